@@ -1,0 +1,28 @@
+#pragma once
+// The addresses the program talks to. Built-in values are the hosted service; the host may
+// point them elsewhere (a sandbox, a staging deployment) from its command line.
+
+#include <QUrl>
+
+namespace AppConfig {
+
+inline constexpr auto kDefaultServiceUrl = "https://api.norvik.app/";
+inline constexpr auto kDefaultWebsiteUrl = "https://norvik.app/";
+inline constexpr auto kDefaultInstagramUrl = "https://www.instagram.com/";
+
+// The service's base address (scheme, host, port); paths "api/..." are resolved against it.
+QUrl serviceUrl();
+void setServiceUrl(const QUrl &url);
+
+// The product website; pages such as "index-en.html" are resolved against it.
+QUrl websiteUrl();
+void setWebsiteUrl(const QUrl &url);
+
+// Instagram's website, logged into in the in-app web view.
+QUrl instagramUrl();
+void setInstagramUrl(const QUrl &url);
+
+// A base address always ends with "/" so that relative resolution keeps its path.
+QUrl normalizedBase(const QUrl &url);
+
+} // namespace AppConfig

@@ -1,0 +1,53 @@
+#pragma once
+// The few values kept on this machine: the session (in the protected credential store), the
+// pause between bulk sends and the collapsed state of the desktop rail.
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QObject>
+#include <optional>
+
+namespace prefs {
+inline constexpr auto kLoginDetails = "login_details";
+inline constexpr auto kMessageIntervalTime = "message_interval_time";
+inline constexpr auto kDeskNavCollapsed = "desk_nav_collapsed";
+} // namespace prefs
+
+// Tells the root, once per run, that the session could not be kept in the protected store.
+class SessionStoreNotifier final : public QObject {
+    Q_OBJECT
+public:
+    static SessionStoreNotifier *instance();
+    bool warned() const { return _warned; }
+    void warnOnce();
+    void resetForTests() { _warned = false; }
+Q_SIGNALS:
+    void protectedStoreUnavailable();
+
+private:
+    bool _warned = false;
+};
+
+class SharedService {
+public:
+    // The session record decoded anew from the store, or nothing when none is stored (or it is
+    // not a JSON object).
+    [[nodiscard]] static QCoro::Task<std::optional<QJsonObject>> loginDetails();
+    static QCoro::Task<> setLoginDetails(QString instanceId, QString token);
+    [[nodiscard]] static QCoro::Task<bool> isLoggedIn();
+    // Removes the session, then replaces the whole navigation stack with the login screen.
+    static QCoro::Task<> logout();
+
+    // Tests: forget the in-memory fallback.
+    static void resetForTests();
+};
+
+class SharedPreferenceService {
+public:
+    static constexpr int kDefaultIntervalTime = 2;
+    [[nodiscard]] static int getIntervalTime();
+    [[nodiscard]] static bool saveIntervalTime(int value);
+    // Nothing when the rail's state was never stored.
+    [[nodiscard]] static std::optional<bool> deskNavCollapsed();
+    static bool setDeskNavCollapsed(bool collapsed);
+};

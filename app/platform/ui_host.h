@@ -1,0 +1,107 @@
+#pragma once
+// What a screen's state asks of the user interface: notices, dialogs, sheets, progress and
+// navigation. The view layer provides the real ones; tests use fakes that record and answer.
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <optional>
+
+namespace ui {
+
+enum class Tone { Neutral, Success, Error, Warning };
+
+struct Notice {
+    QString text;
+    Tone tone = Tone::Neutral;
+    int durationMs = 4000;
+    QString actionLabel;  // "Undo", "Retry"; empty = no action
+};
+
+// How a notice ended.
+enum class NoticeClose { Timeout, Action, Dismissed, Replaced };
+
+struct DialogSpec {
+    QString title;
+    QString text;
+    QString confirmLabel = QStringLiteral("OK");
+    QString cancelLabel;          // empty = a one-button dialog
+    bool destructive = false;     // the confirm button is drawn in red
+    bool dismissible = true;      // a tap outside (or Escape) closes it as a cancel
+};
+
+struct SheetOption {
+    QString value;
+    QString label;
+    QString description;
+    bool enabled = true;
+    QString icon;  // icon name, optional
+};
+
+struct SheetSpec {
+    QString title;
+    QString subtitle;
+    QList<SheetOption> options;
+    QString selectedValue;
+    bool dismissible = true;
+};
+
+struct PromptSpec {
+    QString title;
+    QString label;
+    QString initialText;
+    QString hint;
+    QString confirmLabel = QStringLiteral("Save");
+    QString cancelLabel = QStringLiteral("Cancel");
+    bool multiline = false;
+    bool allowEmpty = true;
+};
+
+class UiHost {
+public:
+    virtual ~UiHost() = default;
+    // Shows a transient notice; resolves when it closes. Showing a new notice closes the
+    // current one (as Replaced).
+    virtual QCoro::Task<NoticeClose> showNotice(Notice notice) = 0;
+    // A dialog: true when confirmed, false when cancelled or dismissed.
+    virtual QCoro::Task<bool> showDialog(DialogSpec spec) = 0;
+    // A bottom sheet of choices: the chosen option's value, or nothing when dismissed.
+    virtual QCoro::Task<std::optional<QString>> showSheet(SheetSpec spec) = 0;
+    // A text prompt: the text, or nothing when cancelled.
+    virtual QCoro::Task<std::optional<QString>> prompt(PromptSpec spec) = 0;
+    // A modal progress dialog; returns an id for hideProgress.
+    virtual int showProgress(const QString &text) = 0;
+    virtual void hideProgress(int id) = 0;
+};
+
+class Navigator {
+public:
+    virtual ~Navigator() = default;
+    // Pushes the page of `route`; resolves with the value it was popped with (invalid when
+    // closed without one).
+    virtual QCoro::Task<QVariant> push(QString route, QVariantMap args = {}) = 0;
+    // Replaces the top page.
+    virtual void replace(const QString &route, const QVariantMap &args = {}) = 0;
+    // Replaces the whole stack, so that back cannot return to any earlier page.
+    virtual void replaceAll(const QString &route, const QVariantMap &args = {}) = 0;
+    // Closes the top page with a result.
+    virtual void pop(const QVariant &result = {}) = 0;
+    virtual bool canPop() const = 0;
+};
+
+// Route names shared between states (which navigate) and the view layer (which builds pages).
+namespace routes {
+inline constexpr auto kLogin = "/login";
+inline constexpr auto kDashboard = "/dashboard";
+inline constexpr auto kWebPage = "/web";  // args: url, title
+} // namespace routes
+
+// The application's host and navigator; set by the root, replaced by fakes in tests.
+UiHost *uiHost();
+Navigator *navigator();
+void setUiHost(UiHost *host);
+void setNavigator(Navigator *nav);
+
+} // namespace ui
