@@ -1,0 +1,84 @@
+// Demo contacts, WhatsApp groups and contact groups ("broadcast lists").
+import { NAME_PARTS } from './conversations.js';
+
+const { FIRST_EN, LAST_EN, FIRST_AR, LAST_AR } = NAME_PARTS;
+
+function shortNameOf(name) {
+  return String(name).trim().split(/\s+/)[0] || '';
+}
+
+/** Contacts as the linked number's address book holds them: the phone is under "username". */
+export function demoContacts(conversations, count = 60) {
+  const out = [];
+  const seen = new Set();
+  const add = (name, username) => {
+    if (seen.has(username)) return;
+    seen.add(username);
+    out.push({ name, username, shortName: shortNameOf(name) });
+  };
+  for (const c of conversations) {
+    if (c.channel !== 'whatsapp') continue;
+    add(c.customerName, c.customerPhone.replace(/[^0-9]/g, ''));
+  }
+  // A few rows that exercise sorting and sectioning.
+  add('  Ann  ', '971500000101');
+  add('ümit Yılmaz', '905321234567');
+  add('42 Club', '971500000142');
+  add('Joanna Fox', '447700900456');
+  add('', '971500000199');
+  for (let i = 0; out.length < count; i++) {
+    const arabic = i % 3 === 2;
+    const name = arabic
+      ? `${FIRST_AR[i % FIRST_AR.length]} ${LAST_AR[(i * 5) % LAST_AR.length]}`
+      : `${FIRST_EN[i % FIRST_EN.length]} ${LAST_EN[(i * 3) % LAST_EN.length]}`;
+    add(name, `9715${String(20000000 + i * 104729 % 79999999).padStart(8, '0')}`);
+  }
+  return out;
+}
+
+export function demoWaGroups() {
+  const g = (user, name, participantsCount, plain = false) => ({
+    id: plain ? `${user}@g.us` : { server: 'g.us', user, _serialized: `${user}@g.us` },
+    name,
+    participantsCount,
+  });
+  return [
+    g('120363041234567890', 'Glow Salon VIP Clients', 48),
+    g('120363041234567891', 'Bridal Season 2026', 23),
+    g('120363041234567892', 'فريق الصالون', 9, true),
+    g('120363041234567893', 'Nail Art Lovers', 112),
+    g('120363041234567894', 'Staff rota', 12, true),
+  ];
+}
+
+export function demoContactGroups(contacts, isoAgo) {
+  const phones = contacts.map((c) => c.username).filter((p) => p && p !== '0');
+  const pick = (from, n) => phones.slice(from, from + n).map((p) => `+${p}`);
+  const groups = [
+    { name: 'VIP Clients', description: 'Top spenders — first to hear about offers', members: pick(0, 8) },
+    { name: 'Bridal Packages', description: 'Brides-to-be and their parties', members: pick(8, 5) },
+    { name: 'عملاء الصبغة', description: 'عملاء صبغة الشعر', members: pick(13, 6) },
+    { name: 'Real Estate Customers', description: 'REAL estate office partners', members: pick(19, 1) },
+    { name: 'New list', description: '', members: [] },
+  ];
+  return groups.map((grp, i) => ({
+    _id: `cg_${String(i + 1).padStart(3, '0')}`,
+    name: grp.name,
+    description: grp.description,
+    members: grp.members,
+    createdAt: isoAgo({ days: 30 - i * 5 }),
+  }));
+}
+
+/** Many contacts for benchmarks. */
+export function largeContacts(count) {
+  const out = [];
+  for (let i = 0; i < count; i++) {
+    const arabic = i % 4 === 1;
+    const name = arabic
+      ? `${FIRST_AR[i % FIRST_AR.length]} ${LAST_AR[(i * 3) % LAST_AR.length]}`
+      : `${FIRST_EN[i % FIRST_EN.length]} ${LAST_EN[(i * 7) % LAST_EN.length]} ${i}`;
+    out.push({ name, username: `9715${String(30000000 + i * 7907 % 69999999).padStart(8, '0')}`, shortName: shortNameOf(name) });
+  }
+  return out;
+}
