@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QUrlQuery>
 #include <QVariant>
+#include <chrono>
 #include <optional>
 #include <variant>
 
@@ -40,11 +41,17 @@ public:
     [[nodiscard]] static ResultMap _networkError();
     [[nodiscard]] static QString getMimeType(const QString &path);
     // An address on the service: "api/" + the given path segments (each percent-encoded as one
-    // segment), with the query (values UTF-8 percent-encoded, space as "+").
+    // segment), with the query (values UTF-8 percent-encoded, space as "+"). An empty address
+    // when a segment is empty, "." or "..": such an identifier cannot name a resource safely, and
+    // operations then answer with their failure value without sending anything.
     [[nodiscard]] static QUrl buildUrl(const QStringList &segments,
                                        const QList<std::pair<QString, QString>> &query = {});
     // The same address with `token` and `tokenId` values hidden, for log lines.
     [[nodiscard]] static QString redacted(const QUrl &url);
+    // A request that moves no bytes for this long is aborted and answers as a network error.
+    // A non-positive value restores the default of 30 s.
+    static void setTransferIdleLimit(std::chrono::milliseconds limit);
+    [[nodiscard]] static std::chrono::milliseconds transferIdleLimit();
 
     // ---- session and instance ----
     [[nodiscard]] static QCoro::Task<bool> validateInstance(QString instanceId, QString token);

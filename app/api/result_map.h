@@ -21,7 +21,7 @@ inline constexpr auto kNetworkErrorText = "Network error. Please try again.";
 // The answer's `message`, else its `error`, when either is a non-empty text; else the fallback.
 [[nodiscard]] inline QString messageOr(const ResultMap &m, const QString &fallback)
 {
-    for (const auto key : {QStringLiteral("message"), QStringLiteral("error")}) {
+    for (const auto &key : {QStringLiteral("message"), QStringLiteral("error")}) {
         const QJsonValue v = m.value(key);
         if (v.isString() && !v.toString().isEmpty())
             return v.toString();

@@ -35,7 +35,6 @@ void enterFallback(const QString &why)
     if (!gFallback)
         qCWarning(lcSession) << "protected store unavailable; session kept in memory:" << why;
     gFallback = true;
-    SessionStoreNotifier::instance()->warnOnce();
 }
 
 QCoro::Task<std::optional<QString>> readSessionText()
@@ -106,6 +105,9 @@ QCoro::Task<> SharedService::setLoginDetails(QString instanceId, QString token)
         enterFallback(QStringLiteral("write failed"));
         co_await memoryStore().write(kKey, text);
     }
+    // The user hears about it when a session they just gave us is kept for this run only.
+    if (gFallback)
+        SessionStoreNotifier::instance()->warnOnce();
 }
 
 QCoro::Task<bool> SharedService::isLoggedIn()

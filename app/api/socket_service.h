@@ -1,0 +1,49 @@
+#pragma once
+// The one realtime connection. It does not interpret events: each payload goes to whichever
+// handler a screen has put in the matching slot.
+
+#include <QJsonValue>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace socketio {
+class Client;
+}
+
+class SocketService final : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(const QJsonValue &payload)>;
+
+    static SocketService &instance();
+
+    // The five slots; any screen may set or replace them at any time. An empty slot drops.
+    Handler onQrCode;
+    Handler onAuthStatus;
+    Handler onMessage;
+    Handler onAiSuggestionReady;
+    Handler onAiAutoSent;
+
+    // Creates the connection once; a second call while one exists does nothing.
+    void connectAndListen();
+    // Remembers the instance and emits "join" with it (again on every reconnection).
+    void joinSession(const QString &instanceId);
+    // Emits "schedule-job" with an empty text.
+    void scheduleMessage();
+
+    [[nodiscard]] std::optional<QString> instanceId() const { return _instanceId; }
+    [[nodiscard]] bool hasSocket() const { return _client != nullptr; }
+    [[nodiscard]] socketio::Client *client() const { return _client; }
+
+    // Tests: drop the connection and forget everything, as at program start.
+    void resetForTests();
+
+private:
+    SocketService() = default;
+    void dispatch(const QString &event, const QJsonValue &payload);
+
+    socketio::Client *_client = nullptr;
+    std::optional<QString> _instanceId;
+};

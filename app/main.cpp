@@ -1,0 +1,56 @@
+#include "main.h"
+
+#include "api/shared_service.h"
+#include "platform/registry.h"
+#include "platform/ui_host.h"
+#include "widgets/shell/page_stack.h"
+#include "widgets/shell/widget_ui_host.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QMainWindow>
+
+namespace {
+MyApp *gApp = nullptr;
+}
+
+MyApp *MyApp::start(QMainWindow *window)
+{
+    platform::registerApplicationSide();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    gApp = new MyApp(window);
+    return gApp;
+}
+
+MyApp *MyApp::instance() { return gApp; }
+
+MyApp::MyApp(QMainWindow *window) : QObject(window), _window(window)
+{
+    _pages = new PageStack(window);
+    window->setCentralWidget(_pages);
+    _host = new WidgetUiHost(window);
+    ui::setNavigator(_pages);
+    ui::setUiHost(_host);
+
+    connect(SessionStoreNotifier::instance(), &SessionStoreNotifier::protectedStoreUnavailable,
+            this, [] {
+                if (auto *host = ui::uiHost()) {
+                    ui::Notice n;
+                    n.text = QString::fromLatin1(kUnsavedSessionText);
+                    n.tone = ui::Tone::Warning;
+                    n.durationMs = 8000;
+                    host->showNotice(n);
+                }
+            });
+    showFirstScreen();
+}
+
+QCoro::Task<> MyApp::showFirstScreen()
+{
+    QPointer self(this);
+    const bool loggedIn = co_await SharedService::isLoggedIn();
+    if (!self)
+        co_return;
+    _pages->replaceAll(QString::fromLatin1(loggedIn ? ui::routes::kDashboard
+                                                    : ui::routes::kLogin));
+}

@@ -1,0 +1,207 @@
+#include "pages/login_page.h"
+
+#include "api/app_config.h"
+#include "pages/login_state.h"
+#include "widgets/shell/page_stack.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTopBarHeight = 64;
+constexpr int kLogoHeight = 40;
+constexpr int kFormMaxWidth = 520;
+constexpr int kStepCircle = 28;
+constexpr auto kStepBlue = "#1E6FD9";
+constexpr auto kErrorRed = "#D64545";
+
+const RouteRegistrar kLoginRoute(ui::routes::kLogin,
+                                 [](const QVariantMap &) { return new LoginPage(); });
+
+// A blue disc with the step number in white.
+class StepBadge final : public QWidget {
+public:
+    StepBadge(int number, QWidget *parent) : QWidget(parent), _number(number)
+    {
+        setFixedSize(kStepCircle, kStepCircle);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(QString::fromLatin1(kStepBlue)));
+        p.drawEllipse(rect());
+        p.setPen(Qt::white);
+        QFont f = font();
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(rect(), Qt::AlignCenter, QString::number(_number));
+    }
+
+private:
+    int _number;
+};
+
+QLabel *boldLabel(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QLabel *errorLabel(QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(QString::fromLatin1(kErrorRed)));
+    l->setVisible(false);
+    return l;
+}
+
+} // namespace
+
+LoginPage::LoginPage(QWidget *parent) : QWidget(parent), _state(new LoginState(this))
+{
+    setObjectName(QStringLiteral("LoginPage"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto *topBar = new QWidget(this);
+    topBar->setObjectName(QStringLiteral("LoginTopBar"));
+    topBar->setFixedHeight(kTopBarHeight);
+    topBar->setAttribute(Qt::WA_StyledBackground, true);
+    topBar->setStyleSheet(QStringLiteral("#LoginTopBar { background: #000000; }"));
+    auto *topLayout = new QHBoxLayout(topBar);
+    auto *logo = new QLabel(topBar);
+    const QPixmap logoPixmap(QStringLiteral(":/asset/images/norvik_msg.png"));
+    if (!logoPixmap.isNull()) {
+        const qreal dpr = devicePixelRatioF();
+        QPixmap scaled = logoPixmap.scaledToHeight(qRound(kLogoHeight * dpr),
+                                                   Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(dpr);
+        logo->setPixmap(scaled);
+    }
+    logo->setAccessibleName(QStringLiteral("Norvik"));
+    topLayout->addWidget(logo, 0, Qt::AlignCenter);
+    outer->addWidget(topBar);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget(scroll);
+    auto *centering = new QHBoxLayout(content);
+    auto *form = new QWidget(content);
+    form->setMaximumWidth(kFormMaxWidth);
+    centering->addWidget(form);
+    auto *col = new QVBoxLayout(form);
+    col->setContentsMargins(24, 32, 24, 32);
+    col->setSpacing(8);
+
+    auto *instanceLabel = boldLabel(QStringLiteral("Instance ID"), form);
+    _instanceField = new QLineEdit(form);
+    _instanceField->setObjectName(QStringLiteral("instanceIdField"));
+    _instanceField->setAccessibleName(QStringLiteral("Instance ID"));
+    instanceLabel->setBuddy(_instanceField);
+    _instanceError = errorLabel(form);
+    col->addWidget(instanceLabel);
+    col->addWidget(_instanceField);
+    col->addWidget(_instanceError);
+    col->addSpacing(8);
+
+    auto *tokenLabel = boldLabel(QStringLiteral("Token"), form);
+    _tokenField = new QLineEdit(form);
+    _tokenField->setObjectName(QStringLiteral("tokenField"));
+    _tokenField->setEchoMode(QLineEdit::Password);
+    _tokenField->setAccessibleName(QStringLiteral("Token"));
+    tokenLabel->setBuddy(_tokenField);
+    _tokenError = errorLabel(form);
+    col->addWidget(tokenLabel);
+    col->addWidget(_tokenField);
+    col->addWidget(_tokenError);
+    col->addSpacing(16);
+
+    auto *loginButton = new QPushButton(QStringLiteral("Login"), form);
+    loginButton->setObjectName(QStringLiteral("loginButton"));
+    loginButton->setDefault(true);
+    loginButton->setAutoDefault(true);
+    col->addWidget(loginButton);
+    col->addSpacing(28);
+
+    auto *howTo = boldLabel(QStringLiteral("How to Use:"), form);
+    howTo->setAlignment(Qt::AlignCenter);
+    col->addWidget(howTo);
+    col->addSpacing(8);
+
+    auto *link = new QPushButton(AppConfig::websiteUrl().toString(), form);
+    link->setObjectName(QStringLiteral("websiteLink"));
+    link->setFlat(true);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setAccessibleName(QStringLiteral("Open the Norvik website"));
+    link->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-decoration: underline; "
+                                       "border: none; background: transparent; text-align: left;"
+                                       " padding: 0; }")
+                            .arg(QString::fromLatin1(kStepBlue)));
+    col->addWidget(buildStep(1,
+                             QStringLiteral("Visit the Norvik website and complete the registration "
+                                            "process to create a username and password."),
+                             link));
+    col->addWidget(buildStep(
+        2, QStringLiteral("After registration, you will get an Instance ID and Token inside "
+                          "dashboard.")));
+    col->addWidget(buildStep(
+        3, QStringLiteral("Copy the Instance ID and Token. Open the Norvik mobile app and enter "
+                          "the Instance ID and Token to complete the setup.")));
+    col->addStretch(1);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+
+    connect(_instanceField, &QLineEdit::textChanged, _state,
+            [this](const QString &t) { _state->instanceId = t; });
+    connect(_tokenField, &QLineEdit::textChanged, _state,
+            [this](const QString &t) { _state->token = t; });
+    auto submit = [this] { _state->login(); };
+    connect(loginButton, &QPushButton::clicked, _state, submit);
+    connect(_instanceField, &QLineEdit::returnPressed, _state, submit);
+    connect(_tokenField, &QLineEdit::returnPressed, _state, submit);
+    connect(link, &QPushButton::clicked, _state, [this] { _state->openWebsite(); });
+    connect(_state, &LoginState::changed, this, &LoginPage::render);
+    setFocusProxy(_instanceField);
+}
+
+QWidget *LoginPage::buildStep(int number, const QString &text, QWidget *extra)
+{
+    auto *row = new QWidget(this);
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 6, 0, 6);
+    h->setSpacing(12);
+    auto *badge = new StepBadge(number, row);
+    h->addWidget(badge, 0, Qt::AlignTop);
+    auto *v = new QVBoxLayout();
+    auto *label = new QLabel(text, row);
+    label->setWordWrap(true);
+    label->setAccessibleName(QStringLiteral("Step %1: %2").arg(number).arg(text));
+    v->addWidget(label);
+    if (extra)
+        v->addWidget(extra, 0, Qt::AlignLeft);
+    h->addLayout(v, 1);
+    return row;
+}
+
+void LoginPage::render()
+{
+    _instanceError->setText(_state->instanceIdError());
+    _instanceError->setVisible(!_state->instanceIdError().isEmpty());
+    _tokenError->setText(_state->tokenError());
+    _tokenError->setVisible(!_state->tokenError().isEmpty());
+}

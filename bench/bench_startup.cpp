@@ -1,0 +1,137 @@
+// Start-up cost: time from process start to the first painted login window, against a bare Qt
+// Widgets window, each in a fresh process; and the resident memory at that point.
+//   bench_startup [runs]        prints the medians and the ratio
+
+#include "main.h"
+#include "platform/default_facilities.h"
+#include "platform/registry.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QProcess>
+#include <QTextStream>
+#include <QTimer>
+#include <algorithm>
+#include <unistd.h>
+
+namespace {
+
+// Milliseconds since this process started, from the kernel's record of its start time.
+double msSinceProcessStart()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    QFile uptime(QStringLiteral("/proc/uptime"));
+    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray s = stat.readAll();
+    const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
+    const double startTicks = fields.value(19).toDouble();  // field 22 overall
+    const double up = uptime.readAll().split(' ').value(0).toDouble();
+    return (up - startTicks / double(sysconf(_SC_CLK_TCK))) * 1000.0;
+}
+
+double rssMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+class FirstPaint final : public QObject {
+public:
+    explicit FirstPaint(std::function<bool(QObject *)> isTarget) : _isTarget(std::move(isTarget)) {}
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && !_done && _isTarget(o)) {
+            _done = true;
+            // Report after the paint completes.
+            QTimer::singleShot(0, [] {
+                QTextStream(stdout) << "RESULT " << msSinceProcessStart() << ' ' << rssMb() << '\n';
+                QCoreApplication::exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<bool(QObject *)> _isTarget;
+    bool _done = false;
+};
+
+int child(int argc, char **argv, const QString &mode)
+{
+    QApplication app(argc, argv);
+    if (mode == QLatin1String("bare")) {
+        QWidget w;
+        FirstPaint fp([&w](QObject *o) { return o == &w; });
+        app.installEventFilter(&fp);
+        w.resize(1280, 820);
+        w.show();
+        return app.exec();
+    }
+    auto &r = platform::registry();
+    r.credentialStore = std::make_shared<platform::MemoryCredentialStore>();
+    QMainWindow window;
+    window.resize(1280, 820);
+    FirstPaint fp([](QObject *o) { return o->objectName() == QLatin1String("LoginPage"); });
+    app.installEventFilter(&fp);
+    MyApp::start(&window);
+    window.show();
+    return app.exec();
+}
+
+struct Sample {
+    double ms = 0;
+    double rss = 0;
+};
+
+Sample runChild(const QString &self, const QString &mode)
+{
+    QProcess p;
+    p.start(self, {QStringLiteral("--child"), mode});
+    p.waitForFinished(60000);
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n'))
+        if (line.startsWith("RESULT ")) {
+            const auto parts = line.split(' ');
+            return {parts.value(1).toDouble(), parts.value(2).toDouble()};
+        }
+    return {-1, -1};
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && QByteArray(argv[1]) == "--child")
+        return child(argc, argv, QString::fromLatin1(argv[2]));
+    QCoreApplication app(argc, argv);
+    const int runs = argc >= 2 ? std::max(1, atoi(argv[1])) : 7;
+    QList<double> bare, login, rssBare, rssLogin;
+    for (int i = 0; i < runs; ++i) {
+        const Sample b = runChild(app.applicationFilePath(), QStringLiteral("bare"));
+        const Sample l = runChild(app.applicationFilePath(), QStringLiteral("login"));
+        bare << b.ms;
+        login << l.ms;
+        rssBare << b.rss;
+        rssLogin << l.rss;
+    }
+    QTextStream out(stdout);
+    out << "runs: " << runs << '\n'
+        << "bare window first paint:  " << median(bare) << " ms, RSS " << median(rssBare) << " MB\n"
+        << "login window first paint: " << median(login) << " ms, RSS " << median(rssLogin)
+        << " MB\n"
+        << "ratio (login / bare): " << median(login) / std::max(1e-9, median(bare)) << '\n';
+    return 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Web views on Qt WebEngine. Each view gets its own off-the-record profile, so a login inside
+// one never leaks into another or onto disk.
+
+#include "platform/facilities.h"
+
+#include <QPointer>
+
+class QWebEngineView;
+class QWebEngineProfile;
+
+class WebEngineViewHandle final : public platform::WebViewHandle {
+    Q_OBJECT
+public:
+    explicit WebEngineViewHandle(QObject *parent);
+    ~WebEngineViewHandle() override;
+    void load(const QUrl &url) override;
+    QUrl url() const override;
+    QCoro::Task<QVariant> runJavaScript(QString script) override;
+    QWidget *widget() override;
+    void clearCookies() override;
+
+private:
+    QWebEngineProfile *_profile = nullptr;
+    QPointer<QWebEngineView> _view;
+};
+
+class WebEngineFacility final : public platform::WebViewFacility {
+public:
+    platform::WebViewHandle *create(QObject *parent) override;
+};

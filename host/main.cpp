@@ -1,0 +1,62 @@
+// The host program: the application object, the main window and the native side of the
+// platform facilities. Everything else lives in the application library.
+
+#include "facilities/desktop_facilities.h"
+#include "main.h"
+#include "main_window.h"
+
+#include "api/app_config.h"
+#include "platform/registry.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcHost, "norvik.host")
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Norvik"));
+    QCoreApplication::setApplicationName(QStringLiteral("Norvik"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(NORVIK_VERSION));
+    // WebEngine needs a shared GL context, decided before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Norvik desktop client"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption service(QStringLiteral("service"),
+                                     QStringLiteral("Base address of the service."),
+                                     QStringLiteral("URL"));
+    const QCommandLineOption website(QStringLiteral("website"),
+                                     QStringLiteral("Address of the product website."),
+                                     QStringLiteral("URL"));
+    const QCommandLineOption instagram(QStringLiteral("instagram"),
+                                       QStringLiteral("Address of Instagram's website."),
+                                       QStringLiteral("URL"));
+    parser.addOptions({service, website, instagram});
+    parser.process(app);
+
+    auto setIfValid = [](const QString &text, void (*setter)(const QUrl &)) {
+        const QUrl url = QUrl::fromUserInput(text);
+        if (url.isValid() && !url.host().isEmpty())
+            setter(url);
+        else
+            qCWarning(lcHost) << "ignoring invalid address" << text;
+    };
+    if (parser.isSet(service))
+        setIfValid(parser.value(service), &AppConfig::setServiceUrl);
+    if (parser.isSet(website))
+        setIfValid(parser.value(website), &AppConfig::setWebsiteUrl);
+    if (parser.isSet(instagram))
+        setIfValid(parser.value(instagram), &AppConfig::setInstagramUrl);
+
+    MainWindow window;
+    platform::registerNative(makeHostFacilities(&window));
+    MyApp::start(&window);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,141 @@
+#include "api/shared_service.h"
+#include "fake_service.h"
+#include "fake_ui_host.h"
+#include "platform/default_facilities.h"
+#include "platform/registry.h"
+
+#include <QCoroTask>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A protected store that is never reachable, as without D-Bus or a keyring.
+class UnreachableStore final : public platform::CredentialStoreFacility {
+public:
+    int writes = 0;
+    QCoro::Task<platform::CredentialRead> read(QString) override
+    {
+        platform::CredentialRead r;
+        r.error = QStringLiteral("Cannot autolaunch D-Bus");
+        co_return r;
+    }
+    QCoro::Task<bool> write(QString, QString) override
+    {
+        ++writes;
+        co_return false;
+    }
+    QCoro::Task<bool> remove(QString) override { co_return false; }
+};
+
+const QString kKey = QString::fromLatin1(prefs::kLoginDetails);
+
+} // namespace
+
+class TestSharedService : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { testsession::installStores(); }
+
+    void emptyStoreIsLoggedOut()
+    {
+        QVERIFY(!QCoro::waitFor(SharedService::isLoggedIn()));
+        QVERIFY(!QCoro::waitFor(SharedService::loginDetails()).has_value());
+    }
+
+    void secondLoginReplacesFirst()
+    {
+        QCoro::waitFor(SharedService::setLoginDetails(QStringLiteral("one"), QStringLiteral("t1")));
+        QCoro::waitFor(SharedService::setLoginDetails(QStringLiteral("two"), QStringLiteral("t2 ")));
+        QVERIFY(QCoro::waitFor(SharedService::isLoggedIn()));
+        const auto s = QCoro::waitFor(SharedService::loginDetails());
+        QVERIFY(s.has_value());
+        QCOMPARE(s->value("instanceId").toString(), QStringLiteral("two"));
+        QCOMPARE(s->value("tokenId").toString(), QStringLiteral("t2 "));
+        // The session never reaches the plain store.
+        QVERIFY(!platform::registry().keyValueStore->contains(kKey));
+    }
+
+    void damagedSessionStillCountsAsLoggedIn()
+    {
+        QCoro::waitFor(platform::registry().credentialStore->write(kKey, QStringLiteral("{oops")));
+        QVERIFY(QCoro::waitFor(SharedService::isLoggedIn()));
+        QVERIFY(!QCoro::waitFor(SharedService::loginDetails()).has_value());
+    }
+
+    void legacyPlainSessionMovesOnce()
+    {
+        auto &r = platform::registry();
+        const QString legacy = QStringLiteral(R"({"instanceId":"old","tokenId":"tok"})");
+        r.keyValueStore->setValue(kKey, legacy);
+        const auto s = QCoro::waitFor(SharedService::loginDetails());
+        QVERIFY(s.has_value());
+        QCOMPARE(s->value("instanceId").toString(), QStringLiteral("old"));
+        QVERIFY(!r.keyValueStore->contains(kKey));
+        const auto stored = QCoro::waitFor(r.credentialStore->read(kKey));
+        QCOMPARE(stored.value.value_or(QString()), legacy);
+    }
+
+    void unreachableStoreKeepsSessionInMemoryAndWarnsOnce()
+    {
+        auto store = std::make_shared<UnreachableStore>();
+        platform::registry().credentialStore = store;
+        QSignalSpy warned(SessionStoreNotifier::instance(),
+                          &SessionStoreNotifier::protectedStoreUnavailable);
+
+        QVERIFY(!QCoro::waitFor(SharedService::isLoggedIn()));
+        QCOMPARE(warned.count(), 0);  // nothing was lost yet
+        QCoro::waitFor(SharedService::setLoginDetails(QStringLiteral("id"), QStringLiteral("tok")));
+        QCoro::waitFor(SharedService::setLoginDetails(QStringLiteral("id2"), QStringLiteral("tok")));
+        QCOMPARE(warned.count(), 1);
+        QVERIFY(QCoro::waitFor(SharedService::isLoggedIn()));
+        QCOMPARE(QCoro::waitFor(SharedService::loginDetails())->value("instanceId").toString(),
+                 QStringLiteral("id2"));
+        // Never written in the clear.
+        QVERIFY(!platform::registry().keyValueStore->contains(kKey));
+    }
+
+    void logoutClearsSessionAndWholeStack()
+    {
+        ScopedFakeUi fake;
+        fake.nav.replaceAll(QStringLiteral("/dashboard"));
+        fake.nav.stack.append({QStringLiteral("/settings"), {}});
+        platform::registry().keyValueStore->setValue(QString::fromLatin1(prefs::kMessageIntervalTime), 5);
+        QCoro::waitFor(SharedService::setLoginDetails(QStringLiteral("id"), QStringLiteral("tok")));
+        QCoro::waitFor(SharedService::logout());
+        QVERIFY(!QCoro::waitFor(SharedService::isLoggedIn()));
+        QCOMPARE(fake.nav.stack.size(), 1);
+        QCOMPARE(fake.nav.top(), QStringLiteral("/login"));
+        QCOMPARE(SharedPreferenceService::getIntervalTime(), 5);  // survives log-out
+    }
+
+    void intervalTime_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("absent") << QVariant() << 2;
+        QTest::newRow("saved 7") << QVariant(7) << 7;
+        QTest::newRow("unreadable") << QVariant(QStringLiteral("soon")) << 2;
+    }
+    void intervalTime()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, expected);
+        if (stored.isValid())
+            platform::registry().keyValueStore->setValue(
+                QString::fromLatin1(prefs::kMessageIntervalTime), stored);
+        QCOMPARE(SharedPreferenceService::getIntervalTime(), expected);
+    }
+
+    void deskNavCollapsedRoundTrip()
+    {
+        QVERIFY(!SharedPreferenceService::deskNavCollapsed().has_value());
+        QVERIFY(SharedPreferenceService::setDeskNavCollapsed(false));
+        QCOMPARE(SharedPreferenceService::deskNavCollapsed(), std::optional<bool>(false));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSharedService)
+#include "tst_shared_service.moc"
