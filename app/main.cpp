@@ -3,6 +3,7 @@
 #include "api/shared_service.h"
 #include "platform/registry.h"
 #include "platform/ui_host.h"
+#include "theme/app_theme.h"
 #include "widgets/shell/page_stack.h"
 #include "widgets/shell/widget_ui_host.h"
 
@@ -17,6 +18,8 @@ MyApp *gApp = nullptr;
 MyApp *MyApp::start(QMainWindow *window)
 {
     platform::registerApplicationSide();
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        AppTheme::install(*app);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     gApp = new MyApp(window);
     return gApp;

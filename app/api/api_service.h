@@ -52,6 +52,9 @@ public:
     // A non-positive value restores the default of 30 s.
     static void setTransferIdleLimit(std::chrono::milliseconds limit);
     [[nodiscard]] static std::chrono::milliseconds transferIdleLimit();
+    // An answer larger than this is abandoned and answers as a network error, so a runaway body
+    // cannot exhaust memory. A non-positive value restores the default of 256 MiB.
+    static void setAnswerSizeLimit(qint64 bytes);
 
     // ---- session and instance ----
     [[nodiscard]] static QCoro::Task<bool> validateInstance(QString instanceId, QString token);

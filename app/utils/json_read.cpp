@@ -172,3 +172,28 @@ std::optional<QJsonValue> parse(const QByteArray &bytes)
 }
 
 } // namespace json
+
+// ---- readers added for the inbox records ----
+namespace json {
+
+std::optional<double> numberOnly(const QJsonValue &v)
+{
+    if (!v.isDouble())
+        return std::nullopt;
+    const double d = v.toDouble();
+    if (!std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+std::optional<qint64> truncatedInt(const QJsonValue &v)
+{
+    const auto d = numberOnly(v);
+    // Beyond the 64-bit range a cast is undefined; such a count is nonsense anyway.
+    if (!d || std::fabs(*d) >= 9.2e18)
+        return std::nullopt;
+    return static_cast<qint64>(std::trunc(*d));
+}
+
+} // namespace json
+// ---- end of the inbox records' readers ----

@@ -62,3 +62,16 @@ namespace json {
 [[nodiscard]] std::optional<QJsonValue> parse(const QByteArray &bytes);
 
 } // namespace json
+
+// ---- readers added for the inbox records ----
+namespace json {
+
+// A number only from a JSON number (never from a text); anything else gives nothing.
+[[nodiscard]] std::optional<double> numberOnly(const QJsonValue &v);
+
+// An integer only from a JSON number, a real value truncated toward zero; anything else
+// (texts holding digits included) gives nothing.
+[[nodiscard]] std::optional<qint64> truncatedInt(const QJsonValue &v);
+
+} // namespace json
+// ---- end of the inbox records' readers ----

@@ -1,0 +1,563 @@
+#include "provider/inbox_provider.h"
+
+#include "api/api_service.h"
+#include "utils/json_read.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QPointer>
+
+#include <algorithm>
+#include <climits>
+
+Q_LOGGING_CATEGORY(lcInbox, "norvik.inbox")
+
+namespace {
+
+const QString kChannelKey = QStringLiteral("channel");
+const QString kInstagram = QString::fromLatin1(conversation::kChannelInstagram);
+
+bool isAsciiDigit(QChar ch) { return ch.unicode() >= u'0' && ch.unicode() <= u'9'; }
+
+// Compares the digits of `phone` with `digits` without building a string: the inbound-event
+// lookup walks every loaded row.
+bool digitsEqual(const QString &phone, const QString &digits)
+{
+    const char16_t *p = reinterpret_cast<const char16_t *>(phone.utf16());
+    const char16_t *const end = p + phone.size();
+    const char16_t *d = reinterpret_cast<const char16_t *>(digits.utf16());
+    const char16_t *const dEnd = d + digits.size();
+    for (; p != end; ++p) {
+        const char16_t ch = *p;
+        if (ch < u'0' || ch > u'9')
+            continue;
+        if (d == dEnd || *d != ch)
+            return false;
+        ++d;
+    }
+    return d == dEnd;
+}
+
+std::optional<int> totalOf(const ResultMap &r)
+{
+    const auto t = json::truncatedInt(r.value(QLatin1String("total")));
+    if (!t)
+        return std::nullopt;
+    return static_cast<int>(std::clamp<qint64>(*t, INT_MIN, INT_MAX));
+}
+
+} // namespace
+
+InboxProvider::InboxProvider(QObject *parent) : QAbstractListModel(parent) {}
+
+InboxProvider::~InboxProvider() = default;
+
+InboxProvider &InboxProvider::shared()
+{
+    // Parented to the application so it ends with it; never recreated while the application runs.
+    static InboxProvider *instance = new InboxProvider(QCoreApplication::instance());
+    return *instance;
+}
+
+QString InboxProvider::_digitsOnly(const QString &phone)
+{
+    QString out;
+    out.reserve(phone.size());
+    for (const QChar ch : phone) {
+        if (isAsciiDigit(ch))
+            out.append(ch);
+    }
+    return out;
+}
+
+// ---- model ----
+
+int InboxProvider::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(_conversations.size());
+}
+
+QVariant InboxProvider::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= _conversations.size())
+        return {};
+    const Conversation &c = _conversations.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return c.displayName();
+    case ConversationRole:
+        return QVariant::fromValue(c);
+    case AvatarUrlRole:
+        if (!c.isInstagram()) {
+            if (auto url = avatarFor(c.customerPhone))
+                return *url;
+        }
+        return {};
+    case AiStateRole:
+        return _ai.autoEffective();
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> InboxProvider::roleNames() const
+{
+    auto names = QAbstractListModel::roleNames();
+    names.insert(ConversationRole, "conversation");
+    names.insert(AvatarUrlRole, "avatarUrl");
+    names.insert(AiStateRole, "aiState");
+    return names;
+}
+
+// ---- notification ----
+
+void InboxProvider::_notify()
+{
+    if (_disposed)
+        return;
+    Q_EMIT changed();
+}
+
+void InboxProvider::dispose()
+{
+    _disposed = true;
+    disconnect(this, &InboxProvider::changed, nullptr, nullptr);
+}
+
+// ---- loading ----
+
+std::optional<QList<Conversation>> InboxProvider::_parsePage(const QJsonValue &data)
+{
+    QList<Conversation> out;
+    if (!data.isArray())
+        return out;
+    const QJsonArray a = data.toArray();
+    out.reserve(a.size());
+    for (const QJsonValue &e : a) {
+        if (!e.isObject())
+            continue;
+        auto c = Conversation::fromJson(e.toObject());
+        if (!c)
+            return std::nullopt;
+        out.append(std::move(*c));
+    }
+    return out;
+}
+
+void InboxProvider::_startAvatarFetch(const QList<Conversation> &loaded)
+{
+    QStringList phones;
+    phones.reserve(loaded.size());
+    for (const Conversation &c : loaded)
+        phones << c.customerPhone;
+    fetchAvatars(phones);
+}
+
+QCoro::Task<> InboxProvider::refresh(std::optional<QString> newFilter)
+{
+    if (newFilter)
+        _filter = *newFilter;
+    ++_activeRefreshes;
+    const quint64 seq = ++_refreshSeq;
+    _page = 1;
+    _notify();
+
+    QPointer self(this);
+    const ResultMap r = co_await APIService::getConversations(_filter, 1);
+    if (!self)
+        co_return;
+
+    if (result::ok(r) && seq > _appliedRefreshSeq) {
+        _appliedRefreshSeq = seq;
+        _total = totalOf(r).value_or(0);
+        _adoptAi(r);
+        const QJsonValue data = r.value(QLatin1String("data"));
+        if (json::presentButNotArray(r, QStringLiteral("data"))) {
+            // A malformed list is not kept around as if it were still current.
+            beginResetModel();
+            _conversations.clear();
+            endResetModel();
+        } else if (auto parsed = _parsePage(data)) {
+            beginResetModel();
+            _conversations = std::move(*parsed);
+            endResetModel();
+            _startAvatarFetch(_conversations);
+        } else {
+            qCDebug(lcInbox) << "conversation page could not be read; keeping the list";
+        }
+    }
+
+    --_activeRefreshes;
+    _notify();
+}
+
+QCoro::Task<> InboxProvider::loadMore()
+{
+    if (loading() || _loadingMore || _conversations.size() >= _total)
+        co_return;
+    _loadingMore = true;
+    _notify();
+
+    QPointer self(this);
+    const int next = _page + 1;
+    const ResultMap r = co_await APIService::getConversations(_filter, next);
+    if (!self)
+        co_return;
+
+    if (result::ok(r)) {
+        if (auto t = totalOf(r))
+            _total = *t;
+        _adoptAi(r);
+        const bool malformed = json::presentButNotArray(r, QStringLiteral("data"));
+        auto parsed = malformed ? std::nullopt : _parsePage(r.value(QLatin1String("data")));
+        if (parsed) {
+            if (!parsed->isEmpty()) {
+                const int first = int(_conversations.size());
+                beginInsertRows({}, first, first + int(parsed->size()) - 1);
+                _conversations.append(*parsed);
+                endInsertRows();
+            }
+            _page = next;
+            _startAvatarFetch(*parsed);
+        }
+    }
+
+    _loadingMore = false;
+    _notify();
+}
+
+void InboxProvider::_setAi(const InstanceAiState &ai)
+{
+    if (ai == _ai)
+        return;
+    _ai = ai;
+    // Every row's mode badge depends on the switches.
+    if (!_conversations.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(_conversations.size()) - 1), {AiStateRole});
+}
+
+void InboxProvider::_adoptAi(const ResultMap &response)
+{
+    const QJsonValue ai = response.value(QLatin1String("ai"));
+    if (ai.isObject())
+        _setAi(InstanceAiState::fromJson(ai.toObject()));
+}
+
+void InboxProvider::adoptAiFromResponse(const ResultMap &response)
+{
+    const InstanceAiState before = _ai;
+    _adoptAi(response);
+    if (!(before == _ai))
+        _notify();
+}
+
+QCoro::Task<> InboxProvider::fetchAvatars(QStringList phones)
+{
+    QStringList wanted;
+    QSet<QString> seen;
+    for (const QString &p : phones) {
+        const QString d = _digitsOnly(p);
+        if (d.isEmpty() || _avatarRequested.contains(d) || seen.contains(d))
+            continue;
+        seen.insert(d);
+        wanted << d;
+    }
+    if (wanted.isEmpty())
+        co_return;
+    for (const QString &d : std::as_const(wanted))
+        _avatarRequested.insert(d);
+
+    QPointer self(this);
+    for (qsizetype start = 0; start < wanted.size(); start += kAvatarBatchSize) {
+        const QStringList batch = wanted.mid(start, kAvatarBatchSize);
+        const ResultMap r = co_await APIService::getAvatars(batch);
+        if (!self)
+            co_return;
+        const QJsonValue avatars = r.value(QLatin1String("avatars"));
+        if (result::ok(r) && avatars.isObject()) {
+            const QJsonObject o = avatars.toObject();
+            for (auto it = o.begin(); it != o.end(); ++it) {
+                const QJsonValue v = it.value();
+                if (v.isString() && !v.toString().isEmpty())
+                    _avatars.insert(it.key(), v.toString());
+                else
+                    _avatars.insert(it.key(), std::nullopt);
+            }
+            if (!_conversations.isEmpty())
+                Q_EMIT dataChanged(index(0), index(int(_conversations.size()) - 1),
+                                   {AvatarUrlRole});
+            _notify();
+        } else {
+            for (const QString &d : batch)
+                _avatarRequested.remove(d);
+        }
+    }
+}
+
+std::optional<QString> InboxProvider::avatarFor(const QString &phone) const
+{
+    const auto it = _avatars.constFind(_digitsOnly(phone));
+    if (it == _avatars.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+bool InboxProvider::hasUnread() const
+{
+    return std::any_of(_conversations.cbegin(), _conversations.cend(),
+                       [](const Conversation &c) { return c.unreadCount > 0; });
+}
+
+// ---- lookups ----
+
+int InboxProvider::_indexByDigits(const QString &digits) const
+{
+    if (digits.isEmpty())
+        return -1;
+    for (qsizetype i = 0; i < _conversations.size(); ++i) {
+        if (digitsEqual(_conversations.at(i).customerPhone, digits))
+            return int(i);
+    }
+    return -1;
+}
+
+int InboxProvider::_indexById(const QString &conversationId) const
+{
+    if (conversationId.isEmpty())
+        return -1;
+    for (qsizetype i = 0; i < _conversations.size(); ++i) {
+        if (_conversations.at(i).conversationId == conversationId)
+            return int(i);
+    }
+    return -1;
+}
+
+void InboxProvider::_replaceAt(int row, const Conversation &updated)
+{
+    _conversations[row] = updated;
+    const QModelIndex i = index(row);
+    Q_EMIT dataChanged(i, i);
+}
+
+// ---- live events ----
+
+void InboxProvider::applyInboundEvent(const QJsonValue &payload)
+{
+    if (!payload.isObject())
+        return;
+    const QJsonObject o = payload.toObject();
+    if (json::text(o.value(kChannelKey)) == kInstagram) {
+        refresh();
+        return;
+    }
+    QString sender = _digitsOnly(json::text(o.value(QLatin1String("fromPhone"))));
+    if (sender.isEmpty())
+        sender = _digitsOnly(json::text(o.value(QLatin1String("from"))));
+    if (sender.isEmpty())
+        return;
+    const QString body = json::text(o.value(QLatin1String("body")));
+
+    const int row = _indexByDigits(sender);
+    if (row < 0) {
+        refresh();
+        return;
+    }
+    const Conversation &old = _conversations.at(row);
+    const int unread = old.unreadCount < INT_MAX ? old.unreadCount + 1 : INT_MAX;
+    const Conversation updated = old.copyWith({
+        .lastMessage = body.isEmpty() ? old.lastMessage : body,
+        .lastMessageAt = conversation::nowIsoUtc(),
+        .lastMessageDirection = QStringLiteral("inbound"),
+        .unreadCount = unread,
+    });
+    if (row > 0) {
+        beginMoveRows({}, row, row, {}, 0);
+        // Remove and prepend rather than QList::move, which rotates element by element.
+        _conversations.removeAt(row);
+        _conversations.prepend(updated);
+        endMoveRows();
+        const QModelIndex top = index(0);
+        Q_EMIT dataChanged(top, top);
+    } else {
+        _replaceAt(0, updated);
+    }
+    _notify();
+}
+
+void InboxProvider::applySuggestionEvent(const QJsonValue &payload)
+{
+    if (!payload.isObject())
+        return;
+    const QJsonObject o = payload.toObject();
+    if (json::text(o.value(kChannelKey)) == kInstagram) {
+        refresh();
+        return;
+    }
+    const QString phone = _digitsOnly(json::text(o.value(QLatin1String("customerPhone"))));
+    if (phone.isEmpty())
+        return;
+    const int row = _indexByDigits(phone);
+    if (row < 0) {
+        refresh();
+        return;
+    }
+    auto suggestion = PendingSuggestion::fromJson(o);
+    if (!suggestion) {
+        qCDebug(lcInbox) << "AI draft event could not be read; ignored";
+        return;
+    }
+    ConversationChanges changes;
+    changes.pendingSuggestion = std::move(*suggestion);
+    changes.lastAiAction = QString::fromLatin1(conversation::kActionSuggested);
+    const QJsonValue mode = o.value(QLatin1String("mode"));
+    if (mode.isString() && !mode.toString().isEmpty())
+        changes.mode = mode.toString();
+    _replaceAt(row, _conversations.at(row).copyWith(changes));
+    _notify();
+}
+
+void InboxProvider::applyAutoSentEvent(const QJsonValue &payload)
+{
+    if (!payload.isObject())
+        return;
+    const QJsonObject o = payload.toObject();
+    const QString phone = _digitsOnly(json::text(o.value(QLatin1String("customerPhone"))));
+    if (phone.isEmpty())
+        return;
+    const int row = _indexByDigits(phone);
+    if (row < 0) {
+        refresh();
+        return;
+    }
+    _replaceAt(row, _conversations.at(row).copyWith({
+                        .lastMessage = json::text(o.value(QLatin1String("text"))),
+                        .lastMessageAt = json::text(o.value(QLatin1String("sentAt"))),
+                        .lastMessageDirection = QStringLiteral("outbound"),
+                        .lastAiAction = QString::fromLatin1(conversation::kActionAutoSent),
+                        .clearPendingSuggestion = true,
+                    }));
+    _notify();
+}
+
+// ---- local updates ----
+
+void InboxProvider::_markRead(int row)
+{
+    if (row < 0 || _conversations.at(row).unreadCount == 0)
+        return;
+    _replaceAt(row, _conversations.at(row).copyWith({.unreadCount = 0}));
+    _notify();
+}
+
+void InboxProvider::_setMode(int row, const QString &mode)
+{
+    if (row < 0 || _conversations.at(row).mode == mode)
+        return;
+    _replaceAt(row, _conversations.at(row).copyWith({.mode = mode}));
+    _notify();
+}
+
+void InboxProvider::_clearSuggestion(int row, const QString &action)
+{
+    if (row < 0 || !_conversations.at(row).pendingSuggestion)
+        return;
+    _replaceAt(row, _conversations.at(row).copyWith(
+                        {.lastAiAction = action, .clearPendingSuggestion = true}));
+    _notify();
+}
+
+void InboxProvider::markReadLocally(const QString &phone)
+{
+    _markRead(_indexByDigits(_digitsOnly(phone)));
+}
+
+void InboxProvider::markReadLocallyById(const QString &conversationId)
+{
+    _markRead(_indexById(conversationId));
+}
+
+void InboxProvider::setModeLocally(const QString &phone, const QString &mode)
+{
+    _setMode(_indexByDigits(_digitsOnly(phone)), mode);
+}
+
+void InboxProvider::setModeLocallyById(const QString &conversationId, const QString &mode)
+{
+    _setMode(_indexById(conversationId), mode);
+}
+
+void InboxProvider::clearSuggestionLocally(const QString &phone, const QString &action)
+{
+    _clearSuggestion(_indexByDigits(_digitsOnly(phone)), action);
+}
+
+void InboxProvider::clearSuggestionLocallyById(const QString &conversationId,
+                                               const QString &action)
+{
+    _clearSuggestion(_indexById(conversationId), action);
+}
+
+void InboxProvider::setInstanceAiLocally(const InstanceAiState &ai)
+{
+    _setAi(ai);
+    _notify();
+}
+
+// ---- deleting ----
+
+int InboxProvider::removeLocally(const Conversation &conversation)
+{
+    int row = -1;
+    if (conversation.isInstagram()) {
+        for (qsizetype i = 0; i < _conversations.size(); ++i) {
+            const Conversation &c = _conversations.at(i);
+            if (c.isInstagram() && c.conversationId == conversation.conversationId) {
+                row = int(i);
+                break;
+            }
+        }
+    } else {
+        const QString digits = _digitsOnly(conversation.customerPhone);
+        for (qsizetype i = 0; i < _conversations.size(); ++i) {
+            const Conversation &c = _conversations.at(i);
+            if (!c.isInstagram() && digitsEqual(c.customerPhone, digits)) {
+                row = int(i);
+                break;
+            }
+        }
+    }
+    if (row < 0)
+        return -1;
+    beginRemoveRows({}, row, row);
+    _conversations.removeAt(row);
+    endRemoveRows();
+    if (_total > 0)
+        --_total;
+    _notify();
+    return row;
+}
+
+void InboxProvider::restoreLocally(const Conversation &conversation, int index)
+{
+    const int at = std::clamp(index, 0, int(_conversations.size()));
+    beginInsertRows({}, at, at);
+    _conversations.insert(at, conversation);
+    endInsertRows();
+    ++_total;
+    _notify();
+}
+
+QCoro::Task<bool> InboxProvider::commitDelete(Conversation conversation)
+{
+    ResultMap r;
+    if (conversation.isInstagram()) {
+        const QString id = conversation.conversationId.value_or(QString());
+        r = co_await APIService::igDeleteConversation(id);
+    } else {
+        r = co_await APIService::deleteConversation(conversation.customerPhone);
+    }
+    co_return result::ok(r) || result::status(r) == 404;
+}

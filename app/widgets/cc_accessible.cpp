@@ -1,0 +1,103 @@
+#include "widgets/cc_accessible.h"
+
+#include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QMetaMethod>
+#include <QWidget>
+
+namespace {
+
+constexpr const char *kRoleProperty = "ccAccessibleRole";
+
+class RoleAccessible final : public QAccessibleWidget {
+public:
+    RoleAccessible(QWidget *w, QAccessible::Role role) : QAccessibleWidget(w, role)
+    {
+        if (qobject_cast<QAbstractButton *>(w))
+            addControllingSignal(QStringLiteral("clicked(bool)"));
+    }
+
+    // Read each time: the owner may change it after this interface was cached.
+    QAccessible::Role role() const override
+    {
+        const QVariant r = widget()->property(kRoleProperty);
+        return r.isValid() ? QAccessible::Role(r.toInt()) : QAccessibleWidget::role();
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString s = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && s.isEmpty()) {
+            if (auto *b = qobject_cast<QAbstractButton *>(widget()))
+                s = b->text();
+        }
+        return s;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State st = QAccessibleWidget::state();
+        if (auto *b = qobject_cast<QAbstractButton *>(widget())) {
+            st.pressed = b->isDown();
+            if (b->isCheckable()) {
+                st.checkable = true;
+                st.checked = b->isChecked();
+                if (role() == QAccessible::PageTab)
+                    st.selected = b->isChecked();
+            }
+        }
+        return st;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (pressable() && widget()->isEnabled())
+            names.prepend(QAccessibleActionInterface::pressAction());
+        return names;
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (name == QAccessibleActionInterface::pressAction() && widget()->isEnabled()) {
+            if (auto *b = qobject_cast<QAbstractButton *>(widget()))
+                b->click();
+            else
+                QMetaObject::invokeMethod(widget(), "ccPress");
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+
+private:
+    bool pressable() const
+    {
+        if (qobject_cast<QAbstractButton *>(widget()))
+            return true;
+        return widget()->metaObject()->indexOfMethod("ccPress()") >= 0
+               && widget()->property("ccPressable").toBool();
+    }
+};
+
+QAccessibleInterface *factory(const QString &, QObject *object)
+{
+    auto *w = qobject_cast<QWidget *>(object);
+    if (!w)
+        return nullptr;
+    const QVariant role = w->property(kRoleProperty);
+    if (!role.isValid())
+        return nullptr;
+    return new RoleAccessible(w, QAccessible::Role(role.toInt()));
+}
+
+} // namespace
+
+void ccSetAccessibleRole(QWidget *w, QAccessible::Role role)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    w->setProperty(kRoleProperty, int(role));
+}

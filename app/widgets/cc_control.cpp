@@ -1,0 +1,93 @@
+#include "widgets/cc_control.h"
+
+#include "theme/motion.h"
+
+#include <QKeyEvent>
+#include <QWidget>
+
+CCTapButton::CCTapButton(QWidget *parent) : QAbstractButton(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (_onTap)
+            _onTap();
+        Q_EMIT tapped();
+    });
+}
+
+void CCTapButton::setOnTap(std::function<void()> action)
+{
+    _onTap = std::move(action);
+}
+
+void CCTapButton::keyPressEvent(QKeyEvent *e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && isEnabled()) {
+        animateClick();
+        e->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(e);
+}
+
+void CCTapButton::focusInEvent(QFocusEvent *e)
+{
+    _keyboardFocus = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason
+                     || e->reason() == Qt::ShortcutFocusReason;
+    QAbstractButton::focusInEvent(e);
+    update();
+}
+
+void CCTapButton::focusOutEvent(QFocusEvent *e)
+{
+    _keyboardFocus = false;
+    QAbstractButton::focusOutEvent(e);
+    update();
+}
+
+CCAnimatedValue::CCAnimatedValue(QWidget *owner, int durationMs, QEasingCurve curve,
+                                 qreal initial)
+    : QObject(owner), _owner(owner), _durationMs(durationMs), _value(initial), _target(initial)
+{
+    _anim.setEasingCurve(curve);
+    connect(&_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        _value = v.toReal();
+        if (_owner)
+            _owner->update();
+        Q_EMIT valueChanged(_value);
+    });
+}
+
+void CCAnimatedValue::animateTo(qreal target)
+{
+    if (qFuzzyCompare(target + 1, _target + 1) && !_anim.state())
+        return;
+    _target = target;
+    const int duration = ccDuration(_durationMs);
+    _anim.stop();
+    if (duration <= 0) {
+        jumpTo(target);
+        return;
+    }
+    _anim.setStartValue(_value);
+    _anim.setEndValue(target);
+    _anim.setDuration(duration);
+    _anim.start();
+}
+
+void CCAnimatedValue::jumpTo(qreal target)
+{
+    _anim.stop();
+    _target = target;
+    _value = target;
+    if (_owner)
+        _owner->update();
+    Q_EMIT valueChanged(_value);
+}
+
+bool CCAnimatedValue::isRunning() const
+{
+    return _anim.state() == QAbstractAnimation::Running;
+}

@@ -1,0 +1,189 @@
+#include "widgets/cc_overlay_scaffold.h"
+
+#include "platform/ui_host.h"
+#include "theme/app_typography.h"
+#include "theme/motion.h"
+#include "widgets/cc_icon_button.h"
+#include "widgets/cc_paint.h"
+#include "widgets/cc_stepper.h"
+#include "widgets/cc_text_label.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kHeaderGap = 12;
+constexpr qreal kTitleSize = 18;
+} // namespace
+
+QColor CCOverlayScaffold::scrimColor()
+{
+    return AppColorsDetail::argb(0xD9090A12);
+}
+
+CCOverlayScaffold::CCOverlayScaffold(const QString &title, QWidget *body, CCStepper *stepper,
+                                     QWidget *footer, std::function<void()> onClose,
+                                     QWidget *parent)
+    : QWidget(parent), _title(title), _content(new QWidget(this)), _body(body),
+      _close(new CCIconButton(QString::fromLatin1(CCIcons::close), tr("Close"))),
+      _onClose(std::move(onClose))
+{
+    setAttribute(Qt::WA_StyledBackground, false);
+    setAccessibleName(title);
+    setFocusPolicy(Qt::StrongFocus);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(_content);
+
+    auto *column = new QVBoxLayout(_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(16, 16, 16, 0);
+    header->setSpacing(kHeaderGap);
+    header->addWidget(_close);
+    auto *titleLabel = new CCTextLabel(title, AppType::displayMd().withSize(kTitleSize));
+    titleLabel->setObjectName(QStringLiteral("ccOverlayTitle"));
+    titleLabel->setMaxLines(1);
+    titleLabel->setStyle(titleLabel->style().withColor(AppColors::surface));
+    header->addWidget(titleLabel, 1);
+    column->addLayout(header);
+
+    if (stepper) {
+        auto *steps = new QVBoxLayout;
+        steps->setContentsMargins(16, 16, 16, 0);
+        // The step header sits on the dark scrim.
+        stepper->setOnDark(true);
+        steps->addWidget(stepper);
+        column->addLayout(steps);
+    }
+    if (_body)
+        column->addWidget(_body, 1);
+    else
+        column->addStretch(1);
+    if (footer) {
+        auto *foot = new QVBoxLayout;
+        foot->setContentsMargins(16, 12, 16, 22);
+        foot->addWidget(footer);
+        column->addLayout(foot);
+    }
+    connect(_close, &CCTapButton::tapped, this, &CCOverlayScaffold::requestClose);
+}
+
+void CCOverlayScaffold::setTitle(const QString &title)
+{
+    _title = title;
+    setAccessibleName(title);
+    if (auto *label = findChild<CCTextLabel *>(QStringLiteral("ccOverlayTitle")))
+        label->setText(title);
+}
+
+void CCOverlayScaffold::setOnClose(std::function<void()> onClose)
+{
+    _onClose = std::move(onClose);
+}
+
+void CCOverlayScaffold::requestClose()
+{
+    Q_EMIT closeRequested();
+    if (_onClose) {
+        _onClose();
+        return;
+    }
+    if (ui::Navigator *nav = ui::navigator(); nav && nav->canPop()) {
+        nav->pop();
+        return;
+    }
+    if (_covered) {
+        // Shown over a window by showOver: nothing routes it, so it closes itself.
+        hide();
+        deleteLater();
+    }
+}
+
+void CCOverlayScaffold::setBackdrop(const QPixmap &content)
+{
+    if (content.isNull()) {
+        _backdrop = {};
+        update();
+        return;
+    }
+    const QImage blurred = ccGaussianBlur(content.toImage(), kBlurSigma * content.devicePixelRatio());
+    _backdrop = QPixmap::fromImage(blurred);
+    _backdrop.setDevicePixelRatio(content.devicePixelRatio());
+    update();
+}
+
+void CCOverlayScaffold::showOver(QWidget *window)
+{
+    if (!window)
+        return;
+    _covered = window;
+    setBackdrop(window->grab());
+    setParent(window);
+    setGeometry(window->rect());
+    window->installEventFilter(this);
+    show();
+    raise();
+    setFocus(Qt::OtherFocusReason);
+}
+
+bool CCOverlayScaffold::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _covered && event->type() == QEvent::Resize)
+        setGeometry(_covered->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void CCOverlayScaffold::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (!_entered) {
+        _entered = true;
+        startEntrance();
+    }
+}
+
+void CCOverlayScaffold::startEntrance()
+{
+    const int duration = ccDuration(kEnterMs);
+    if (duration <= 0)
+        return;
+    auto *effect = new CCFadeSlideEffect(kEnterSlide, _content);
+    effect->setFrame({0, kEnterSlide, false});
+    _content->setGraphicsEffect(effect);
+    auto *anim = new QVariantAnimation(this);
+    anim->setStartValue(0.0);
+    anim->setEndValue(1.0);
+    anim->setDuration(duration);
+    anim->setEasingCurve(QEasingCurve::OutCubic);
+    connect(anim, &QVariantAnimation::valueChanged, effect, [effect](const QVariant &v) {
+        const qreal t = v.toReal();
+        effect->setFrame({t, (1 - t) * kEnterSlide, false});
+    });
+    connect(anim, &QVariantAnimation::finished, _content,
+            [content = _content] { content->setGraphicsEffect(nullptr); });
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void CCOverlayScaffold::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (!_backdrop.isNull())
+        p.drawPixmap(rect(), _backdrop);
+    p.fillRect(rect(), scrimColor());
+}
+
+void CCOverlayScaffold::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        requestClose();
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}

@@ -1,0 +1,170 @@
+#include "widgets/cc_pill.h"
+
+#include "theme/app_typography.h"
+#include "utils/text_direction.h"
+#include "widgets/cc_paint.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+constexpr qreal kRadius = 8;
+constexpr qreal kPadH = 9;
+constexpr qreal kPadV = 4;
+constexpr qreal kIcon = 11;
+constexpr qreal kIconGap = 5;
+constexpr qreal kTextSize = 10.5;
+
+constexpr qreal kConnRadius = 12;
+constexpr qreal kConnPadH = 12;
+constexpr qreal kConnPadV = 6;
+constexpr qreal kDot = 7;
+constexpr qreal kDotGap = 6;
+
+CCTextStyle pillText(const QColor &c)
+{
+    return AppType::overline().withSize(kTextSize).withColor(c);
+}
+
+CCTextStyle connectedText()
+{
+    return AppType::caption().withWeight(700).withColor(AppColors::green);
+}
+
+QString connectedLabel()
+{
+    return QStringLiteral("Connected");
+}
+
+} // namespace
+
+CCPillData CCPillData::status(const QString &status)
+{
+    CCPillData d;
+    d.text = status;
+    d.color = ccStatusColor(status);
+    d.upperCase = true;
+    return d;
+}
+
+CCPill::CCPill(const CCPillData &data, QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setData(data);
+}
+
+CCPill *CCPill::status(const QString &status, QWidget *parent)
+{
+    return new CCPill(CCPillData::status(status), parent);
+}
+
+void CCPill::setData(const CCPillData &data)
+{
+    _data = data;
+    setAccessibleName(data.text);
+    updateGeometry();
+    update();
+}
+
+QSize CCPill::sizeHint() const
+{
+    const QSizeF s = sizeFor(_data);
+    return {int(std::ceil(s.width())), int(std::ceil(s.height()))};
+}
+
+QString CCPill::shownText(const CCPillData &d)
+{
+    return d.upperCase && !ccIsRtl(d.text) ? d.text.toUpper() : d.text;
+}
+
+QSizeF CCPill::sizeFor(const CCPillData &d)
+{
+    const CCTextStyle style = pillText(d.color);
+    qreal w = kPadH * 2 + ccTextWidth(style, shownText(d));
+    if (!d.icon.isEmpty())
+        w += kIcon + kIconGap;
+    return {w, kPadV * 2 + std::max(style.lineHeight, kIcon)};
+}
+
+QSizeF CCPill::paint(QPainter *p, const QPointF &topLeft, const CCPillData &d)
+{
+    const QSizeF size = sizeFor(d);
+    const QRectF box(topLeft, size);
+    const CCTextStyle style = pillText(d.color);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setBrush(d.background.isValid() ? d.background : AppColors::withOpacity(d.color, 0.14));
+    p->setPen(QPen(AppColors::withOpacity(d.color, 0.2), 1));
+    p->drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    const QString text = shownText(d);
+    const Qt::LayoutDirection dir = ccDirOf(text);
+    QRectF content = box.adjusted(kPadH, kPadV, -kPadH, -kPadV);
+    if (!d.icon.isEmpty()) {
+        // The icon leads the text, on its reading side.
+        const qreal x = dir == Qt::RightToLeft ? content.right() - kIcon : content.left();
+        ccDrawIcon(p, QRectF(x, content.center().y() - kIcon / 2, kIcon, kIcon), d.icon, d.color);
+        if (dir == Qt::RightToLeft)
+            content.setRight(content.right() - kIcon - kIconGap);
+        else
+            content.setLeft(content.left() + kIcon + kIconGap);
+    }
+    ccDrawText(p, content, style, text, Qt::AlignLeft | Qt::AlignVCenter, dir);
+    p->restore();
+    return size;
+}
+
+void CCPill::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QSizeF s = sizeFor(_data);
+    paint(&p, QPointF(0, (height() - s.height()) / 2), _data);
+}
+
+CCConnectedPill::CCConnectedPill(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(connectedLabel());
+}
+
+QSize CCConnectedPill::sizeHint() const
+{
+    const QSizeF s = sizeFor();
+    return {int(std::ceil(s.width())), int(std::ceil(s.height()))};
+}
+
+QSizeF CCConnectedPill::sizeFor()
+{
+    const CCTextStyle style = connectedText();
+    return {kConnPadH * 2 + kDot + kDotGap + ccTextWidth(style, connectedLabel()),
+            kConnPadV * 2 + style.lineHeight};
+}
+
+QSizeF CCConnectedPill::paint(QPainter *p, const QPointF &topLeft)
+{
+    const QSizeF size = sizeFor();
+    const QRectF box(topLeft, size);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setBrush(AppColors::withOpacity(AppColors::green, 0.14));
+    p->setPen(QPen(AppColors::withOpacity(AppColors::green, 0.2), 1));
+    p->drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kConnRadius, kConnRadius);
+    const QRectF dot(box.left() + kConnPadH, box.center().y() - kDot / 2, kDot, kDot);
+    ccDrawShadow(p, dot, kDot / 2, AppColors::statusDotGlow(AppColors::green));
+    p->setPen(Qt::NoPen);
+    p->setBrush(AppColors::green);
+    p->drawEllipse(dot);
+    const QRectF text(dot.right() + kDotGap, box.top() + kConnPadV,
+                      box.right() - kConnPadH - dot.right() - kDotGap, box.height() - 2 * kConnPadV);
+    ccDrawText(p, text, connectedText(), connectedLabel());
+    p->restore();
+    return size;
+}
+
+void CCConnectedPill::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    paint(&p, QPointF(0, (height() - sizeFor().height()) / 2));
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Pills: a small rounded label in a colour, and the fixed "Connected" pill. Paintable from a
+// delegate through the static functions.
+
+#include "theme/app_colors.h"
+
+#include <QWidget>
+
+struct CCPillData {
+    QString text;
+    QColor color = AppColors::gold;
+    QColor background;  // invalid: the colour at 14 %
+    QString icon;       // icon name, optional
+    bool upperCase = false;
+
+    // The status pill: the text in its status colour, upper-cased.
+    static CCPillData status(const QString &status);
+};
+
+class CCPill : public QWidget {
+    Q_OBJECT
+public:
+    explicit CCPill(const CCPillData &data, QWidget *parent = nullptr);
+    static CCPill *status(const QString &status, QWidget *parent = nullptr);
+
+    void setData(const CCPillData &data);
+    const CCPillData &data() const { return _data; }
+    QSize sizeHint() const override;
+
+    // The text as shown: upper-cased only when asked and the text is not right-to-left.
+    static QString shownText(const CCPillData &d);
+    static QSizeF sizeFor(const CCPillData &d);
+    // Draws the pill with its top left at `topLeft`; returns its size.
+    static QSizeF paint(QPainter *p, const QPointF &topLeft, const CCPillData &d);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    CCPillData _data;
+};
+
+class CCConnectedPill : public QWidget {
+    Q_OBJECT
+public:
+    explicit CCConnectedPill(QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+    static QSizeF sizeFor();
+    static QSizeF paint(QPainter *p, const QPointF &topLeft);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};

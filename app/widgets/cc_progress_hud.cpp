@@ -1,0 +1,151 @@
+#include "widgets/cc_progress_hud.h"
+
+#include "theme/app_colors.h"
+#include "theme/app_typography.h"
+#include "theme/motion.h"
+#include "widgets/cc_accessible.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qreal kSpinner = 36;
+constexpr qreal kSpinnerStroke = 3.5;
+constexpr int kTurnMs = 1000;
+
+// Swallows every input and draws the spinner; its presence is what blocks the child.
+class Barrier final : public QWidget {
+public:
+    explicit Barrier(QWidget *parent) : QWidget(parent), _spin(new QVariantAnimation(this))
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(QObject::tr("Loading"));
+        ccSetAccessibleRole(this, QAccessible::Animation);
+        _spin->setStartValue(0.0);
+        _spin->setEndValue(360.0);
+        _spin->setDuration(kTurnMs);
+        _spin->setLoopCount(-1);
+        QObject::connect(_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            _angle = v.toReal();
+            update();
+        });
+    }
+    void setSpinning(bool on)
+    {
+        // A spinner is motion too: under reduced motion it stands still.
+        if (on && !ccReduceMotion())
+            _spin->start();
+        else
+            _spin->stop();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), ProgressHUD::barrierColor());
+        const QRectF box(width() / 2.0 - kSpinner / 2, height() / 2.0 - kSpinner / 2, kSpinner,
+                         kSpinner);
+        ProgressHUD::paintSpinner(&p, box, _angle);
+    }
+    void mousePressEvent(QMouseEvent *e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent *e) override { e->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent *e) override { e->accept(); }
+    void wheelEvent(QWheelEvent *e) override { e->accept(); }
+    void keyPressEvent(QKeyEvent *e) override { e->accept(); }
+
+private:
+    QVariantAnimation *_spin;
+    qreal _angle = 0;
+};
+
+} // namespace
+
+ProgressHUD::ProgressHUD(QWidget *child, bool busy, QWidget *parent)
+    : QWidget(parent), _barrier(new Barrier(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _barrier->hide();
+    setChild(child);
+    setBusy(busy);
+}
+
+QColor ProgressHUD::barrierColor()
+{
+    // Grey at 30 %.
+    return QColor(0x9E, 0x9E, 0x9E, 77);
+}
+
+void ProgressHUD::setChild(QWidget *child)
+{
+    if (_child == child)
+        return;
+    if (_child) {
+        layout()->removeWidget(_child);
+        _child->deleteLater();
+    }
+    _child = child;
+    if (_child) {
+        layout()->addWidget(_child);
+        _child->setEnabled(!_busy);
+    }
+    _barrier->raise();
+}
+
+void ProgressHUD::setBusy(bool busy)
+{
+    _busy = busy;
+    // Disabling the child keeps keyboard focus and shortcuts out of it as well.
+    if (_child)
+        _child->setEnabled(!busy);
+    _barrier->setGeometry(rect());
+    _barrier->setVisible(busy);
+    static_cast<Barrier *>(_barrier)->setSpinning(busy);
+    if (busy) {
+        _barrier->raise();
+        _barrier->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void ProgressHUD::resizeEvent(QResizeEvent *)
+{
+    _barrier->setGeometry(rect());
+}
+
+void ProgressHUD::paintSpinner(QPainter *p, const QRectF &box, qreal angle)
+{
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const QRectF ring = box.adjusted(kSpinnerStroke / 2, kSpinnerStroke / 2, -kSpinnerStroke / 2,
+                                     -kSpinnerStroke / 2);
+    p->setPen(QPen(AppColors::withOpacity(AppColors::gold, 0.2), kSpinnerStroke));
+    p->drawEllipse(ring);
+    p->setPen(QPen(AppColors::gold, kSpinnerStroke, Qt::SolidLine, Qt::RoundCap));
+    p->drawArc(ring, int((90 - angle) * 16), int(-100 * 16));
+    p->restore();
+}
+
+ResponsiveTextWidget::ResponsiveTextWidget(const QString &text, qreal fontSize,
+                                           const QColor &color, QWidget *parent)
+    : QLabel(text, parent)
+{
+    CCTextStyle style = AppType::_jakarta(fontSize * 1.4, fontSize * textScale(), color, 0, 400);
+    setFont(style.font());
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, color);
+    setPalette(pal);
+    setWordWrap(true);
+    setTextFormat(Qt::PlainText);
+}
+
+qreal ResponsiveTextWidget::textScale()
+{
+    // The desktop's text size reaches us through the screen's logical dpi, which every style
+    // size already goes through (AppType::pxToPt); there is no further factor to apply.
+    return 1.0;
+}

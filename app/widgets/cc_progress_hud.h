@@ -1,0 +1,41 @@
+#pragma once
+// ProgressHUD covers its child with a barrier and a spinner while busy, so nothing underneath
+// can be touched. ResponsiveTextWidget is text at a size scaled with the system's text scale.
+
+#include <QLabel>
+#include <QPointer>
+#include <QWidget>
+
+class QVariantAnimation;
+
+class ProgressHUD : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProgressHUD(QWidget *child = nullptr, bool busy = false, QWidget *parent = nullptr);
+    void setChild(QWidget *child);
+    QWidget *child() const { return _child; }
+    void setBusy(bool busy);
+    bool isBusy() const { return _busy; }
+    QWidget *barrier() const { return _barrier; }
+
+    static QColor barrierColor();
+    // The spinner: an arc of a gold ring, turned by `angle` degrees.
+    static void paintSpinner(QPainter *p, const QRectF &box, qreal angle);
+
+protected:
+    void resizeEvent(QResizeEvent *) override;
+
+private:
+    QPointer<QWidget> _child;
+    QWidget *_barrier;
+    bool _busy = false;
+};
+
+class ResponsiveTextWidget : public QLabel {
+    Q_OBJECT
+public:
+    ResponsiveTextWidget(const QString &text, qreal fontSize, const QColor &color,
+                         QWidget *parent = nullptr);
+    // The system's text scale on top of the style size.
+    static qreal textScale();
+};

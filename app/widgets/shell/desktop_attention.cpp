@@ -1,0 +1,141 @@
+#include "widgets/shell/desktop_attention.h"
+
+#include "provider/inbox_provider.h"
+
+#include <QApplication>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+namespace {
+
+constexpr int kNotificationMs = 6000;
+
+QString textOf(const QJsonValue &v)
+{
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return QString::number(v.toDouble(), 'g', 16);
+    return {};
+}
+
+} // namespace
+
+DesktopAttention::DesktopAttention(QWidget *page, InboxProvider *store)
+    : QObject(page)
+    , _page(page)
+    , _store(store)
+{
+    if (_store)
+        connect(_store, &InboxProvider::changed, this, &DesktopAttention::updateTitle);
+}
+
+DesktopAttention::~DesktopAttention()
+{
+    if (_window && !_baseTitle.isNull())
+        _window->setWindowTitle(_baseTitle);
+}
+
+QString DesktopAttention::baseOf(const QString &title)
+{
+    static const QRegularExpression count(QStringLiteral("^\\(\\d+\\) "));
+    QString base = title;
+    base.remove(count);
+    return base;
+}
+
+QString DesktopAttention::titleFor(const QString &baseTitle, int unread)
+{
+    return unread > 0 ? QStringLiteral("(%1) %2").arg(unread).arg(baseTitle) : baseTitle;
+}
+
+void DesktopAttention::updateTitle()
+{
+    QWidget *window = _page ? _page->window() : nullptr;
+    if (!window || window == _page)
+        return;  // not in a window yet
+    if (window != _window) {
+        _window = window;
+        _baseTitle = baseOf(window->windowTitle());
+    }
+    int unread = 0;
+    if (_store) {
+        for (const auto &c : _store->conversations())
+            unread += qMax(0, c.unreadCount);
+    }
+    const QString title = titleFor(_baseTitle, unread);
+    if (window->windowTitle() != title)
+        window->setWindowTitle(title);
+}
+
+std::optional<DesktopAttention::Alert> DesktopAttention::alertFor(const QJsonValue &payload,
+                                                                   const InboxProvider *store)
+{
+    if (!payload.isObject())
+        return std::nullopt;
+    const QJsonObject o = payload.toObject();
+    Alert alert;
+    alert.text = textOf(o.value(QStringLiteral("body"))).trimmed();
+    if (alert.text.isEmpty())
+        alert.text = QStringLiteral("New message");
+    const bool instagram = textOf(o.value(QStringLiteral("channel"))) == u"instagram";
+    alert.title = textOf(o.value(QStringLiteral("pushName"))).trimmed();
+    if (instagram) {
+        if (alert.title.isEmpty()) {
+            const QString handle = textOf(o.value(QStringLiteral("participantHandle"))).trimmed();
+            alert.title = handle.isEmpty() ? QStringLiteral("Instagram") : u'@' + handle;
+        }
+        return alert;
+    }
+    QString digits = InboxProvider::_digitsOnly(textOf(o.value(QStringLiteral("fromPhone"))));
+    if (digits.isEmpty())
+        digits = InboxProvider::_digitsOnly(textOf(o.value(QStringLiteral("from"))));
+    if (digits.isEmpty())
+        return std::nullopt;
+    if (alert.title.isEmpty() && store) {
+        for (const auto &c : store->conversations()) {
+            if (!c.isInstagram() && InboxProvider::_digitsOnly(c.customerPhone) == digits) {
+                alert.title = c.displayName();
+                break;
+            }
+        }
+    }
+    if (alert.title.isEmpty())
+        alert.title = u'+' + digits;
+    return alert;
+}
+
+void DesktopAttention::onInbound(const QJsonValue &payload)
+{
+    updateTitle();
+    QWidget *window = _page ? _page->window() : nullptr;
+    if (!window || window == _page || window->isActiveWindow())
+        return;
+    const auto alert = alertFor(payload, _store);
+    if (!alert)
+        return;
+    if (QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages()) {
+        if (!_tray) {
+            _tray = new QSystemTrayIcon(this);
+            QIcon icon = window->windowIcon();
+            if (icon.isNull())
+                icon = QApplication::windowIcon();
+            _tray->setIcon(icon);
+            _tray->setToolTip(_baseTitle);
+            connect(_tray, &QSystemTrayIcon::messageClicked, this, [this] {
+                if (_window) {
+                    _window->showNormal();
+                    _window->raise();
+                    _window->activateWindow();
+                }
+            });
+        }
+        _tray->show();
+        _tray->showMessage(alert->title, alert->text, QSystemTrayIcon::Information,
+                           kNotificationMs);
+    }
+    QApplication::alert(window);
+    Q_EMIT alerted(alert->title, alert->text);
+}

@@ -1,0 +1,218 @@
+#include "widgets/shell/shell_controls.h"
+
+#include "theme/app_colors.h"
+#include "widgets/shell/shell_style.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+
+namespace shell {
+
+namespace {
+constexpr int kRowPadH = 16;
+constexpr int kRowPadV = 12;
+constexpr int kRowGap = 3;
+constexpr int kCheckSize = 18;
+constexpr int kRowRadius = 12;
+constexpr int kBusyStepMs = 16;
+constexpr int kBusyStepDeg = 6;
+} // namespace
+
+QPushButton *makeButton(const QString &label, ButtonKind kind, QWidget *parent)
+{
+    auto *b = new QPushButton(label, parent);
+    b->setAutoDefault(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFont(style::sans(14, 700));
+    b->setAccessibleName(label);
+    b->setMinimumHeight(40);
+    QString css;
+    switch (kind) {
+    case ButtonKind::Primary:
+        css = QStringLiteral("QPushButton { color: %1; border: none; border-radius: 12px;"
+                             " padding: 8px 18px; background: qlineargradient(x1:0, y1:0, x2:1,"
+                             " y2:1, stop:0 %2, stop:1 %3); }"
+                             "QPushButton:focus { border: 2px solid %4; }"
+                             "QPushButton:disabled { background: %5; color: %6; }")
+                  .arg(AppColors::onGold.name(), AppColors::goldLight.name(),
+                       AppColors::gold.name(), AppColors::goldDeep.name(),
+                       AppColors::chip.name(), AppColors::faint.name());
+        b->setObjectName(QStringLiteral("shellPrimaryButton"));
+        break;
+    case ButtonKind::Destructive:
+        css = QStringLiteral("QPushButton { color: %1; border: none; border-radius: 12px;"
+                             " padding: 8px 18px; background: %2; }"
+                             "QPushButton:focus { border: 2px solid %3; }")
+                  .arg(AppColors::white.name(), AppColors::red.name(), AppColors::ink.name());
+        b->setObjectName(QStringLiteral("shellDestructiveButton"));
+        break;
+    case ButtonKind::Text:
+        css = QStringLiteral("QPushButton { color: %1; border: 1px solid transparent;"
+                             " border-radius: 12px; padding: 8px 14px; background: transparent; }"
+                             "QPushButton:hover { background: %2; }"
+                             "QPushButton:focus { border: 1px solid %3; }")
+                  .arg(AppColors::inkSoft.name(), AppColors::goldWash.name(QColor::HexArgb),
+                       AppColors::gold.name());
+        b->setObjectName(QStringLiteral("shellTextButton"));
+        break;
+    }
+    b->setStyleSheet(css);
+    return b;
+}
+
+SheetOptionRow::SheetOptionRow(const QString &value, const QString &label,
+                               const QString &description, bool selected, QWidget *parent)
+    : QAbstractButton(parent)
+    , _value(value)
+    , _description(description)
+    , _selected(selected)
+{
+    setObjectName(QStringLiteral("shellSheetOption"));
+    setText(label);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setCheckable(false);
+    setAccessibleName(label);
+    setAccessibleDescription(selected ? description + QStringLiteral(" (current)") : description);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+int SheetOptionRow::heightForWidth(int width) const
+{
+    const QFontMetrics title(style::sans(14, 700));
+    int h = kRowPadV * 2 + title.height();
+    if (!_description.isEmpty()) {
+        const QFontMetrics body(style::sans(12));
+        const int textWidth = qMax(40, width - 2 * kRowPadH - kCheckSize - 8);
+        h += kRowGap
+            + body.boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, _description)
+                  .height();
+    }
+    return h;
+}
+
+QSize SheetOptionRow::sizeHint() const { return {320, heightForWidth(320)}; }
+
+void SheetOptionRow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        p.setOpacity(style::kDisabledOpacity);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if ((_hover || isDown()) && isEnabled()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppColors::goldWash);
+        p.drawRoundedRect(box, kRowRadius, kRowRadius);
+    }
+    if (hasFocus()) {
+        p.setPen(QPen(AppColors::gold, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box.adjusted(1, 1, -1, -1), kRowRadius, kRowRadius);
+    }
+    const int textWidth = width() - 2 * kRowPadH - kCheckSize - 8;
+    const QFont titleFont = style::sans(14, 700);
+    const QFontMetrics titleMetrics(titleFont);
+    p.setFont(titleFont);
+    p.setPen(AppColors::ink);
+    p.drawText(QRect(kRowPadH, kRowPadV, textWidth, titleMetrics.height()),
+               Qt::AlignLeft | Qt::AlignVCenter,
+               titleMetrics.elidedText(text(), Qt::ElideRight, textWidth));
+    if (!_description.isEmpty()) {
+        p.setFont(style::sans(12));
+        p.setPen(AppColors::muted);
+        p.drawText(QRect(kRowPadH, kRowPadV + titleMetrics.height() + kRowGap, textWidth,
+                         height() - kRowPadV * 2 - titleMetrics.height()),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, _description);
+    }
+    if (_selected) {
+        const QRectF check(width() - kRowPadH - kCheckSize, (height() - kCheckSize) / 2.0,
+                           kCheckSize, kCheckSize);
+        QPen pen(AppColors::gold, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        QPainterPath tick;
+        tick.moveTo(check.left() + 3, check.center().y());
+        tick.lineTo(check.left() + 7.5, check.bottom() - 4);
+        tick.lineTo(check.right() - 2, check.top() + 4);
+        p.drawPath(tick);
+    }
+}
+
+void SheetOptionRow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (isEnabled())
+            click();
+        event->accept();
+        return;
+    case Qt::Key_Down:
+        focusNextPrevChild(true);
+        event->accept();
+        return;
+    case Qt::Key_Up:
+        focusNextPrevChild(false);
+        event->accept();
+        return;
+    default:
+        QAbstractButton::keyPressEvent(event);
+    }
+}
+
+void SheetOptionRow::enterEvent(QEnterEvent *event)
+{
+    _hover = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void SheetOptionRow::leaveEvent(QEvent *event)
+{
+    _hover = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+BusyIndicator::BusyIndicator(QWidget *parent, int diameter)
+    : QWidget(parent)
+    , _timer(new QTimer(this))
+    , _diameter(diameter)
+{
+    setFixedSize(diameter, diameter);
+    _timer->setInterval(kBusyStepMs);
+    connect(_timer, &QTimer::timeout, this, [this] {
+        _angle = (_angle + kBusyStepDeg) % 360;
+        update();
+    });
+}
+
+void BusyIndicator::showEvent(QShowEvent *event)
+{
+    if (!style::reduceMotion())
+        _timer->start();
+    QWidget::showEvent(event);
+}
+
+void BusyIndicator::hideEvent(QHideEvent *event)
+{
+    _timer->stop();
+    QWidget::hideEvent(event);
+}
+
+void BusyIndicator::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal pen = qMax(2.0, _diameter / 10.0);
+    const QRectF r = QRectF(rect()).adjusted(pen, pen, -pen, -pen);
+    p.setPen(QPen(AppColors::lineSoft, pen));
+    p.drawEllipse(r);
+    p.setPen(QPen(AppColors::gold, pen, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(r, (90 - _angle) * 16, -100 * 16);
+}
+
+} // namespace shell

@@ -1,0 +1,63 @@
+#pragma once
+// Small controls of the shell's layers: the buttons of dialogs, a sheet's option row and a
+// busy indicator.
+
+#include <QAbstractButton>
+#include <QPushButton>
+
+class QTimer;
+
+namespace shell {
+
+enum class ButtonKind { Primary, Destructive, Text };
+
+// A dialog button in the product's look; Return activates it when it has the focus.
+[[nodiscard]] QPushButton *makeButton(const QString &label, ButtonKind kind, QWidget *parent);
+
+// One choice of a bottom sheet: label, description, a check mark when it is the current value.
+class SheetOptionRow final : public QAbstractButton {
+    Q_OBJECT
+public:
+    SheetOptionRow(const QString &value, const QString &label, const QString &description,
+                   bool selected, QWidget *parent);
+
+    [[nodiscard]] QString value() const { return _value; }
+    [[nodiscard]] QString description() const { return _description; }
+    [[nodiscard]] bool isSelected() const { return _selected; }
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    QString _value;
+    QString _description;
+    bool _selected = false;
+    bool _hover = false;
+};
+
+// A turning gold arc; still when the platform asks for less motion.
+class BusyIndicator final : public QWidget {
+    Q_OBJECT
+public:
+    explicit BusyIndicator(QWidget *parent, int diameter = 28);
+    QSize sizeHint() const override { return {_diameter, _diameter}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QTimer *_timer = nullptr;
+    int _diameter;
+    int _angle = 0;
+};
+
+} // namespace shell

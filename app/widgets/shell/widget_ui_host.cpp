@@ -1,0 +1,294 @@
+#include "widgets/shell/widget_ui_host.h"
+
+#include "theme/app_colors.h"
+#include "widgets/shell/notice_bar.h"
+#include "widgets/shell/shell_controls.h"
+#include "widgets/shell/shell_overlay.h"
+#include "widgets/shell/shell_style.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+using shell::ShellOverlay;
+
+namespace {
+
+constexpr int kPromptMultilineHeight = 120;
+
+QLabel *titleLabel(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QStringLiteral("shellTitle"));
+    l->setWordWrap(true);
+    l->setFont(shell::style::serif(18, 500));
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::ink.name()));
+    return l;
+}
+
+QLabel *bodyLabel(const QString &text, QWidget *parent, const QColor &color = AppColors::inkSoft,
+                  qreal size = 13)
+{
+    auto *l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    l->setFont(shell::style::sans(size));
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return l;
+}
+
+QString fieldCss()
+{
+    return QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 13px;"
+                          " padding: 10px 12px; selection-background-color: %4;")
+        .arg(AppColors::field.name(), AppColors::ink.name(), AppColors::line.name(),
+             AppColors::gold.name());
+}
+
+} // namespace
+
+WidgetUiHost::WidgetUiHost(QWidget *window)
+    : QObject(window)
+    , _window(window)
+{
+}
+
+WidgetUiHost::~WidgetUiHost()
+{
+    if (ui::uiHost() == this)
+        ui::setUiHost(nullptr);
+}
+
+shell::NoticeBar *WidgetUiHost::currentNotice() const { return _notice; }
+
+shell::ShellOverlay *WidgetUiHost::topOverlay() const
+{
+    for (auto it = _overlays.crbegin(); it != _overlays.crend(); ++it) {
+        if (*it && !(*it)->isFinished())
+            return *it;
+    }
+    return nullptr;
+}
+
+void WidgetUiHost::track(ShellOverlay *overlay)
+{
+    _overlays.removeIf([](const QPointer<ShellOverlay> &o) { return !o || o->isFinished(); });
+    _overlays.append(overlay);
+    // A notice stays readable above a layer opened after it.
+    if (_notice)
+        _notice->raise();
+    Q_EMIT overlayShown();
+}
+
+QCoro::Task<ui::NoticeClose> WidgetUiHost::showNotice(ui::Notice notice)
+{
+    if (!_window)
+        co_return ui::NoticeClose::Dismissed;
+    auto *bar = new shell::NoticeBar(_window, notice);
+    const auto done = bar->completion();
+    QPointer<shell::NoticeBar> previous = std::exchange(_notice, bar);
+    bar->open();
+    // The one on screen goes first; whoever waited for it may react at once.
+    if (previous)
+        previous->close(ui::NoticeClose::Replaced);
+    Q_EMIT noticeShown();
+    const ui::NoticeClose how = co_await done;
+    co_return how;
+}
+
+QCoro::Task<bool> WidgetUiHost::showDialog(ui::DialogSpec spec)
+{
+    if (!_window)
+        co_return false;
+    auto *overlay = new ShellOverlay(_window, ShellOverlay::Placement::Centre, spec.dismissible);
+    const auto done = overlay->completion();
+    auto *card = overlay->card();
+    auto *col = overlay->cardLayout();
+    card->setAccessibleName(spec.title.isEmpty() ? spec.text : spec.title);
+    card->setAccessibleDescription(spec.text);
+    if (!spec.title.isEmpty())
+        col->addWidget(titleLabel(spec.title, card));
+    if (!spec.text.isEmpty())
+        col->addWidget(bodyLabel(spec.text, card));
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addStretch(1);
+    QPushButton *cancel = nullptr;
+    if (!spec.cancelLabel.isEmpty()) {
+        cancel = shell::makeButton(spec.cancelLabel, shell::ButtonKind::Text, card);
+        QObject::connect(cancel, &QPushButton::clicked, overlay, [overlay] { overlay->finish(false); });
+        row->addWidget(cancel);
+    }
+    auto *confirm = shell::makeButton(
+        spec.confirmLabel,
+        spec.destructive ? shell::ButtonKind::Destructive : shell::ButtonKind::Primary, card);
+    QObject::connect(confirm, &QPushButton::clicked, overlay, [overlay] { overlay->finish(true); });
+    row->addWidget(confirm);
+    col->addSpacing(6);
+    col->addLayout(row);
+    // A destructive question starts on the safe answer.
+    overlay->open(spec.destructive && cancel ? cancel : confirm);
+    track(overlay);
+    const QVariant value = co_await done;
+    co_return value.toBool();
+}
+
+QCoro::Task<std::optional<QString>> WidgetUiHost::showSheet(ui::SheetSpec spec)
+{
+    if (!_window)
+        co_return std::nullopt;
+    auto *overlay = new ShellOverlay(_window, ShellOverlay::Placement::Bottom, spec.dismissible);
+    const auto done = overlay->completion();
+    auto *card = overlay->card();
+    auto *col = overlay->cardLayout();
+    col->setContentsMargins(16, 20, 16, 20 + shell::style::kCardRadius);
+    col->setSpacing(4);
+    card->setAccessibleName(spec.title);
+    card->setAccessibleDescription(spec.subtitle);
+    if (!spec.title.isEmpty()) {
+        auto *t = titleLabel(spec.title, card);
+        t->setContentsMargins(16, 0, 16, 0);
+        col->addWidget(t);
+    }
+    if (!spec.subtitle.isEmpty()) {
+        auto *s = bodyLabel(spec.subtitle, card, AppColors::muted, 12.5);
+        s->setContentsMargins(16, 0, 16, 6);
+        col->addWidget(s);
+    }
+    shell::SheetOptionRow *first = nullptr;
+    shell::SheetOptionRow *current = nullptr;
+    for (const auto &option : spec.options) {
+        auto *optionRow = new shell::SheetOptionRow(option.value, option.label, option.description,
+                                                    option.value == spec.selectedValue, card);
+        optionRow->setEnabled(option.enabled);
+        const QString value = option.value;
+        QObject::connect(optionRow, &QAbstractButton::clicked, overlay,
+                         [overlay, value] { overlay->finish(value); });
+        col->addWidget(optionRow);
+        if (option.enabled && !first)
+            first = optionRow;
+        if (option.enabled && option.value == spec.selectedValue)
+            current = optionRow;
+    }
+    overlay->open(current ? current : first);
+    track(overlay);
+    const QVariant value = co_await done;
+    if (!value.isValid())
+        co_return std::nullopt;
+    co_return value.toString();
+}
+
+QCoro::Task<std::optional<QString>> WidgetUiHost::prompt(ui::PromptSpec spec)
+{
+    if (!_window)
+        co_return std::nullopt;
+    auto *overlay = new ShellOverlay(_window, ShellOverlay::Placement::Centre, true);
+    const auto done = overlay->completion();
+    auto *card = overlay->card();
+    auto *col = overlay->cardLayout();
+    card->setAccessibleName(spec.title.isEmpty() ? spec.label : spec.title);
+    if (!spec.title.isEmpty())
+        col->addWidget(titleLabel(spec.title, card));
+    QLabel *label = nullptr;
+    if (!spec.label.isEmpty()) {
+        label = bodyLabel(spec.label, card, AppColors::muted, 12);
+        col->addWidget(label);
+    }
+
+    QWidget *field = nullptr;
+    std::function<QString()> textOf;
+    if (spec.multiline) {
+        auto *edit = new QPlainTextEdit(spec.initialText, card);
+        edit->setPlaceholderText(spec.hint);
+        edit->setTabChangesFocus(true);
+        edit->setMinimumHeight(kPromptMultilineHeight);
+        textOf = [edit] { return edit->toPlainText(); };
+        field = edit;
+    } else {
+        auto *edit = new QLineEdit(spec.initialText, card);
+        edit->setPlaceholderText(spec.hint);
+        edit->selectAll();
+        textOf = [edit] { return edit->text(); };
+        field = edit;
+    }
+    field->setObjectName(QStringLiteral("shellPromptField"));
+    field->setFont(shell::style::sans(13));
+    field->setStyleSheet(fieldCss());
+    field->setAccessibleName(spec.label.isEmpty() ? spec.title : spec.label);
+    if (label)
+        label->setBuddy(field);
+    col->addWidget(field);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addStretch(1);
+    auto *cancel = shell::makeButton(spec.cancelLabel, shell::ButtonKind::Text, card);
+    auto *confirm = shell::makeButton(spec.confirmLabel, shell::ButtonKind::Primary, card);
+    row->addWidget(cancel);
+    row->addWidget(confirm);
+    col->addSpacing(6);
+    col->addLayout(row);
+
+    const bool allowEmpty = spec.allowEmpty;
+    auto refresh = [confirm, textOf, allowEmpty] {
+        confirm->setEnabled(allowEmpty || !textOf().trimmed().isEmpty());
+    };
+    auto accept = [overlay, confirm, textOf] {
+        if (confirm->isEnabled())
+            overlay->finish(textOf());
+    };
+    refresh();
+    if (auto *line = qobject_cast<QLineEdit *>(field)) {
+        QObject::connect(line, &QLineEdit::textChanged, overlay, refresh);
+        QObject::connect(line, &QLineEdit::returnPressed, overlay, accept);
+    } else if (auto *text = qobject_cast<QPlainTextEdit *>(field)) {
+        QObject::connect(text, &QPlainTextEdit::textChanged, overlay, refresh);
+        // Return makes a new line in a long text; Ctrl+Return saves it.
+        auto *save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), text);
+        save->setContext(Qt::WidgetShortcut);
+        QObject::connect(save, &QShortcut::activated, overlay, accept);
+    }
+    QObject::connect(confirm, &QPushButton::clicked, overlay, accept);
+    QObject::connect(cancel, &QPushButton::clicked, overlay, [overlay] { overlay->finish(QVariant()); });
+
+    overlay->open(field);
+    track(overlay);
+    const QVariant value = co_await done;
+    if (!value.isValid())
+        co_return std::nullopt;
+    co_return value.toString();
+}
+
+int WidgetUiHost::showProgress(const QString &text)
+{
+    const int id = _nextProgressId++;
+    if (!_window)
+        return id;
+    auto *overlay = new ShellOverlay(_window, ShellOverlay::Placement::Centre, false);
+    auto *card = overlay->card();
+    card->setAccessibleName(text);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(16);
+    auto *busy = new shell::BusyIndicator(card);
+    busy->setAccessibleName(text);
+    row->addWidget(busy);
+    auto *label = bodyLabel(text, card, AppColors::ink, 14);
+    label->setObjectName(QStringLiteral("shellProgressText"));
+    row->addWidget(label, 1);
+    overlay->cardLayout()->addLayout(row);
+    _progress.insert(id, overlay);
+    overlay->open();
+    track(overlay);
+    return id;
+}
+
+void WidgetUiHost::hideProgress(int id)
+{
+    const QPointer<ShellOverlay> overlay = _progress.take(id);
+    if (overlay)
+        overlay->finish(QVariant());
+}

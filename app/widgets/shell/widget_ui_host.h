@@ -1,0 +1,47 @@
+#pragma once
+// The real UI host: notices, dialogs, sheets, prompts and progress drawn inside the window.
+
+#include "platform/ui_host.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+namespace shell {
+class NoticeBar;
+class ShellOverlay;
+} // namespace shell
+
+class WidgetUiHost final : public QObject, public ui::UiHost {
+    Q_OBJECT
+public:
+    explicit WidgetUiHost(QWidget *window);
+    ~WidgetUiHost() override;
+
+    QCoro::Task<ui::NoticeClose> showNotice(ui::Notice notice) override;
+    QCoro::Task<bool> showDialog(ui::DialogSpec spec) override;
+    QCoro::Task<std::optional<QString>> showSheet(ui::SheetSpec spec) override;
+    QCoro::Task<std::optional<QString>> prompt(ui::PromptSpec spec) override;
+    int showProgress(const QString &text) override;
+    void hideProgress(int id) override;
+
+    // The notice on screen, if any.
+    [[nodiscard]] shell::NoticeBar *currentNotice() const;
+    // The topmost open dialog, sheet, prompt or progress layer, if any.
+    [[nodiscard]] shell::ShellOverlay *topOverlay() const;
+
+Q_SIGNALS:
+    // A notice or layer appeared (tests and screenshots wait for it).
+    void noticeShown();
+    void overlayShown();
+
+private:
+    void track(shell::ShellOverlay *overlay);
+
+    QPointer<QWidget> _window;
+    QPointer<shell::NoticeBar> _notice;
+    QList<QPointer<shell::ShellOverlay>> _overlays;
+    QHash<int, QPointer<shell::ShellOverlay>> _progress;
+    int _nextProgressId = 1;
+};

@@ -1,0 +1,371 @@
+// The window's notices, dialogs, sheets, prompts and progress layers, driven by keyboard and mouse.
+
+#include "widgets/shell/notice_bar.h"
+#include "widgets/shell/shell_controls.h"
+#include "widgets/shell/shell_overlay.h"
+#include "widgets/shell/widget_ui_host.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+using shell::ShellOverlay;
+
+namespace {
+
+template<typename T>
+struct Captured {
+    std::optional<T> value;
+    bool done() const { return value.has_value(); }
+};
+
+QPushButton *buttonNamed(QWidget *root, const QString &text)
+{
+    for (auto *b : root->findChildren<QPushButton *>()) {
+        if (b->text() == text)
+            return b;
+    }
+    return nullptr;
+}
+
+// Writes a picture of the window when NORVIK_SCREENSHOTS names a folder.
+void screenshot(QWidget *window, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("NORVIK_SCREENSHOTS");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    window->grab().save(dir + QStringLiteral("/shell_") + name + QStringLiteral(".png"));
+}
+
+} // namespace
+
+class TestShellUiHost : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        _window = std::make_unique<QWidget>();
+        _window->resize(800, 600);
+        _behind = new QLineEdit(_window.get());
+        _behind->setObjectName(QStringLiteral("behind"));
+        _host = new WidgetUiHost(_window.get());
+        ui::setUiHost(_host);
+        _window->show();
+        _window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(_window.get()));
+        _behind->setFocus();
+    }
+
+    void cleanup()
+    {
+        _window.reset();
+        QCOMPARE(ui::uiHost(), nullptr);
+    }
+
+    void noticeEndsEachWay_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("timeout") << "timeout" << int(ui::NoticeClose::Timeout);
+        QTest::newRow("action") << "action" << int(ui::NoticeClose::Action);
+        QTest::newRow("close button") << "close" << int(ui::NoticeClose::Dismissed);
+        QTest::newRow("replaced") << "replace" << int(ui::NoticeClose::Replaced);
+    }
+
+    void noticeEndsEachWay()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, expected);
+        Captured<ui::NoticeClose> result;
+        ui::Notice notice{QStringLiteral("Chat deleted"), ui::Tone::Neutral,
+                          how == u"timeout" ? 60 : 60000, QStringLiteral("Undo")};
+        auto t = _host->showNotice(notice);
+        t.then([&](ui::NoticeClose c) { result.value = c; });
+        auto *bar = _host->currentNotice();
+        QVERIFY(bar);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->text(), QStringLiteral("Chat deleted"));
+        QCOMPARE(bar->accessibleName(), QStringLiteral("Chat deleted"));
+        QVERIFY(bar->actionButton());
+        QCOMPARE(bar->actionButton()->text(), QStringLiteral("Undo"));
+        // It floats inside the window, near its bottom edge.
+        QVERIFY(_window->rect().contains(bar->geometry()));
+        QVERIFY(bar->geometry().bottom() > _window->height() / 2);
+        if (how == u"action")
+            screenshot(_window.get(), QStringLiteral("notice"));
+
+        if (how == u"action") {
+            QTest::mouseClick(bar->actionButton(), Qt::LeftButton);
+        } else if (how == u"close") {
+            QCOMPARE(bar->closeButton()->accessibleName(), QStringLiteral("Dismiss"));
+            QTest::mouseClick(bar->closeButton(), Qt::LeftButton);
+        } else if (how == u"replace") {
+            auto next = _host->showNotice({QStringLiteral("Saved"), ui::Tone::Success, 60000, {}});
+            Q_UNUSED(next);
+        }
+        QTRY_VERIFY(result.done());
+        QCOMPARE(int(*result.value), expected);
+        if (how == u"replace") {
+            QVERIFY(_host->currentNotice());
+            QCOMPARE(_host->currentNotice()->text(), QStringLiteral("Saved"));
+            QCOMPARE(_host->currentNotice()->property("tone").toString(), QStringLiteral("success"));
+            // One at a time: the replaced one is gone from the window.
+            QTRY_COMPARE(_window->findChildren<shell::NoticeBar *>().size(), 1);
+        }
+        // A notice never takes the keyboard from the user's work.
+        QCOMPARE(_behind->hasFocus(), true);
+    }
+
+    void aNoticeShownFromTheEndOfTheLastStillShows()
+    {
+        // A screen that shows a follow-up notice as soon as its first one is replaced.
+        Captured<ui::NoticeClose> second;
+        auto first = _host->showNotice({QStringLiteral("Chat deleted"), ui::Tone::Neutral, 60000,
+                                        QStringLiteral("Undo")});
+        first.then([&](ui::NoticeClose) {
+            auto t = _host->showNotice({QStringLiteral("Couldn’t delete chat — restored"),
+                                        ui::Tone::Error, 60000, {}});
+            t.then([&](ui::NoticeClose c) { second.value = c; });
+        });
+        auto third = _host->showNotice({QStringLiteral("Saved"), ui::Tone::Success, 60000, {}});
+        Captured<ui::NoticeClose> thirdResult;
+        third.then([&](ui::NoticeClose c) { thirdResult.value = c; });
+        // The follow-up came last, so it is the one on screen and nobody waits forever.
+        QTRY_VERIFY(thirdResult.done());
+        QCOMPARE(*thirdResult.value, ui::NoticeClose::Replaced);
+        QVERIFY(_host->currentNotice());
+        QCOMPARE(_host->currentNotice()->text(), QStringLiteral("Couldn’t delete chat — restored"));
+        QVERIFY(!second.done());
+        _host->currentNotice()->close(ui::NoticeClose::Dismissed);
+        QTRY_VERIFY(second.done());
+    }
+
+    void dialogAnswers_data()
+    {
+        QTest::addColumn<bool>("dismissible");
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<int>("expected");  // 1 true, 0 false, -1 still open
+        QTest::newRow("confirm by click") << true << "confirm" << 1;
+        QTest::newRow("cancel by click") << true << "cancel" << 0;
+        QTest::newRow("return on the focused confirm") << true << "return" << 1;
+        QTest::newRow("escape dismisses") << true << "escape" << 0;
+        QTest::newRow("outside click dismisses") << true << "outside" << 0;
+        QTest::newRow("escape ignored when not dismissible") << false << "escape" << -1;
+        QTest::newRow("outside ignored when not dismissible") << false << "outside" << -1;
+    }
+
+    void dialogAnswers()
+    {
+        QFETCH(bool, dismissible);
+        QFETCH(QString, gesture);
+        QFETCH(int, expected);
+        ui::DialogSpec spec;
+        spec.title = QStringLiteral("Delete group?");
+        spec.text = QStringLiteral("This cannot be undone.");
+        spec.confirmLabel = QStringLiteral("Delete");
+        spec.cancelLabel = QStringLiteral("Cancel");
+        spec.dismissible = dismissible;
+        Captured<bool> result;
+        auto t = _host->showDialog(spec);
+        t.then([&](bool v) { result.value = v; });
+        ShellOverlay *overlay = _host->topOverlay();
+        QVERIFY(overlay);
+        QCOMPARE(overlay->card()->accessibleName(), QStringLiteral("Delete group?"));
+        auto *confirm = buttonNamed(overlay->card(), QStringLiteral("Delete"));
+        auto *cancel = buttonNamed(overlay->card(), QStringLiteral("Cancel"));
+        QVERIFY(confirm && cancel);
+        QTRY_COMPARE(QApplication::focusWidget(), confirm);
+        if (gesture == u"confirm")
+            screenshot(_window.get(), QStringLiteral("dialog"));
+
+        if (gesture == u"confirm")
+            QTest::mouseClick(confirm, Qt::LeftButton);
+        else if (gesture == u"cancel")
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        else if (gesture == u"return")
+            QTest::keyClick(confirm, Qt::Key_Return);
+        else if (gesture == u"escape")
+            QTest::keyClick(confirm, Qt::Key_Escape);
+        else if (gesture == u"outside")
+            QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(5, 5));
+
+        if (expected < 0) {
+            QTest::qWait(0);
+            QVERIFY(!result.done());
+            QVERIFY(overlay->isVisible());
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            QTRY_VERIFY(result.done());
+            QCOMPARE(*result.value, false);
+        } else {
+            QTRY_VERIFY(result.done());
+            QCOMPARE(*result.value, expected == 1);
+        }
+        // The keyboard returns to where it was before the dialog.
+        QTRY_COMPARE(QApplication::focusWidget(), _behind);
+        QTRY_VERIFY(_window->findChildren<ShellOverlay *>().isEmpty());
+    }
+
+    void destructiveDialogStartsOnCancelAndTabStaysInside()
+    {
+        ui::DialogSpec spec;
+        spec.title = QStringLiteral("Log out?");
+        spec.confirmLabel = QStringLiteral("Log out");
+        spec.cancelLabel = QStringLiteral("Cancel");
+        spec.destructive = true;
+        auto t = _host->showDialog(spec);
+        ShellOverlay *overlay = _host->topOverlay();
+        auto *confirm = buttonNamed(overlay->card(), QStringLiteral("Log out"));
+        auto *cancel = buttonNamed(overlay->card(), QStringLiteral("Cancel"));
+        QTRY_COMPARE(QApplication::focusWidget(), cancel);
+        QTest::keyClick(cancel, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), confirm);
+        QTest::keyClick(confirm, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), cancel);  // never reaches the field behind
+        QTest::keyClick(cancel, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), confirm);
+        overlay->dismiss();
+    }
+
+    void sheetChoices()
+    {
+        ui::SheetSpec spec;
+        spec.title = QStringLiteral("Conversation mode");
+        spec.options = {{QStringLiteral("off"), QStringLiteral("Off"), QStringLiteral("No AI involvement."), true, {}},
+                        {QStringLiteral("suggest"), QStringLiteral("Suggest"), QStringLiteral("AI drafts a reply for you to approve."), true, {}},
+                        {QStringLiteral("auto"), QStringLiteral("Auto"), QStringLiteral("Auto-reply isn't available yet."), false, {}},
+                        {QStringLiteral("human"), QStringLiteral("Human"), QStringLiteral("Handled by a person — AI pauses."), true, {}}};
+        spec.selectedValue = QStringLiteral("suggest");
+        Captured<std::optional<QString>> result;
+        auto t = _host->showSheet(spec);
+        t.then([&](std::optional<QString> v) { result.value = v; });
+        ShellOverlay *overlay = _host->topOverlay();
+        QVERIFY(overlay);
+        const auto rows = overlay->card()->findChildren<shell::SheetOptionRow *>();
+        QCOMPARE(rows.size(), 4);
+        QVERIFY(rows[1]->isSelected());
+        QVERIFY(!rows[2]->isEnabled());
+        QCOMPARE(rows[3]->accessibleName(), QStringLiteral("Human"));
+        // It sits on the bottom edge of the window.
+        QTRY_COMPARE(overlay->card()->geometry().bottom() >= _window->height() - 1, true);
+        // The keyboard starts on the current choice; Down skips the disabled one.
+        QTRY_COMPARE(QApplication::focusWidget(), rows[1]);
+        screenshot(_window.get(), QStringLiteral("sheet"));
+        QTest::mouseClick(rows[2], Qt::LeftButton);
+        QVERIFY(!result.done());
+        QTest::keyClick(rows[1], Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), rows[3]);
+        QTest::keyClick(rows[3], Qt::Key_Return);
+        QTRY_VERIFY(result.done());
+        QCOMPARE(result.value->value_or(QString()), QStringLiteral("human"));
+    }
+
+    void sheetDismissedGivesNothing()
+    {
+        ui::SheetSpec spec;
+        spec.title = QStringLiteral("Pick");
+        spec.options = {{QStringLiteral("a"), QStringLiteral("A"), {}, true, {}}};
+        Captured<std::optional<QString>> result;
+        auto t = _host->showSheet(spec);
+        t.then([&](std::optional<QString> v) { result.value = v; });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(result.done());
+        QVERIFY(!result.value->has_value());
+    }
+
+    void promptTextAndCancel_data()
+    {
+        QTest::addColumn<bool>("allowEmpty");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("return saves") << true << "New name" << "return" << QVariant(QStringLiteral("New name"));
+        QTest::newRow("cancel") << true << "x" << "cancel" << QVariant();
+        QTest::newRow("empty allowed") << true << "" << "return" << QVariant(QString(""));
+        QTest::newRow("empty refused") << false << "   " << "return" << QVariant(QStringLiteral("pending"));
+    }
+
+    void promptTextAndCancel()
+    {
+        QFETCH(bool, allowEmpty);
+        QFETCH(QString, typed);
+        QFETCH(QString, gesture);
+        QFETCH(QVariant, expected);
+        ui::PromptSpec spec;
+        spec.title = QStringLiteral("Rename");
+        spec.label = QStringLiteral("Name");
+        spec.initialText = QStringLiteral("Old");
+        spec.allowEmpty = allowEmpty;
+        Captured<std::optional<QString>> result;
+        auto t = _host->prompt(spec);
+        t.then([&](std::optional<QString> v) { result.value = v; });
+        ShellOverlay *overlay = _host->topOverlay();
+        auto *field = overlay->card()->findChild<QLineEdit *>(QStringLiteral("shellPromptField"));
+        QVERIFY(field);
+        QCOMPARE(field->accessibleName(), QStringLiteral("Name"));
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(field->text(), QStringLiteral("Old"));
+        if (gesture == u"cancel")
+            screenshot(_window.get(), QStringLiteral("prompt"));
+        field->clear();
+        QTest::keyClicks(field, typed);
+        if (gesture == u"cancel")
+            QTest::mouseClick(buttonNamed(overlay->card(), QStringLiteral("Cancel")), Qt::LeftButton);
+        else
+            QTest::keyClick(field, Qt::Key_Return);
+        if (expected.toString() == u"pending") {
+            QTest::qWait(0);
+            QVERIFY(!result.done());
+            QVERIFY(!buttonNamed(overlay->card(), QStringLiteral("Save"))->isEnabled());
+            overlay->dismiss();
+            QTRY_VERIFY(result.done());
+            return;
+        }
+        QTRY_VERIFY(result.done());
+        QCOMPARE(result.value->has_value(), expected.isValid());
+        if (expected.isValid())
+            QCOMPARE(**result.value, expected.toString());
+    }
+
+    void progressBlocksUntilHidden()
+    {
+        const int id = _host->showProgress(QStringLiteral("Sending…"));
+        ShellOverlay *overlay = _host->topOverlay();
+        QVERIFY(overlay);
+        QCOMPARE(overlay->card()->accessibleName(), QStringLiteral("Sending…"));
+        screenshot(_window.get(), QStringLiteral("progress"));
+        QTest::keyClick(_window.get(), Qt::Key_Escape);
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(_host->topOverlay() == overlay);
+        _host->hideProgress(id + 100);  // an unknown id changes nothing
+        QVERIFY(_host->topOverlay() == overlay);
+        _host->hideProgress(id);
+        QVERIFY(_host->topOverlay() == nullptr);
+        QTRY_VERIFY(_window->findChildren<ShellOverlay *>().isEmpty());
+    }
+
+    void closingTheWindowReleasesEveryWaiter()
+    {
+        Captured<bool> dialog;
+        Captured<ui::NoticeClose> notice;
+        auto t1 = _host->showDialog({QStringLiteral("Title"), QStringLiteral("Text")});
+        t1.then([&](bool v) { dialog.value = v; });
+        auto t2 = _host->showNotice({QStringLiteral("Hello")});
+        t2.then([&](ui::NoticeClose c) { notice.value = c; });
+        _window.reset();
+        QTRY_VERIFY(dialog.done() && notice.done());
+        QCOMPARE(*dialog.value, false);
+        QCOMPARE(*notice.value, ui::NoticeClose::Dismissed);
+    }
+
+private:
+    std::unique_ptr<QWidget> _window;
+    QLineEdit *_behind = nullptr;
+    WidgetUiHost *_host = nullptr;
+};
+
+QTEST_MAIN(TestShellUiHost)
+#include "tst_shell_ui_host.moc"

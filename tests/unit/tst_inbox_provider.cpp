@@ -1,0 +1,525 @@
+// The shared inbox store against a scripted service: paging, pictures, live events, deleting.
+
+#include "api/app_config.h"
+#include "fixtures/fake_service.h"
+#include "provider/inbox_provider.h"
+
+#include <QAbstractItemModelTester>
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString kList = QStringLiteral("/api/demo-instance/conversations");
+const QString kAvatars = QStringLiteral("/api/demo-instance/avatars");
+
+QJsonObject conv(const QString &phone, const QString &last = QStringLiteral("hello"),
+                 QJsonObject extra = {})
+{
+    extra.insert(QStringLiteral("customerPhone"), phone);
+    extra.insert(QStringLiteral("lastMessage"), last);
+    return extra;
+}
+
+QJsonObject page(const QJsonArray &rows, std::optional<int> total = std::nullopt,
+                 QJsonObject extra = {})
+{
+    extra.insert(QStringLiteral("data"), rows);
+    if (total)
+        extra.insert(QStringLiteral("total"), *total);
+    return extra;
+}
+
+QJsonArray numbered(int from, int count)
+{
+    QJsonArray rows;
+    for (int i = from; i < from + count; ++i)
+        rows.append(conv(QStringLiteral("+9617%1").arg(i, 6, 10, QLatin1Char('0'))));
+    return rows;
+}
+
+QStringList phones(const InboxProvider &p)
+{
+    QStringList out;
+    for (const Conversation &c : p.conversations())
+        out << c.customerPhone;
+    return out;
+}
+
+QList<FakeRequest> requestsTo(const FakeService &s, const QString &path)
+{
+    QList<FakeRequest> out;
+    for (const FakeRequest &r : s.requests()) {
+        if (r.path == path)
+            out << r;
+    }
+    return out;
+}
+
+int countRequests(const FakeService &s, const QString &path)
+{
+    return int(requestsTo(s, path).size());
+}
+
+} // namespace
+
+class TstInboxProvider final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void refreshLoadsPageOneWithFilter();
+    void refreshWithoutTotalDisablesPaging();
+    void loadMoreAtTotalSendsNothing();
+    void loadMoreAppendsAndFailureKeepsPage();
+    void malformedDataOnRefresh();
+    void inboundEventMovesRowToFront();
+    void inboundEventReloadsWhenUnknownOrInstagram_data();
+    void inboundEventReloadsWhenUnknownOrInstagram();
+    void suggestionEventKeepsPositionAndMode();
+    void autoSentEventWithoutSentAt();
+    void avatarsAskedOncePerNumber();
+    void avatarBatchesOfFifty();
+    void failedBatchAskedAgainOmittedNumberNever();
+    void localUpdatesNotifyOnlyOnChange();
+    void removeAndRestore();
+    void commitDeleteResults_data();
+    void commitDeleteResults();
+    void disposeSilencesNotifications();
+
+private:
+    void load(const QJsonArray &rows, int total);
+
+    FakeService *_server = nullptr;
+    InboxProvider *_store = nullptr;
+};
+
+void TstInboxProvider::initTestCase()
+{
+    testsession::set(QStringLiteral("demo-instance"), QStringLiteral("demo-token"));
+}
+
+void TstInboxProvider::init()
+{
+    _server = new FakeService(this);
+    AppConfig::setServiceUrl(_server->url());
+    // Pictures answer empty unless a test scripts them, so they never disturb request counts.
+    _server->on("GET", kAvatars, FakeAnswer::json(QJsonObject{{"avatars", QJsonObject{}}}));
+    _store = new InboxProvider(this);
+    new QAbstractItemModelTester(_store, QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                 _store);
+}
+
+void TstInboxProvider::cleanup()
+{
+    delete _store;
+    delete _server;
+}
+
+void TstInboxProvider::load(const QJsonArray &rows, int total)
+{
+    _server->enqueue("GET", kList, FakeAnswer::json(page(rows, total)));
+    QSignalSpy changed(_store, &InboxProvider::changed);
+    QCoro::waitFor(_store->refresh(QStringLiteral("all")));
+    QCOMPARE(_store->conversations().size(), rows.size());
+    // Two notifications from the refresh, one from the picture batch it started.
+    QTRY_COMPARE(changed.size(), 3);
+    _server->clearRequests();
+}
+
+void TstInboxProvider::refreshLoadsPageOneWithFilter()
+{
+    _server->on("GET", kList,
+                FakeAnswer::json(page({conv("961 70", "a"), "junk", conv("961 71", "b")}, 40,
+                                      {{"ai", QJsonObject{{"enabled", false}}}})));
+    QSignalSpy changed(_store, &InboxProvider::changed);
+    auto task = _store->refresh(QStringLiteral("unread"));
+    QVERIFY(_store->loading());
+    QCoro::waitFor(std::move(task));
+    QVERIFY(!_store->loading());
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(_store->filter(), QStringLiteral("unread"));
+    QCOMPARE(phones(*_store), (QStringList{"961 70", "961 71"}));
+    QCOMPARE(_store->total(), 40);
+    QCOMPARE(_store->page(), 1);
+    QVERIFY(!_store->ai().enabled);
+    const FakeRequest r = _server->requests().first();
+    QCOMPARE(r.path, kList);
+    QCOMPARE(r.queryValue("page"), QStringLiteral("1"));
+    QCOMPARE(r.queryValue("pageSize"), QStringLiteral("25"));
+    QCOMPARE(r.queryValue("filter"), QStringLiteral("unread"));
+
+    // Without a filter the current one stays; a failed answer keeps the rows.
+    _server->clearRequests();
+    _server->on("GET", kList, FakeAnswer::json(QJsonObject{{"message", "down"}}, 500));
+    QCoro::waitFor(_store->refresh());
+    QCOMPARE(_server->last().queryValue("filter"), QStringLiteral("unread"));
+    QCOMPARE(phones(*_store), (QStringList{"961 70", "961 71"}));
+    QCOMPARE(_store->total(), 40);
+}
+
+void TstInboxProvider::refreshWithoutTotalDisablesPaging()
+{
+    _server->enqueue("GET", kList, FakeAnswer::json(page(numbered(0, 25), 60)));
+    QCoro::waitFor(_store->refresh());
+    QCOMPARE(_store->total(), 60);
+    // "total" as a text is not a number: the total falls to 0, and paging stops.
+    _server->enqueue("GET", kList, FakeAnswer::json(QJsonObject{{"data", numbered(0, 25)},
+                                                                {"total", "60"}}));
+    QCoro::waitFor(_store->refresh());
+    QCOMPARE(_store->total(), 0);
+    _server->clearRequests();
+    QCoro::waitFor(_store->loadMore());
+    QCOMPARE(countRequests(*_server, kList), 0);
+    QVERIFY(!_store->loadingMore());
+}
+
+void TstInboxProvider::loadMoreAtTotalSendsNothing()
+{
+    load(numbered(0, 25), 25);
+    QSignalSpy changed(_store, &InboxProvider::changed);
+    QCoro::waitFor(_store->loadMore());
+    QCOMPARE(_server->requests().size(), 0);
+    QCOMPARE(changed.size(), 0);
+}
+
+void TstInboxProvider::loadMoreAppendsAndFailureKeepsPage()
+{
+    load(numbered(0, 25), 60);
+    _server->enqueue("GET", kList, FakeAnswer::html(502));
+    QCoro::waitFor(_store->loadMore());
+    QCOMPARE(_store->page(), 1);
+    QCOMPARE(_store->conversations().size(), 25);
+    QCOMPARE(_server->last().queryValue("page"), QStringLiteral("2"));
+
+    // Real totals are truncated; a missing total keeps the old one.
+    _server->enqueue("GET", kList, FakeAnswer::json(page(numbered(25, 25), std::nullopt)));
+    QCoro::waitFor(_store->loadMore());
+    QCOMPARE(_server->last().queryValue("page"), QStringLiteral("2"));
+    QCOMPARE(_store->page(), 2);
+    QCOMPARE(_store->conversations().size(), 50);
+    QCOMPARE(_store->total(), 60);
+
+    _server->enqueue("GET", kList, FakeAnswer::raw(R"({"data":[{"customerPhone":"1"}],
+                                                     "total":51.7})"));
+    QCoro::waitFor(_store->loadMore());
+    QCOMPARE(_server->last().queryValue("page"), QStringLiteral("3"));
+    QCOMPARE(_store->total(), 51);
+    QCOMPARE(_store->conversations().size(), 51);
+    QCOMPARE(_store->conversations().last().customerPhone, QStringLiteral("1"));
+
+    // Guarded while a refresh runs.
+    _server->clearRequests();
+    _server->on("GET", kList, FakeAnswer::json(page(numbered(0, 25), 100)));
+    auto refreshing = _store->refresh();
+    QCoro::waitFor(_store->loadMore());
+    QCoro::waitFor(std::move(refreshing));
+    const auto lists = requestsTo(*_server, kList);
+    QCOMPARE(lists.size(), 1);
+    QCOMPARE(lists.first().queryValue("page"), QStringLiteral("1"));
+}
+
+void TstInboxProvider::malformedDataOnRefresh()
+{
+    load(numbered(0, 3), 3);
+    // An element that fails to parse keeps the old list.
+    _server->enqueue("GET", kList,
+                     FakeAnswer::raw(R"({"data":[{"pendingSuggestion":{"knowledgeItemsUsed":1}}],
+                                         "total":1})"));
+    QCoro::waitFor(_store->refresh());
+    QCOMPARE(_store->conversations().size(), 3);
+    // A "data" that is not a list empties it.
+    _server->enqueue("GET", kList, FakeAnswer::raw(R"({"data":{"rows":[]},"total":9})"));
+    QCoro::waitFor(_store->refresh());
+    QCOMPARE(_store->conversations().size(), 0);
+    QCOMPARE(_store->total(), 9);
+}
+
+void TstInboxProvider::inboundEventMovesRowToFront()
+{
+    load({conv("+961 70 000001", "first"), conv("96170000002", "second", {{"unreadCount", 2}}),
+          conv("96170000003", "third")},
+         3);
+    QSignalSpy moved(_store, &QAbstractItemModel::rowsMoved);
+    QSignalSpy reset(_store, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(_store, &InboxProvider::changed);
+
+    // Empty body: the old last message stays, yet the row moves and gains an unread.
+    _store->applyInboundEvent(QJsonObject{{"from", "+961-70-000002"}, {"body", ""}});
+    QCOMPARE(phones(*_store),
+             (QStringList{"96170000002", "+961 70 000001", "96170000003"}));
+    const Conversation &top = _store->conversations().first();
+    QCOMPARE(top.lastMessage, QStringLiteral("second"));
+    QCOMPARE(top.unreadCount, 3);
+    QCOMPARE(top.lastMessageDirection, QStringLiteral("inbound"));
+    QVERIFY(top.lastMessageAt);
+    const QDateTime at = QDateTime::fromString(*top.lastMessageAt, Qt::ISODateWithMs);
+    QVERIFY(at.isValid());
+    QCOMPARE(at.timeSpec(), Qt::UTC);
+    QVERIFY(qAbs(at.secsTo(QDateTime::currentDateTimeUtc())) < 5);
+    QCOMPARE(moved.size(), 1);
+    QCOMPARE(reset.size(), 0);
+    QCOMPARE(changed.size(), 1);
+
+    // "fromPhone" wins over "from"; a body replaces the message.
+    _store->applyInboundEvent(
+        QJsonObject{{"fromPhone", "96170000003"}, {"from", "96170000001"}, {"body", "new"}});
+    QCOMPARE(_store->conversations().first().customerPhone, QStringLiteral("96170000003"));
+    QCOMPARE(_store->conversations().first().lastMessage, QStringLiteral("new"));
+
+    // Ignored: non-objects and events without a sender.
+    _store->applyInboundEvent(QJsonValue(QStringLiteral("96170000001")));
+    _store->applyInboundEvent(QJsonObject{{"from", "abc"}, {"body", "x"}});
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(_server->requests().size(), 0);
+}
+
+void TstInboxProvider::inboundEventReloadsWhenUnknownOrInstagram_data()
+{
+    QTest::addColumn<QJsonObject>("event");
+    QTest::newRow("unknown number") << QJsonObject{{"from", "96179999999"}, {"body", "hi"}};
+    QTest::newRow("instagram")
+        << QJsonObject{{"channel", "instagram"}, {"from", "96170000001"}, {"body", "hi"}};
+}
+
+void TstInboxProvider::inboundEventReloadsWhenUnknownOrInstagram()
+{
+    QFETCH(QJsonObject, event);
+    load({conv("96170000001", "first"), conv("96170000002", "second")}, 2);
+    _server->on("GET", kList, FakeAnswer::json(page({conv("96170000002", "reloaded")}, 1)));
+    QSignalSpy moved(_store, &QAbstractItemModel::rowsMoved);
+    _store->applyInboundEvent(event);
+    QVERIFY(_server->waitForRequests(1));
+    const FakeRequest reload = _server->requests().first();
+    QCOMPARE(reload.path, kList);
+    QCOMPARE(reload.queryValue("page"), QStringLiteral("1"));
+    QCOMPARE(reload.queryValue("filter"), QStringLiteral("all"));
+    QCOMPARE(moved.size(), 0);
+    QTRY_COMPARE(_store->conversations().first().lastMessage, QStringLiteral("reloaded"));
+}
+
+void TstInboxProvider::suggestionEventKeepsPositionAndMode()
+{
+    load({conv("96170000001"), conv("96170000002", "hi", {{"mode", "auto"}})}, 2);
+    QSignalSpy dataChanged(_store, &QAbstractItemModel::dataChanged);
+    const QJsonObject event{{"customerPhone", "+96170000002"}, {"mode", ""},
+                            {"text", "We open at 9"}, {"aiRequestId", "r-1"},
+                            {"strongMatch", true}, {"knowledgeItemsUsed",
+                                                    QJsonArray{QJsonObject{{"title", "Hours"}}}}};
+    _store->applySuggestionEvent(event);
+    const Conversation &c = _store->conversations().at(1);
+    QCOMPARE(c.customerPhone, QStringLiteral("96170000002"));
+    QCOMPARE(c.mode, QStringLiteral("auto"));
+    QCOMPARE(c.lastAiAction, QStringLiteral("suggested"));
+    QVERIFY(c.pendingSuggestion);
+    QCOMPARE(c.pendingSuggestion->text, QStringLiteral("We open at 9"));
+    QCOMPARE(c.pendingSuggestion->aiRequestId, QStringLiteral("r-1"));
+    QCOMPARE(c.pendingSuggestion->knowledgeItemsUsed.first().title, QStringLiteral("Hours"));
+    QCOMPARE(dataChanged.size(), 1);
+    QCOMPARE(dataChanged.first().at(0).toModelIndex().row(), 1);
+    QCOMPARE(dataChanged.first().at(1).toModelIndex().row(), 1);
+
+    QJsonObject withMode = event;
+    withMode.insert("mode", "human");
+    _store->applySuggestionEvent(withMode);
+    QCOMPARE(_store->conversations().at(1).mode, QStringLiteral("human"));
+
+    // A draft whose lists are malformed is dropped without touching the row.
+    QJsonObject broken = event;
+    broken.insert("text", "broken");
+    broken.insert("knowledgeItemsUsed", "Hours");
+    _store->applySuggestionEvent(broken);
+    QCOMPARE(_store->conversations().at(1).pendingSuggestion->text,
+             QStringLiteral("We open at 9"));
+    QCOMPARE(_server->requests().size(), 0);
+}
+
+void TstInboxProvider::autoSentEventWithoutSentAt()
+{
+    load({conv("96170000001"), conv("96170000002", "question",
+                                    {{"lastMessageAt", "2024-03-04T10:00:00Z"},
+                                     {"pendingSuggestion", QJsonObject{{"text", "d"}}}})},
+         2);
+    _store->applyAutoSentEvent(QJsonObject{{"customerPhone", "96170000002"},
+                                           {"text", "Thanks, done"}, {"channel", "instagram"}});
+    const Conversation &c = _store->conversations().at(1);
+    QCOMPARE(c.lastMessage, QStringLiteral("Thanks, done"));
+    QCOMPARE(c.lastMessageAt, std::optional<QString>(QString()));
+    QCOMPARE(c.lastMessageDirection, QStringLiteral("outbound"));
+    QCOMPARE(c.lastAiAction, QStringLiteral("auto_sent"));
+    QVERIFY(!c.pendingSuggestion);
+    QCOMPARE(_server->requests().size(), 0);
+
+    _server->on("GET", kList, FakeAnswer::json(page({}, 0)));
+    _store->applyAutoSentEvent(QJsonObject{{"customerPhone", "111"}, {"text", "x"}});
+    QVERIFY(_server->waitForRequests(1));
+    QCOMPARE(_server->requests().first().path, kList);
+}
+
+void TstInboxProvider::avatarsAskedOncePerNumber()
+{
+    _server->on("GET", kAvatars,
+                FakeAnswer::json(QJsonObject{
+                    {"avatars", QJsonObject{{"96170000001", "https://pics/1.jpg"},
+                                            {"96170000002", ""}}}}));
+    QCoro::waitFor(_store->fetchAvatars({"+961 70000001", "96170000001", "", "96170000002",
+                                         "+", "96170000001"}));
+    QCOMPARE(countRequests(*_server, kAvatars), 1);
+    QCOMPARE(_server->last().queryValue("phones"), QStringLiteral("96170000001,96170000002"));
+    QCOMPARE(_store->avatarFor("+961 70 000 001"), std::optional<QString>("https://pics/1.jpg"));
+    QCOMPARE(_store->avatarFor("96170000002"), std::optional<QString>());
+    QVERIFY(_store->avatars().contains("96170000002"));
+
+    QCoro::waitFor(_store->fetchAvatars({"96170000001", "+96170000002"}));
+    QCOMPARE(countRequests(*_server, kAvatars), 1);
+}
+
+void TstInboxProvider::avatarBatchesOfFifty()
+{
+    QStringList many;
+    for (int i = 0; i < 120; ++i)
+        many << QStringLiteral("+1 555 %1").arg(i, 4, 10, QLatin1Char('0'));
+    QCoro::waitFor(_store->fetchAvatars(many));
+    QCOMPARE(countRequests(*_server, kAvatars), 3);
+    const auto sizes = [this](int i) {
+        return _server->requests().at(i).queryValue("phones").split(',').size();
+    };
+    QCOMPARE(sizes(0), 50);
+    QCOMPARE(sizes(1), 50);
+    QCOMPARE(sizes(2), 20);
+    QCOMPARE(_server->requests().at(0).queryValue("phones").split(',').first(),
+             QStringLiteral("15550000"));
+    QCOMPARE(_server->requests().at(2).queryValue("phones").split(',').last(),
+             QStringLiteral("15550119"));
+}
+
+void TstInboxProvider::failedBatchAskedAgainOmittedNumberNever()
+{
+    _server->enqueue("GET", kAvatars, FakeAnswer::html(500));
+    QCoro::waitFor(_store->fetchAvatars({"111", "222"}));
+    QVERIFY(!_store->avatarRequested().contains("111"));
+
+    // Success that mentions only 111: 222 is never asked for again.
+    _server->enqueue("GET", kAvatars,
+                     FakeAnswer::json(QJsonObject{{"avatars", QJsonObject{{"111", "u"}}}}));
+    QCoro::waitFor(_store->fetchAvatars({"111", "222"}));
+    QCOMPARE(countRequests(*_server, kAvatars), 2);
+    QCOMPARE(_server->last().queryValue("phones"), QStringLiteral("111,222"));
+    QVERIFY(!_store->avatars().contains("222"));
+
+    QCoro::waitFor(_store->fetchAvatars({"222", "+111"}));
+    QCOMPARE(countRequests(*_server, kAvatars), 2);
+
+    // An ok answer whose "avatars" is not an object counts as failed.
+    _server->enqueue("GET", kAvatars, FakeAnswer::json(QJsonObject{{"avatars", "none"}}));
+    QCoro::waitFor(_store->fetchAvatars({"333"}));
+    QVERIFY(!_store->avatarRequested().contains("333"));
+}
+
+void TstInboxProvider::localUpdatesNotifyOnlyOnChange()
+{
+    load({conv("96170000001", "a", {{"unreadCount", 2}, {"mode", "suggest"}}),
+          conv("", "ig", {{"channel", "instagram"}, {"conversationId", "c-9"},
+                          {"unreadCount", 1}, {"pendingSuggestion", QJsonObject{}}})},
+         2);
+    QSignalSpy changed(_store, &InboxProvider::changed);
+
+    _store->markReadLocally("+961 70000001");
+    QCOMPARE(_store->conversations().at(0).unreadCount, 0);
+    _store->markReadLocally("96170000001");  // already read
+    _store->markReadLocally("");             // never matches the Instagram row's empty phone
+    _store->markReadLocallyById("");
+    QCOMPARE(_store->conversations().at(1).unreadCount, 1);
+    _store->markReadLocallyById("c-9");
+    QCOMPARE(_store->conversations().at(1).unreadCount, 0);
+    QCOMPARE(changed.size(), 2);
+    QVERIFY(!_store->hasUnread());
+
+    _store->setModeLocally("96170000001", "suggest");
+    _store->setModeLocally("96170000001", "off");
+    _store->setModeLocallyById("c-9", "human");
+    QCOMPARE(_store->conversations().at(0).mode, QStringLiteral("off"));
+    QCOMPARE(_store->conversations().at(1).mode, QStringLiteral("human"));
+    QCOMPARE(changed.size(), 4);
+
+    _store->clearSuggestionLocally("96170000001", "sent");  // no draft there
+    _store->clearSuggestionLocallyById("c-9", "escalated");
+    QVERIFY(!_store->conversations().at(1).pendingSuggestion);
+    QCOMPARE(_store->conversations().at(1).lastAiAction, QStringLiteral("escalated"));
+    QCOMPARE(_store->conversations().at(0).lastAiAction, QStringLiteral("none"));
+    QCOMPARE(changed.size(), 5);
+
+    _store->setInstanceAiLocally({.enabled = true, .autoReplyEnabled = true,
+                                  .autoReplyAvailable = true});
+    QVERIFY(_store->ai().autoEffective());
+    QCOMPARE(changed.size(), 6);
+}
+
+void TstInboxProvider::removeAndRestore()
+{
+    load({conv("96170000001"), conv("96170000002"),
+          conv("96170000002", "ig twin", {{"channel", "instagram"}, {"conversationId", "c-1"}})},
+         3);
+    auto ig = *Conversation::fromJson(QJsonObject{{"channel", "instagram"},
+                                                  {"conversationId", "c-1"}});
+    auto wa = *Conversation::fromJson(QJsonObject{{"customerPhone", "+961 70000002"}});
+
+    QCOMPARE(_store->removeLocally(ig), 2);
+    QCOMPARE(_store->removeLocally(ig), -1);
+    QCOMPARE(_store->removeLocally(wa), 1);
+    QCOMPARE(_store->total(), 1);
+    QCOMPARE(phones(*_store), QStringList{"96170000001"});
+
+    _store->restoreLocally(wa, 7);
+    QCOMPARE(phones(*_store), (QStringList{"96170000001", "+961 70000002"}));
+    _store->restoreLocally(ig, -3);
+    QCOMPARE(_store->conversations().first().conversationId, std::optional<QString>("c-1"));
+    QCOMPARE(_store->total(), 3);
+    QCOMPARE(_server->requests().size(), 0);
+}
+
+void TstInboxProvider::commitDeleteResults_data()
+{
+    QTest::addColumn<bool>("instagram");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("wa ok") << false << 200 << true;
+    QTest::newRow("wa already gone") << false << 404 << true;
+    QTest::newRow("wa server error") << false << 500 << false;
+    QTest::newRow("ig already gone") << true << 404 << true;
+    QTest::newRow("ig forbidden") << true << 403 << false;
+}
+
+void TstInboxProvider::commitDeleteResults()
+{
+    QFETCH(bool, instagram);
+    QFETCH(int, status);
+    QFETCH(bool, deleted);
+    const QString path = instagram ? QStringLiteral("/api/demo-instance/ig/conversations/c 1")
+                                   : QStringLiteral("/api/demo-instance/conversations/+96170");
+    _server->on("DELETE", path, FakeAnswer::json(QJsonObject{{"message", "x"}}, status));
+    const auto c = *Conversation::fromJson(
+        instagram ? QJsonObject{{"channel", "instagram"}, {"conversationId", "c 1"}}
+                  : QJsonObject{{"customerPhone", "+96170"}});
+    QCOMPARE(QCoro::waitFor(_store->commitDelete(c)), deleted);
+    QCOMPARE(_server->requests().size(), 1);
+    QCOMPARE(_server->last().method, QByteArray("DELETE"));
+    QCOMPARE(_server->last().path, path);
+}
+
+void TstInboxProvider::disposeSilencesNotifications()
+{
+    load({conv("96170000001")}, 1);
+    _store->dispose();
+    QSignalSpy changed(_store, &InboxProvider::changed);
+    _store->applyInboundEvent(QJsonObject{{"from", "96170000001"}, {"body", "x"}});
+    QCOMPARE(_store->conversations().first().lastMessage, QStringLiteral("x"));
+    QCOMPARE(changed.size(), 0);
+}
+
+QTEST_GUILESS_MAIN(TstInboxProvider)
+#include "tst_inbox_provider.moc"
