@@ -15,8 +15,11 @@ fi
 
 # One session bus with an unlocked keyring, so the credential-store tests use the real Secret
 # Service, and one X server for the tests that need real windows.
+# The keyring lives in a throwaway folder: always fresh, and never the user's own.
 export BUILD_DIR
-dbus-run-session -- bash -c '
+KEYRING_HOME=$(mktemp -d)
+trap 'rm -rf "$KEYRING_HOME"' EXIT
+XDG_DATA_HOME="$KEYRING_HOME" dbus-run-session -- bash -c '
     echo -n "norvik-test" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
     xvfb-run -a -s "-screen 0 1600x1000x24" \
         ctest --test-dir "$BUILD_DIR" --output-on-failure -j2 --timeout 300
