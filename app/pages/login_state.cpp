@@ -25,11 +25,11 @@ QCoro::Task<> LoginState::login()
         co_return;
     }
     if (auto *host = ui::uiHost()) {
-        ui::DialogSpec spec;
-        spec.title = QString::fromLatin1(kDialogTitle);
-        spec.text = QString::fromLatin1(kInvalidText);
-        spec.confirmLabel = QStringLiteral("OK");
-        co_await host->showDialog(spec);
+        ui::DialogSpec request;
+        request.title = QString::fromLatin1(kDialogTitle);
+        request.text = QString::fromLatin1(kInvalidText);
+        request.confirmLabel = QStringLiteral("OK");
+        co_await host->showDialog(request);
     }
 }
 

@@ -66,11 +66,11 @@ public:
     // current one (as Replaced).
     virtual QCoro::Task<NoticeClose> showNotice(Notice notice) = 0;
     // A dialog: true when confirmed, false when cancelled or dismissed.
-    virtual QCoro::Task<bool> showDialog(DialogSpec spec) = 0;
+    virtual QCoro::Task<bool> showDialog(DialogSpec request) = 0;
     // A bottom sheet of choices: the chosen option's value, or nothing when dismissed.
-    virtual QCoro::Task<std::optional<QString>> showSheet(SheetSpec spec) = 0;
+    virtual QCoro::Task<std::optional<QString>> showSheet(SheetSpec request) = 0;
     // A text prompt: the text, or nothing when cancelled.
-    virtual QCoro::Task<std::optional<QString>> prompt(PromptSpec spec) = 0;
+    virtual QCoro::Task<std::optional<QString>> prompt(PromptSpec request) = 0;
     // A modal progress dialog; returns an id for hideProgress.
     virtual int showProgress(const QString &text) = 0;
     virtual void hideProgress(int id) = 0;

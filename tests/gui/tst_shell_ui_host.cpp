@@ -163,14 +163,14 @@ private Q_SLOTS:
         QFETCH(bool, dismissible);
         QFETCH(QString, gesture);
         QFETCH(int, expected);
-        ui::DialogSpec spec;
-        spec.title = QStringLiteral("Delete group?");
-        spec.text = QStringLiteral("This cannot be undone.");
-        spec.confirmLabel = QStringLiteral("Delete");
-        spec.cancelLabel = QStringLiteral("Cancel");
-        spec.dismissible = dismissible;
+        ui::DialogSpec request;
+        request.title = QStringLiteral("Delete group?");
+        request.text = QStringLiteral("This cannot be undone.");
+        request.confirmLabel = QStringLiteral("Delete");
+        request.cancelLabel = QStringLiteral("Cancel");
+        request.dismissible = dismissible;
         Captured<bool> result;
-        auto t = _host->showDialog(spec);
+        auto t = _host->showDialog(request);
         t.then([&](bool v) { result.value = v; });
         ShellOverlay *overlay = _host->topOverlay();
         QVERIFY(overlay);
@@ -211,12 +211,12 @@ private Q_SLOTS:
 
     void destructiveDialogStartsOnCancelAndTabStaysInside()
     {
-        ui::DialogSpec spec;
-        spec.title = QStringLiteral("Log out?");
-        spec.confirmLabel = QStringLiteral("Log out");
-        spec.cancelLabel = QStringLiteral("Cancel");
-        spec.destructive = true;
-        auto t = _host->showDialog(spec);
+        ui::DialogSpec request;
+        request.title = QStringLiteral("Log out?");
+        request.confirmLabel = QStringLiteral("Log out");
+        request.cancelLabel = QStringLiteral("Cancel");
+        request.destructive = true;
+        auto t = _host->showDialog(request);
         ShellOverlay *overlay = _host->topOverlay();
         auto *confirm = buttonNamed(overlay->card(), QStringLiteral("Log out"));
         auto *cancel = buttonNamed(overlay->card(), QStringLiteral("Cancel"));
@@ -232,15 +232,15 @@ private Q_SLOTS:
 
     void sheetChoices()
     {
-        ui::SheetSpec spec;
-        spec.title = QStringLiteral("Conversation mode");
-        spec.options = {{QStringLiteral("off"), QStringLiteral("Off"), QStringLiteral("No AI involvement."), true, {}},
+        ui::SheetSpec request;
+        request.title = QStringLiteral("Conversation mode");
+        request.options = {{QStringLiteral("off"), QStringLiteral("Off"), QStringLiteral("No AI involvement."), true, {}},
                         {QStringLiteral("suggest"), QStringLiteral("Suggest"), QStringLiteral("AI drafts a reply for you to approve."), true, {}},
                         {QStringLiteral("auto"), QStringLiteral("Auto"), QStringLiteral("Auto-reply isn't available yet."), false, {}},
                         {QStringLiteral("human"), QStringLiteral("Human"), QStringLiteral("Handled by a person — AI pauses."), true, {}}};
-        spec.selectedValue = QStringLiteral("suggest");
+        request.selectedValue = QStringLiteral("suggest");
         Captured<std::optional<QString>> result;
-        auto t = _host->showSheet(spec);
+        auto t = _host->showSheet(request);
         t.then([&](std::optional<QString> v) { result.value = v; });
         ShellOverlay *overlay = _host->topOverlay();
         QVERIFY(overlay);
@@ -265,11 +265,11 @@ private Q_SLOTS:
 
     void sheetDismissedGivesNothing()
     {
-        ui::SheetSpec spec;
-        spec.title = QStringLiteral("Pick");
-        spec.options = {{QStringLiteral("a"), QStringLiteral("A"), {}, true, {}}};
+        ui::SheetSpec request;
+        request.title = QStringLiteral("Pick");
+        request.options = {{QStringLiteral("a"), QStringLiteral("A"), {}, true, {}}};
         Captured<std::optional<QString>> result;
-        auto t = _host->showSheet(spec);
+        auto t = _host->showSheet(request);
         t.then([&](std::optional<QString> v) { result.value = v; });
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(result.done());
@@ -294,13 +294,13 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, gesture);
         QFETCH(QVariant, expected);
-        ui::PromptSpec spec;
-        spec.title = QStringLiteral("Rename");
-        spec.label = QStringLiteral("Name");
-        spec.initialText = QStringLiteral("Old");
-        spec.allowEmpty = allowEmpty;
+        ui::PromptSpec request;
+        request.title = QStringLiteral("Rename");
+        request.label = QStringLiteral("Name");
+        request.initialText = QStringLiteral("Old");
+        request.allowEmpty = allowEmpty;
         Captured<std::optional<QString>> result;
-        auto t = _host->prompt(spec);
+        auto t = _host->prompt(request);
         t.then([&](std::optional<QString> v) { result.value = v; });
         ShellOverlay *overlay = _host->topOverlay();
         auto *field = overlay->card()->findChild<QLineEdit *>(QStringLiteral("shellPromptField"));

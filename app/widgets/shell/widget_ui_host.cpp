@@ -100,70 +100,70 @@ QCoro::Task<ui::NoticeClose> WidgetUiHost::showNotice(ui::Notice notice)
     co_return how;
 }
 
-QCoro::Task<bool> WidgetUiHost::showDialog(ui::DialogSpec spec)
+QCoro::Task<bool> WidgetUiHost::showDialog(ui::DialogSpec request)
 {
     if (!_window)
         co_return false;
-    auto *overlay = new ShellOverlay(_window, ShellOverlay::Placement::Centre, spec.dismissible);
+    auto *overlay = new ShellOverlay(_window, ShellOverlay::Placement::Centre, request.dismissible);
     const auto done = overlay->completion();
     auto *card = overlay->card();
     auto *col = overlay->cardLayout();
-    card->setAccessibleName(spec.title.isEmpty() ? spec.text : spec.title);
-    card->setAccessibleDescription(spec.text);
-    if (!spec.title.isEmpty())
-        col->addWidget(titleLabel(spec.title, card));
-    if (!spec.text.isEmpty())
-        col->addWidget(bodyLabel(spec.text, card));
+    card->setAccessibleName(request.title.isEmpty() ? request.text : request.title);
+    card->setAccessibleDescription(request.text);
+    if (!request.title.isEmpty())
+        col->addWidget(titleLabel(request.title, card));
+    if (!request.text.isEmpty())
+        col->addWidget(bodyLabel(request.text, card));
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     row->addStretch(1);
     QPushButton *cancel = nullptr;
-    if (!spec.cancelLabel.isEmpty()) {
-        cancel = shell::makeButton(spec.cancelLabel, shell::ButtonKind::Text, card);
+    if (!request.cancelLabel.isEmpty()) {
+        cancel = shell::makeButton(request.cancelLabel, shell::ButtonKind::Text, card);
         QObject::connect(cancel, &QPushButton::clicked, overlay, [overlay] { overlay->finish(false); });
         row->addWidget(cancel);
     }
     auto *confirm = shell::makeButton(
-        spec.confirmLabel,
-        spec.destructive ? shell::ButtonKind::Destructive : shell::ButtonKind::Primary, card);
+        request.confirmLabel,
+        request.destructive ? shell::ButtonKind::Destructive : shell::ButtonKind::Primary, card);
     QObject::connect(confirm, &QPushButton::clicked, overlay, [overlay] { overlay->finish(true); });
     row->addWidget(confirm);
     col->addSpacing(6);
     col->addLayout(row);
     // A destructive question starts on the safe answer.
-    overlay->open(spec.destructive && cancel ? cancel : confirm);
+    overlay->open(request.destructive && cancel ? cancel : confirm);
     track(overlay);
     const QVariant value = co_await done;
     co_return value.toBool();
 }
 
-QCoro::Task<std::optional<QString>> WidgetUiHost::showSheet(ui::SheetSpec spec)
+QCoro::Task<std::optional<QString>> WidgetUiHost::showSheet(ui::SheetSpec request)
 {
     if (!_window)
         co_return std::nullopt;
-    auto *overlay = new ShellOverlay(_window, ShellOverlay::Placement::Bottom, spec.dismissible);
+    auto *overlay = new ShellOverlay(_window, ShellOverlay::Placement::Bottom, request.dismissible);
     const auto done = overlay->completion();
     auto *card = overlay->card();
     auto *col = overlay->cardLayout();
     col->setContentsMargins(16, 20, 16, 20 + shell::style::kCardRadius);
     col->setSpacing(4);
-    card->setAccessibleName(spec.title);
-    card->setAccessibleDescription(spec.subtitle);
-    if (!spec.title.isEmpty()) {
-        auto *t = titleLabel(spec.title, card);
+    card->setAccessibleName(request.title);
+    card->setAccessibleDescription(request.subtitle);
+    if (!request.title.isEmpty()) {
+        auto *t = titleLabel(request.title, card);
         t->setContentsMargins(16, 0, 16, 0);
         col->addWidget(t);
     }
-    if (!spec.subtitle.isEmpty()) {
-        auto *s = bodyLabel(spec.subtitle, card, AppColors::muted, 12.5);
+    if (!request.subtitle.isEmpty()) {
+        auto *s = bodyLabel(request.subtitle, card, AppColors::muted, 12.5);
         s->setContentsMargins(16, 0, 16, 6);
         col->addWidget(s);
     }
     shell::SheetOptionRow *first = nullptr;
     shell::SheetOptionRow *current = nullptr;
-    for (const auto &option : spec.options) {
+    for (const auto &option : request.options) {
         auto *optionRow = new shell::SheetOptionRow(option.value, option.label, option.description,
-                                                    option.value == spec.selectedValue, card);
+                                                    option.value == request.selectedValue, card);
         optionRow->setEnabled(option.enabled);
         const QString value = option.value;
         QObject::connect(optionRow, &QAbstractButton::clicked, overlay,
@@ -171,7 +171,7 @@ QCoro::Task<std::optional<QString>> WidgetUiHost::showSheet(ui::SheetSpec spec)
         col->addWidget(optionRow);
         if (option.enabled && !first)
             first = optionRow;
-        if (option.enabled && option.value == spec.selectedValue)
+        if (option.enabled && option.value == request.selectedValue)
             current = optionRow;
     }
     overlay->open(current ? current : first);
@@ -182,7 +182,7 @@ QCoro::Task<std::optional<QString>> WidgetUiHost::showSheet(ui::SheetSpec spec)
     co_return value.toString();
 }
 
-QCoro::Task<std::optional<QString>> WidgetUiHost::prompt(ui::PromptSpec spec)
+QCoro::Task<std::optional<QString>> WidgetUiHost::prompt(ui::PromptSpec request)
 {
     if (!_window)
         co_return std::nullopt;
@@ -190,27 +190,27 @@ QCoro::Task<std::optional<QString>> WidgetUiHost::prompt(ui::PromptSpec spec)
     const auto done = overlay->completion();
     auto *card = overlay->card();
     auto *col = overlay->cardLayout();
-    card->setAccessibleName(spec.title.isEmpty() ? spec.label : spec.title);
-    if (!spec.title.isEmpty())
-        col->addWidget(titleLabel(spec.title, card));
+    card->setAccessibleName(request.title.isEmpty() ? request.label : request.title);
+    if (!request.title.isEmpty())
+        col->addWidget(titleLabel(request.title, card));
     QLabel *label = nullptr;
-    if (!spec.label.isEmpty()) {
-        label = bodyLabel(spec.label, card, AppColors::muted, 12);
+    if (!request.label.isEmpty()) {
+        label = bodyLabel(request.label, card, AppColors::muted, 12);
         col->addWidget(label);
     }
 
     QWidget *field = nullptr;
     std::function<QString()> textOf;
-    if (spec.multiline) {
-        auto *edit = new QPlainTextEdit(spec.initialText, card);
-        edit->setPlaceholderText(spec.hint);
+    if (request.multiline) {
+        auto *edit = new QPlainTextEdit(request.initialText, card);
+        edit->setPlaceholderText(request.hint);
         edit->setTabChangesFocus(true);
         edit->setMinimumHeight(kPromptMultilineHeight);
         textOf = [edit] { return edit->toPlainText(); };
         field = edit;
     } else {
-        auto *edit = new QLineEdit(spec.initialText, card);
-        edit->setPlaceholderText(spec.hint);
+        auto *edit = new QLineEdit(request.initialText, card);
+        edit->setPlaceholderText(request.hint);
         edit->selectAll();
         textOf = [edit] { return edit->text(); };
         field = edit;
@@ -218,7 +218,7 @@ QCoro::Task<std::optional<QString>> WidgetUiHost::prompt(ui::PromptSpec spec)
     field->setObjectName(QStringLiteral("shellPromptField"));
     field->setFont(shell::style::sans(13));
     field->setStyleSheet(fieldCss());
-    field->setAccessibleName(spec.label.isEmpty() ? spec.title : spec.label);
+    field->setAccessibleName(request.label.isEmpty() ? request.title : request.label);
     if (label)
         label->setBuddy(field);
     col->addWidget(field);
@@ -226,14 +226,14 @@ QCoro::Task<std::optional<QString>> WidgetUiHost::prompt(ui::PromptSpec spec)
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     row->addStretch(1);
-    auto *cancel = shell::makeButton(spec.cancelLabel, shell::ButtonKind::Text, card);
-    auto *confirm = shell::makeButton(spec.confirmLabel, shell::ButtonKind::Primary, card);
+    auto *cancel = shell::makeButton(request.cancelLabel, shell::ButtonKind::Text, card);
+    auto *confirm = shell::makeButton(request.confirmLabel, shell::ButtonKind::Primary, card);
     row->addWidget(cancel);
     row->addWidget(confirm);
     col->addSpacing(6);
     col->addLayout(row);
 
-    const bool allowEmpty = spec.allowEmpty;
+    const bool allowEmpty = request.allowEmpty;
     auto refresh = [confirm, textOf, allowEmpty] {
         confirm->setEnabled(allowEmpty || !textOf().trimmed().isEmpty());
     };

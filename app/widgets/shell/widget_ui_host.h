@@ -20,9 +20,9 @@ public:
     ~WidgetUiHost() override;
 
     QCoro::Task<ui::NoticeClose> showNotice(ui::Notice notice) override;
-    QCoro::Task<bool> showDialog(ui::DialogSpec spec) override;
-    QCoro::Task<std::optional<QString>> showSheet(ui::SheetSpec spec) override;
-    QCoro::Task<std::optional<QString>> prompt(ui::PromptSpec spec) override;
+    QCoro::Task<bool> showDialog(ui::DialogSpec request) override;
+    QCoro::Task<std::optional<QString>> showSheet(ui::SheetSpec request) override;
+    QCoro::Task<std::optional<QString>> prompt(ui::PromptSpec request) override;
     int showProgress(const QString &text) override;
     void hideProgress(int id) override;
 
