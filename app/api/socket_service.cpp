@@ -1,0 +1,104 @@
+#include "api/socket_service.h"
+
+#include "api/app_config.h"
+#include "api/socketio/client.h"
+
+#include <QJsonArray>
+#include <QLoggingCategory>
+#include <exception>
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcSocket, "norvik.socket")
+
+namespace {
+
+const QString kJoin = QStringLiteral("join");
+const QString kScheduleJob = QStringLiteral("schedule-job");
+
+} // namespace
+
+SocketService &SocketService::instance() {
+    // Lives until the program ends; never destroyed, so no late teardown races the event loop.
+    static SocketService *service = new SocketService;
+    return *service;
+}
+
+void SocketService::connectAndListen() {
+    if (_client)
+        return;
+    socketio::Options options;
+    options.url = AppConfig::serviceUrl();
+    options.extraHeaders = {{QByteArrayLiteral("foo"), QByteArrayLiteral("bar")}};
+    _client = new socketio::Client(std::move(options), nullptr, this);
+
+    connect(_client, &socketio::Client::connected, this, [this] {
+        qCDebug(lcSocket) << "Connected to socket";
+        if (_instanceId && _client)
+            _client->emitEvent(kJoin, *_instanceId);
+    });
+    connect(_client, &socketio::Client::disconnected, this,
+            [](const QString &reason) { qCDebug(lcSocket) << "socket disconnected:" << reason; });
+    connect(_client, &socketio::Client::connectError, this, [](const QJsonValue &data) {
+        qCWarning(lcSocket).noquote() << "socket connection refused:" << socketio::jsonText(data);
+    });
+    connect(_client, &socketio::Client::event, this,
+            [this](const QString &name, const QJsonArray &args) {
+                dispatch(name, args.isEmpty() ? QJsonValue() : args.first());
+            });
+    _client->open();
+}
+
+void SocketService::joinSession(const QString &instanceId) {
+    _instanceId = instanceId;
+    if (!_client) {
+        // Remembered: the join goes out with the first connection.
+        qCWarning(lcSocket) << "join requested before the socket exists";
+        return;
+    }
+    _client->emitEvent(kJoin, instanceId);
+}
+
+void SocketService::scheduleMessage() {
+    if (!_client) {
+        qCWarning(lcSocket) << "schedule-job dropped: no socket";
+        return;
+    }
+    _client->emitEvent(kScheduleJob, QString());
+}
+
+void SocketService::resetForTests() {
+    delete std::exchange(_client, nullptr);
+    _instanceId.reset();
+    onQrCode = nullptr;
+    onAuthStatus = nullptr;
+    onMessage = nullptr;
+    onAiSuggestionReady = nullptr;
+    onAiAutoSent = nullptr;
+}
+
+void SocketService::dispatch(const QString &event, const QJsonValue &payload) {
+    Handler *slot = nullptr;
+    if (event == QLatin1String("qrCode")) {
+        slot = &onQrCode;
+    } else if (event == QLatin1String("authStatus")) {
+        qCDebug(lcSocket).noquote() << "authStatus" << socketio::jsonText(payload);
+        slot = &onAuthStatus;
+    } else if (event == QLatin1String("message")) {
+        slot = &onMessage;
+    } else if (event == QLatin1String("aiSuggestionReady")) {
+        slot = &onAiSuggestionReady;
+    } else if (event == QLatin1String("aiAutoSent")) {
+        slot = &onAiAutoSent;
+    }
+    if (!slot || !*slot)
+        return;
+    // A copy: the handler may replace its own slot while it runs.
+    const Handler handler = *slot;
+    try {
+        handler(payload);
+    } catch (const std::exception &e) {
+        qCWarning(lcSocket) << "handler for" << event << "failed:" << e.what();
+    } catch (...) {
+        qCWarning(lcSocket) << "handler for" << event << "failed";
+    }
+}
