@@ -171,8 +171,10 @@ private Q_SLOTS:
         QVERIFY(sandbox->emitNow(event, payload).ok());
         QTRY_COMPARE_WITH_TIMEOUT(received.value(event).size(), 1, kWaitMs);
         QCOMPARE(received[event].first().toObject(), payload);
+        // An unlinked instance gets fresh QR codes on the server's own schedule (and after any
+        // re-join), so only the other four slots must stay silent.
         for (const QString &other : kSlotNames)
-            if (other != event)
+            if (other != event && other != QLatin1String("qrCode"))
                 QVERIFY2(received.value(other).isEmpty(), qPrintable(other));
     }
 
