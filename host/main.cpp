@@ -7,6 +7,7 @@
 
 #include "api/app_config.h"
 #include "platform/registry.h"
+#include "widgets/shell/window_geometry.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -56,6 +57,7 @@ int main(int argc, char *argv[])
 
     MainWindow window;
     platform::registerNative(makeHostFacilities(&window));
+    WindowStateKeeper::install(&window);
     MyApp::start(&window);
     window.show();
     return app.exec();

@@ -1,13 +1,7 @@
 #include "main_window.h"
 
-#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
-
-namespace {
-constexpr auto kGeometryKey = "window/geometry";
-}
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
@@ -19,13 +13,4 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
         r.moveCenter(screen->availableGeometry().center());
         setGeometry(r);
     }
-    const QByteArray saved = QSettings().value(QString::fromLatin1(kGeometryKey)).toByteArray();
-    if (!saved.isEmpty())
-        restoreGeometry(saved);
-}
-
-void MainWindow::closeEvent(QCloseEvent *event)
-{
-    QSettings().setValue(QString::fromLatin1(kGeometryKey), saveGeometry());
-    QMainWindow::closeEvent(event);
 }

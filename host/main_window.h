@@ -2,8 +2,8 @@
 
 #include <QMainWindow>
 
-// The one window; the application's pages are its content. Size, position and the maximised
-// state are remembered between runs.
+// The one window; the application's pages are its content. Centred at its initial size on the
+// first run; WindowStateKeeper brings back where the user left it.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
@@ -11,7 +11,4 @@ public:
     static constexpr QSize kMinimumSize{720, 560};
 
     explicit MainWindow(QWidget *parent = nullptr);
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 };

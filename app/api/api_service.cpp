@@ -10,7 +10,6 @@
 
 #include <QCoroNetworkReply>
 #include <QFile>
-#include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>

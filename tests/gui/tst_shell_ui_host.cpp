@@ -351,9 +351,13 @@ private Q_SLOTS:
     {
         Captured<bool> dialog;
         Captured<ui::NoticeClose> notice;
-        auto t1 = _host->showDialog({QStringLiteral("Title"), QStringLiteral("Text")});
+        ui::DialogSpec request;
+        request.title = QStringLiteral("Title");
+        auto t1 = _host->showDialog(request);
         t1.then([&](bool v) { dialog.value = v; });
-        auto t2 = _host->showNotice({QStringLiteral("Hello")});
+        ui::Notice hello;
+        hello.text = QStringLiteral("Hello");
+        auto t2 = _host->showNotice(hello);
         t2.then([&](ui::NoticeClose c) { notice.value = c; });
         _window.reset();
         QTRY_VERIFY(dialog.done() && notice.done());

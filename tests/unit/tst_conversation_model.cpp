@@ -6,8 +6,7 @@
 #include <QTest>
 
 namespace {
-QJsonObject obj(const char *json)
-{
+QJsonObject obj(const char *json) {
     return QJsonDocument::fromJson(QByteArray(json)).object();
 }
 } // namespace
@@ -30,8 +29,7 @@ private Q_SLOTS:
     void threadParse();
 };
 
-void TstConversationModel::emptyObjectGivesDefaults()
-{
+void TstConversationModel::emptyObjectGivesDefaults() {
     const auto c = Conversation::fromJson({});
     QVERIFY(c);
     QCOMPARE(c->customerPhone, QString());
@@ -64,39 +62,43 @@ void TstConversationModel::emptyObjectGivesDefaults()
 
 // Each row: a payload, the member it exercises, and the expected value as text ("<absent>" for
 // an absent optional).
-void TstConversationModel::conversationFields_data()
-{
+void TstConversationModel::conversationFields_data() {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("unread as digits text") << QByteArray(R"({"unreadCount":"3"})")
-                                           << "unreadCount" << "0";
-    QTest::newRow("unread real truncated") << QByteArray(R"({"unreadCount":2.9})")
-                                           << "unreadCount" << "2";
-    QTest::newRow("unread negative real") << QByteArray(R"({"unreadCount":-1.7})")
-                                          << "unreadCount" << "-1";
-    QTest::newRow("phone as number") << QByteArray(R"({"customerPhone":96170123456})")
-                                     << "customerPhone" << "96170123456";
+    QTest::newRow("unread as digits text") << QByteArray(R"({"unreadCount":"3"})") << "unreadCount"
+                                           << "0";
+    QTest::newRow("unread real truncated") << QByteArray(R"({"unreadCount":2.9})") << "unreadCount"
+                                           << "2";
+    QTest::newRow("unread negative real") << QByteArray(R"({"unreadCount":-1.7})") << "unreadCount"
+                                          << "-1";
+    QTest::newRow("phone as number")
+        << QByteArray(R"({"customerPhone":96170123456})") << "customerPhone"
+        << "96170123456";
     QTest::newRow("phone null") << QByteArray(R"({"customerPhone":null})") << "customerPhone"
                                 << "";
-    QTest::newRow("mode null") << QByteArray(R"({"mode":null})") << "mode" << "suggest";
+    QTest::newRow("mode null") << QByteArray(R"({"mode":null})") << "mode"
+                               << "suggest";
     QTest::newRow("empty name absent") << QByteArray(R"({"customerName":""})") << "customerName"
                                        << "<absent>";
-    QTest::newRow("empty lastMessageAt kept") << QByteArray(R"({"lastMessageAt":""})")
-                                              << "lastMessageAt" << "";
-    QTest::newRow("suggestion as text") << QByteArray(R"({"pendingSuggestion":"hi"})")
-                                        << "pendingSuggestion" << "<absent>";
-    QTest::newRow("suggestion object") << QByteArray(R"({"pendingSuggestion":{"text":"Yes"}})")
-                                       << "pendingSuggestion" << "Yes";
-    QTest::newRow("empty handle absent") << QByteArray(R"({"participantHandle":""})")
-                                         << "participantHandle" << "<absent>";
+    QTest::newRow("empty lastMessageAt kept")
+        << QByteArray(R"({"lastMessageAt":""})") << "lastMessageAt"
+        << "";
+    QTest::newRow("suggestion as text")
+        << QByteArray(R"({"pendingSuggestion":"hi"})") << "pendingSuggestion"
+        << "<absent>";
+    QTest::newRow("suggestion object")
+        << QByteArray(R"({"pendingSuggestion":{"text":"Yes"}})") << "pendingSuggestion"
+        << "Yes";
+    QTest::newRow("empty handle absent")
+        << QByteArray(R"({"participantHandle":""})") << "participantHandle"
+        << "<absent>";
     QTest::newRow("empty id kept") << QByteArray(R"({"conversationId":""})") << "conversationId"
                                    << "";
 }
 
-void TstConversationModel::conversationFields()
-{
+void TstConversationModel::conversationFields() {
     QFETCH(QByteArray, json);
     QFETCH(QString, field);
     QFETCH(QString, expected);
@@ -127,8 +129,7 @@ void TstConversationModel::conversationFields()
     QCOMPARE(actual, expected);
 }
 
-void TstConversationModel::names_data()
-{
+void TstConversationModel::names_data() {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("secondary");
@@ -137,32 +138,36 @@ void TstConversationModel::names_data()
         << QByteArray(R"({"customerPhone":"+961 70","customerName":""})") << "+961 70"
         << "+961 70";
     QTest::newRow("wa blank name shows phone")
-        << QByteArray(R"({"customerPhone":"961","customerName":"   "})") << "961" << "961";
+        << QByteArray(R"({"customerPhone":"961","customerName":"   "})") << "961"
+        << "961";
     QTest::newRow("wa name trimmed")
-        << QByteArray(R"({"customerPhone":"961","customerName":"  Rana Haddad "})")
-        << "Rana Haddad" << "961";
+        << QByteArray(R"({"customerPhone":"961","customerName":"  Rana Haddad "})") << "Rana Haddad"
+        << "961";
     QTest::newRow("ig empty displayName uses customer name")
         << QByteArray(R"({"channel":"instagram","displayName":"","customerName":"Lea",
                           "participantHandle":" lea.b ","participantId":"17"})")
-        << "Lea" << "@lea.b";
+        << "Lea"
+        << "@lea.b";
     QTest::newRow("ig displayName wins")
         << QByteArray(R"({"channel":"instagram","displayName":" Lea B ","customerName":"X"})")
-        << "Lea B" << "";
+        << "Lea B"
+        << "";
     QTest::newRow("ig blank displayName does not fall back to customer name")
         << QByteArray(R"({"channel":"instagram","displayName":"  ","customerName":"X",
                           "participantHandle":"h"})")
-        << "@h" << "@h";
+        << "@h"
+        << "@h";
     QTest::newRow("ig handle only")
         << QByteArray(R"({"channel":"instagram","participantHandle":"shop"})") << "@shop"
         << "@shop";
     QTest::newRow("ig participant id only, trimmed for the name")
         << QByteArray(R"({"channel":"instagram","participantId":" 1789 "})") << "1789"
         << " 1789 ";
-    QTest::newRow("ig nothing") << QByteArray(R"({"channel":"instagram"})") << "" << "";
+    QTest::newRow("ig nothing") << QByteArray(R"({"channel":"instagram"})") << ""
+                                << "";
 }
 
-void TstConversationModel::names()
-{
+void TstConversationModel::names() {
     QFETCH(QByteArray, json);
     QFETCH(QString, name);
     QFETCH(QString, secondary);
@@ -172,8 +177,7 @@ void TstConversationModel::names()
     QCOMPARE(c->secondaryLine(), secondary);
 }
 
-void TstConversationModel::effectiveSafety_data()
-{
+void TstConversationModel::effectiveSafety_data() {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("verdict");
     QTest::addColumn<QStringList>("reasons");
@@ -198,8 +202,7 @@ void TstConversationModel::effectiveSafety_data()
         << QByteArray(R"({"strongMatch":true,"safety":"weak"})") << "strong" << QStringList{};
 }
 
-void TstConversationModel::effectiveSafety()
-{
+void TstConversationModel::effectiveSafety() {
     QFETCH(QByteArray, json);
     QFETCH(QString, verdict);
     QFETCH(QStringList, reasons);
@@ -210,8 +213,7 @@ void TstConversationModel::effectiveSafety()
     QCOMPARE(s.reasons, reasons);
 }
 
-void TstConversationModel::listNotArrayFailsParse_data()
-{
+void TstConversationModel::listNotArrayFailsParse_data() {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<bool>("parses");
 
@@ -222,12 +224,10 @@ void TstConversationModel::listNotArrayFailsParse_data()
     QTest::newRow("conversation, knowledge items null")
         << QByteArray(R"({"pendingSuggestion":{"knowledgeItemsUsed":null}})") << true;
     QTest::newRow("conversation, non-object items skipped")
-        << QByteArray(R"({"pendingSuggestion":{"knowledgeItemsUsed":[1,{"title":"A"}]}})")
-        << true;
+        << QByteArray(R"({"pendingSuggestion":{"knowledgeItemsUsed":[1,{"title":"A"}]}})") << true;
 }
 
-void TstConversationModel::listNotArrayFailsParse()
-{
+void TstConversationModel::listNotArrayFailsParse() {
     QFETCH(QByteArray, json);
     QFETCH(bool, parses);
     const auto c = Conversation::fromJson(QJsonDocument::fromJson(json).object());
@@ -239,8 +239,7 @@ void TstConversationModel::listNotArrayFailsParse()
     }
 }
 
-void TstConversationModel::copyWith()
-{
+void TstConversationModel::copyWith() {
     const auto base = Conversation::fromJson(
         obj(R"({"customerPhone":"961","status":"closed","threadId":"t1","mode":"auto",
                 "lastMessage":"old","unreadCount":4,"pendingSuggestion":{"text":"draft"}})"));
@@ -265,8 +264,7 @@ void TstConversationModel::copyWith()
     QCOMPARE(kept.threadId, std::optional<QString>(QStringLiteral("t1")));
 }
 
-void TstConversationModel::aiStateFlags_data()
-{
+void TstConversationModel::aiStateFlags_data() {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<bool>("autoEnabled");
@@ -281,8 +279,7 @@ void TstConversationModel::aiStateFlags_data()
         << true << true << true;
 }
 
-void TstConversationModel::aiStateFlags()
-{
+void TstConversationModel::aiStateFlags() {
     QFETCH(QByteArray, json);
     QFETCH(bool, enabled);
     QFETCH(bool, autoEnabled);
@@ -294,8 +291,7 @@ void TstConversationModel::aiStateFlags()
     QCOMPARE(a.autoEffective(), enabled && autoEnabled && autoAvailable);
 }
 
-void TstConversationModel::threadParse()
-{
+void TstConversationModel::threadParse() {
     const auto t = ConversationThread::fromJson(obj(R"({
         "_ok": true, "_status": 200, "customerPhone": "961",
         "data": [{"direction":"outbound","text":"Hi","hasMedia":true,"at":"2024-03-04T10:00:00Z",

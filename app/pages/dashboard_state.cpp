@@ -1,0 +1,201 @@
+#include "pages/dashboard_state.h"
+
+#include "api/api_service.h"
+#include "api/shared_service.h"
+#include "api/socket_service.h"
+#include "provider/inbox_provider.h"
+
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+
+Q_LOGGING_CATEGORY(lcLink, "norvik.link")
+
+namespace {
+
+const QString kQrCode = QStringLiteral("qrCode");
+const QString kQrCodeUrl = QStringLiteral("qrCodeUrl");
+const QString kMessage = QStringLiteral("message");
+
+} // namespace
+
+InboxProvider *DashboardState::store() const { return _store; }
+
+DashboardState::DashboardState(InboxProvider *store, QObject *parent)
+    : QObject(parent)
+    , _store(store)
+{
+}
+
+DashboardState::View DashboardState::view() const
+{
+    if (_linked)
+        return View::Linked;
+    return _qrShown ? View::Linking : View::Standby;
+}
+
+std::optional<QByteArray> DashboardState::decodeQrImage(const QString &address)
+{
+    static const QRegularExpression prefix(QStringLiteral("^data:image\\/\\w+;base64,"));
+    QString rest = address;
+    rest.remove(prefix);
+    rest = rest.trimmed();
+    if (rest.isEmpty())
+        return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(
+        rest.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.isEmpty())
+        return std::nullopt;
+    return decoded.decoded;
+}
+
+void DashboardState::open()
+{
+    if (_opened)
+        return;
+    _opened = true;
+    if (!_store)
+        _store = &InboxProvider::shared();
+
+    // Each handler runs only while this screen is open; a closed screen's handlers do nothing.
+    auto &socket = SocketService::instance();
+    QPointer self(this);
+    socket.onQrCode = [self](const QJsonValue &p) {
+        if (self)
+            self->_onQrCode(p);
+    };
+    socket.onAuthStatus = [self](const QJsonValue &p) {
+        if (self)
+            self->_onAuthStatus(p);
+    };
+    socket.onMessage = [self](const QJsonValue &p) {
+        if (self)
+            self->_onMessage(p);
+    };
+    socket.onAiSuggestionReady = [self](const QJsonValue &p) {
+        if (self)
+            self->_onSuggestion(p);
+    };
+    socket.onAiAutoSent = [self](const QJsonValue &p) {
+        if (self)
+            self->_onAutoSent(p);
+    };
+    socket.connectAndListen();
+    _joinAndRequest();
+}
+
+QCoro::Task<> DashboardState::_joinAndRequest()
+{
+    QPointer self(this);
+    const auto session = co_await SharedService::loginDetails();
+    if (!self)
+        co_return;
+    if (!session) {
+        qCWarning(lcLink) << "no session stored; nothing to join";
+        co_return;
+    }
+    const QJsonValue id = session->value(QStringLiteral("instanceId"));
+    SocketService::instance().joinSession(id.isString() ? id.toString() : QString());
+    co_await _requestQr();
+}
+
+void DashboardState::_setFlags(bool linked, bool qrShown)
+{
+    _linked = linked;
+    _qrShown = qrShown;
+}
+
+void DashboardState::_redraw()
+{
+    Q_EMIT changed();
+    if (_linked)
+        _loadNotice();
+}
+
+void DashboardState::_onQrCode(const QJsonValue &payload)
+{
+    if (!payload.isObject())
+        return;
+    const QJsonObject o = payload.toObject();
+    if (!o.value(kQrCode).isString()) {
+        qCWarning(lcLink) << "QR code event without a text code ignored";
+        return;
+    }
+    const QJsonValue url = o.value(kQrCodeUrl);
+    _qrCodeUrl = url.isString() ? url.toString() : QString();
+    _qrShown = true;
+    _redraw();
+}
+
+void DashboardState::_onAuthStatus(const QJsonValue &payload)
+{
+    if (!payload.isString())
+        return;
+    const QString status = payload.toString();
+    if (status == QLatin1String(kReady)) {
+        _setFlags(true, true);
+        _redraw();
+    } else if (status == QLatin1String(kDisconnect)) {
+        _setFlags(false, false);
+        _redraw();
+        _requestQr();
+    }
+}
+
+void DashboardState::_onMessage(const QJsonValue &payload)
+{
+    if (_store)
+        _store->applyInboundEvent(payload);
+    Q_EMIT inbound(payload);
+}
+
+void DashboardState::_onSuggestion(const QJsonValue &payload)
+{
+    if (_store)
+        _store->applySuggestionEvent(payload);
+}
+
+void DashboardState::_onAutoSent(const QJsonValue &payload)
+{
+    if (_store)
+        _store->applyAutoSentEvent(payload);
+}
+
+QCoro::Task<> DashboardState::_requestQr()
+{
+    QPointer self(this);
+    ++_qrRequests;
+    const auto answer = co_await APIService::getQRCode();
+    if (!self || !answer)
+        co_return;
+    const QJsonValue code = answer->value(kQrCode);
+    if (!code.isUndefined()) {
+        // A code that is not a text is a broken answer, not a QR code to show.
+        if (!code.isString())
+            co_return;
+        const QJsonValue url = answer->value(kQrCodeUrl);
+        _qrCodeUrl = url.isString() ? url.toString() : QString();
+        _qrShown = true;
+        _redraw();
+        co_return;
+    }
+    const QJsonValue message = answer->value(kMessage);
+    if (message.isString() && message.toString() == QLatin1String(kAlreadyLinked)) {
+        _setFlags(true, true);
+        _redraw();
+    }
+}
+
+QCoro::Task<> DashboardState::_loadNotice()
+{
+    QPointer self(this);
+    const quint64 seq = ++_noticeSeq;
+    const QString text = co_await APIService::adminMessage();
+    if (!self || seq != _noticeSeq)
+        co_return;
+    const QString shown = text.trimmed().isEmpty() ? QString() : text;
+    if (shown == _notice)
+        co_return;
+    _notice = shown;
+    Q_EMIT noticeChanged();
+}

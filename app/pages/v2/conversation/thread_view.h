@@ -1,0 +1,83 @@
+#pragma once
+// The message thread: bubbles on the doodle pattern, oldest at the top. Painted in one viewport
+// that only repaints what changed, so a new message costs the area of its bubble.
+
+#include "model/conversation_model.h"
+
+#include <QAbstractScrollArea>
+#include <QCache>
+#include <QList>
+#include <QPixmap>
+#include <QPointer>
+
+class QVariantAnimation;
+namespace media {
+class Spinner;
+}
+
+class ThreadView final : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int kScrollMs = 220;
+    static constexpr qreal kSideMargin = 14;
+    static constexpr qreal kTopMargin = 8;
+    static constexpr qreal kBottomMargin = 12;
+
+    explicit ThreadView(QWidget *parent = nullptr);
+
+    void setInstagram(bool instagram);
+    void setThreadDirection(Qt::LayoutDirection dir);
+    void setLoading(bool loading);
+    // Replaces the whole thread.
+    void setMessages(const QList<ThreadMessage> &messages);
+    // `all` is the thread after messages were appended from `first` on.
+    void appendMessages(const QList<ThreadMessage> &all, int first);
+    // `all` is the thread after the message at `index` left it.
+    void removeMessage(const QList<ThreadMessage> &all, int index);
+    // Scrolls to the end after the next frame, animated unless motion is reduced.
+    void scrollToBottom();
+
+    [[nodiscard]] int bubbleCount() const { return int(_items.size()); }
+    // A bubble's box in viewport coordinates.
+    [[nodiscard]] QRect bubbleRect(int index) const;
+    [[nodiscard]] int contentHeight() const { return int(_contentHeight); }
+    [[nodiscard]] bool isLoading() const { return _loading; }
+    [[nodiscard]] bool showsEmptyState() const { return !_loading && _items.isEmpty(); }
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    struct Item {
+        ThreadMessage message;
+        QRectF box; // content coordinates
+        bool firstOfGroup = true;
+        bool lastOfGroup = true;
+        QString time;
+        qreal textHeight = 0;
+    };
+
+    void relayout();
+    void describeLast();
+    // Lays out items from `from` on, after the ones before it; returns the first changed y.
+    qreal layoutFrom(int from);
+    void measure(Item &item, qreal maxBubbleWidth) const;
+    void paintItem(QPainter &p, const Item &item, qreal offsetY) const;
+    void paintDoodle(QPainter &p, const QRect &dirty, qreal offsetY);
+    QPixmap doodleStrip(int index, int width, qreal dpr);
+    void updateScrollRange();
+    [[nodiscard]] qreal maxBubbleWidth() const;
+    [[nodiscard]] int offset() const;
+
+    QList<Item> _items;
+    qreal _contentHeight = 0;
+    bool _instagram = false;
+    bool _loading = true;
+    Qt::LayoutDirection _dir = Qt::LeftToRight;
+    QCache<QString, QPixmap> _strips;
+    media::Spinner *_spinner = nullptr;
+    QVariantAnimation *_scroll = nullptr;
+    bool _scrollQueued = false;
+};

@@ -1,0 +1,261 @@
+#include "pages/v2/inbox/inbox_row_delegate.h"
+
+#include "pages/v2/inbox/inbox_state.h"
+#include "provider/inbox_provider.h"
+#include "theme/app_colors.h"
+#include "theme/app_typography.h"
+#include "utils/text_direction.h"
+#include "widgets/cc_avatar.h"
+#include "widgets/cc_image_cache.h"
+#include "widgets/cc_panel.h"
+#include "widgets/cc_progress_hud.h"
+#include "widgets/cc_paint.h"
+#include "widgets/cc_pill.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr qreal kPanelRadius = 16;
+constexpr qreal kPadH = 12;
+constexpr qreal kPadV = 10;
+constexpr qreal kTextGap = 12;
+constexpr qreal kMarkSize = 14;
+constexpr qreal kMarkGap = 5;
+constexpr qreal kTrailingGap = 6;
+constexpr qreal kTitleLine = 20;
+constexpr qreal kHandleLine = 15;
+constexpr qreal kLastLine = 22;
+constexpr qreal kLineGap = 4;
+constexpr qreal kBadgeRadius = 8;
+constexpr qreal kBadgePadH = 7;
+constexpr qreal kBadgePadV = 2;
+constexpr qreal kStripIcon = 18;
+constexpr qreal kSpinner = 18;
+
+const QString kCamera = QStringLiteral("camera");
+const QString kSparkles = QStringLiteral("sparkles");
+const QString kTrash = QStringLiteral("trash-2");
+
+CCTextStyle badgeStyle(const QColor &c)
+{
+    return AppType::overline().withSize(10).withColor(c);
+}
+
+QSizeF badgeSize(const QString &text)
+{
+    const CCTextStyle s = badgeStyle(AppColors::gold);
+    return {ccTextWidth(s, text) + 2 * kBadgePadH, s.lineHeight + 2 * kBadgePadV};
+}
+
+// The mode badge: fill at 14 %, border at 22 %, text in the mode's colour.
+void paintBadge(QPainter *p, const QRectF &box, const QString &text, const QColor &c)
+{
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setBrush(AppColors::withOpacity(c, 0.14));
+    p->setPen(QPen(AppColors::withOpacity(c, 0.22), 1));
+    p->drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kBadgeRadius, kBadgeRadius);
+    p->restore();
+    ccDrawText(p, box.adjusted(kBadgePadH, kBadgePadV, -kBadgePadH, -kBadgePadV), badgeStyle(c),
+               text, Qt::AlignCenter);
+}
+
+} // namespace
+
+InboxRowDelegate::InboxRowDelegate(InboxState *state, InboxListModel *model, QObject *parent)
+    : QStyledItemDelegate(parent), _state(state), _model(model)
+{
+}
+
+QRectF InboxRowDelegate::panelRect(const QRect &itemRect)
+{
+    return QRectF(itemRect).adjusted(kSideInset, kGap / 2.0, -kSideInset, -kGap / 2.0);
+}
+
+void InboxRowDelegate::setSwipe(const QPersistentModelIndex &index, int offset)
+{
+    _swipeIndex = index;
+    _swipeOffset = index.isValid() ? offset : 0;
+}
+
+QSize InboxRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    // Called for every row on each layout, so it reads the record in place, never copies it.
+    const int width = option.rect.width() > 0 ? option.rect.width() : 340;
+    const InboxProvider *store = _state ? _state->store() : nullptr;
+    if (!_model || !store)
+        return {width, kConversationHeight};
+    const int src = _model->sourceRow(index.row());
+    if (src < 0) {
+        return {width, _model->kindOf(index.row()) == InboxListModel::Kind::More
+                           ? kMoreHeight
+                           : _state->bottomPadding()};
+    }
+    const auto &all = store->conversations();
+    if (src < all.size() && all.at(src).isInstagram())
+        return {width, kInstagramHeight};
+    return {width, kConversationHeight};
+}
+
+void InboxRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const
+{
+    if (!_model || !_state || !_state->store())
+        return;
+    switch (_model->kindOf(index.row())) {
+    case InboxListModel::Kind::More:
+        paintMore(p, option.rect);
+        return;
+    case InboxListModel::Kind::Padding:
+        return;
+    case InboxListModel::Kind::Conversation:
+        break;
+    }
+    const int src = _model->sourceRow(index.row());
+    const auto &all = _state->store()->conversations();
+    if (src < 0 || src >= all.size())
+        return;
+
+    p->save();
+    const QRectF panel = panelRect(option.rect);
+    const bool swiping = _swipeIndex.isValid() && _swipeIndex == index && _swipeOffset != 0;
+    if (swiping) {
+        paintDeleteStrip(p, panel, option.direction);
+        p->translate(_swipeOffset, 0);
+    }
+    paintConversation(p, option, all.at(src));
+    p->restore();
+}
+
+void InboxRowDelegate::paintDeleteStrip(QPainter *p, const QRectF &panel,
+                                        Qt::LayoutDirection dir) const
+{
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setPen(Qt::NoPen);
+    p->setBrush(AppColors::red);
+    p->drawRoundedRect(panel, kPanelRadius, kPanelRadius);
+    // The mark and the word sit at the end edge, where the row slid away from.
+    const QString label = QString::fromLatin1(InboxState::kDeleteLabel);
+    const CCTextStyle style = AppType::titleMd().withColor(AppColors::white);
+    const qreal textW = ccTextWidth(style, label);
+    const qreal blockW = kStripIcon + kMarkGap + textW;
+    const qreal x = dir == Qt::RightToLeft ? panel.left() + 20 : panel.right() - 20 - blockW;
+    const qreal cy = panel.center().y();
+    ccDrawIcon(p, QRectF(x, cy - kStripIcon / 2, kStripIcon, kStripIcon), kTrash,
+               AppColors::white);
+    ccDrawText(p, QRectF(x + kStripIcon + kMarkGap, cy - style.lineHeight / 2, textW + 1,
+                         style.lineHeight),
+               style, label);
+    p->restore();
+}
+
+void InboxRowDelegate::paintMore(QPainter *p, const QRect &r) const
+{
+    const QRectF box(r.center().x() - kSpinner / 2, r.center().y() - kSpinner / 2, kSpinner,
+                     kSpinner);
+    ProgressHUD::paintSpinner(p, box, _spinnerAngle);
+}
+
+void InboxRowDelegate::paintConversation(QPainter *p, const QStyleOptionViewItem &option,
+                                         const Conversation &c) const
+{
+    const QRectF panel = panelRect(option.rect);
+    const bool selected = _state->isSelected(c);
+    const bool hovered = option.state & QStyle::State_MouseOver;
+    const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+    const bool focused = (option.state & QStyle::State_HasFocus) && view && view->hasFocus();
+
+    CCPanelStyle panelStyle;
+    panelStyle.radius = kPanelRadius;
+    panelStyle.fill = selected || hovered ? AppColors::surface : AppColors::field;
+    panelStyle.border = selected ? AppColors::gold : AppColors::line;
+    panelStyle.clip = false;
+    CCPanel::paint(p, panel, panelStyle, false, focused);
+
+    const QRectF content = panel.adjusted(kPadH, kPadV, -kPadH, -kPadV);
+
+    // Avatar.
+    CCAvatarData avatar;
+    avatar.name = c.displayName();
+    avatar.color = InboxState::_avatarColor(InboxState::avatarSeed(c));
+    avatar.size = kAvatarSize;
+    const QString address = _state->avatarAddress(c);
+    if (!address.isEmpty())
+        avatar.picture = CCImageCache::instance().image(CCImageCache::normalize(address));
+    CCAvatar::paint(p, QPointF(content.left(), content.center().y() - kAvatarSize / 2.0), avatar);
+
+    // Text block.
+    const qreal x = content.left() + kAvatarSize + kTextGap;
+    const qreal right = content.right();
+    const QString name = c.displayName();
+    const QString secondary = c.isInstagram() ? c.secondaryLine() : QString();
+    const bool showHandle = !secondary.isEmpty() && secondary != name;
+    const qreal blockH = kTitleLine + (showHandle ? kHandleLine + 2 : 0) + kLineGap + kLastLine;
+    qreal y = content.center().y() - blockH / 2;
+
+    // First line: Instagram mark, name, time.
+    const CCTextStyle timeStyle = AppType::caption();
+    const QString time = InboxState::_relativeTime(c.lastMessageAt);
+    const qreal timeW = time.isEmpty() ? 0 : ccTextWidth(timeStyle, time) + 1;
+    qreal nameX = x;
+    if (c.isInstagram()) {
+        ccDrawIcon(p, QRectF(nameX, y + (kTitleLine - kMarkSize) / 2, kMarkSize, kMarkSize),
+                   kCamera, AppColors::red);
+        nameX += kMarkSize + kMarkGap;
+    }
+    const qreal nameRight = right - (timeW > 0 ? timeW + 8 : 0);
+    ccDrawText(p, QRectF(nameX, y, std::max<qreal>(0, nameRight - nameX), kTitleLine),
+               AppType::titleMd(), name, Qt::AlignLeft | Qt::AlignVCenter, ccDirOf(name));
+    if (timeW > 0)
+        ccDrawText(p, QRectF(right - timeW, y, timeW, kTitleLine), timeStyle, time,
+                   Qt::AlignRight | Qt::AlignVCenter);
+    y += kTitleLine;
+
+    if (showHandle) {
+        y += 2;
+        ccDrawText(p, QRectF(x, y, right - x, kHandleLine), AppType::caption(), secondary);
+        y += kHandleLine;
+    }
+    y += kLineGap;
+
+    // Last line: trailing chips from the end edge inward, then the text in what is left.
+    qreal trailing = right;
+    const qreal midY = y + kLastLine / 2;
+    if (c.unreadCount > 0) {
+        CCPillData pill;
+        pill.text = QString::number(c.unreadCount);
+        pill.color = AppColors::onGold;
+        pill.background = AppColors::gold;
+        const QSizeF s = CCPill::sizeFor(pill);
+        trailing -= s.width();
+        CCPill::paint(p, QPointF(trailing, midY - s.height() / 2), pill);
+        trailing -= kTrailingGap;
+    }
+    const auto badge = InboxState::_modeBadge(c.mode, _state->store()->ai());
+    if (!badge.text.isEmpty()) {
+        const QSizeF s = badgeSize(badge.text);
+        trailing -= s.width();
+        paintBadge(p, QRectF(QPointF(trailing, midY - s.height() / 2), s), badge.text,
+                   badge.color);
+        trailing -= kTrailingGap;
+    }
+    if (c.pendingSuggestion) {
+        CCPillData chip;
+        chip.icon = kSparkles;
+        chip.color = AppColors::gold;
+        const QSizeF s = CCPill::sizeFor(chip);
+        trailing -= s.width();
+        CCPill::paint(p, QPointF(trailing, midY - s.height() / 2), chip);
+        trailing -= kTrailingGap;
+    }
+    const QString last = InboxState::lastLineText(c);
+    const CCTextStyle lastStyle =
+        AppType::body().withColor(c.unreadCount >= 1 ? AppColors::ink : AppColors::muted);
+    const Qt::LayoutDirection dir = ccDirOf(c.lastMessage);
+    ccDrawText(p, QRectF(x, y, std::max<qreal>(0, trailing - x), kLastLine), lastStyle, last,
+               Qt::AlignLeft | Qt::AlignVCenter, dir);
+}

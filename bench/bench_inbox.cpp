@@ -1,0 +1,255 @@
+// Inbox figures: parsing a page of 25 and a thread of 50, memory with 1,000 conversations on
+// screen, and the time from a live "message" event to the repainted list with 10,000 loaded.
+// Run: QT_QPA_PLATFORM=offscreen ./bench_inbox
+
+#include "api/app_config.h"
+#include "fixtures/fake_service.h"
+#include "model/conversation_model.h"
+#include "pages/v2/inbox/inbox_page.h"
+#include "pages/v2/inbox/inbox_state.h"
+#include "provider/inbox_provider.h"
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QListView>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QDeadlineTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+QJsonObject conversationJson(int i)
+{
+    QJsonObject o{{"customerPhone", QStringLiteral("+9617%1").arg(i, 7, 10, QLatin1Char('0'))},
+                  {"customerName", QStringLiteral("Customer %1").arg(i)},
+                  {"lastMessage", QStringLiteral("Hello, is order #%1 on its way?").arg(i)},
+                  {"lastMessageAt", QDateTime::currentDateTimeUtc().addSecs(-i * 37)
+                                        .toString(Qt::ISODateWithMs)},
+                  {"lastMessageDirection", "inbound"},
+                  {"mode", i % 3 == 0 ? "auto" : "suggest"},
+                  {"status", "open"},
+                  {"unreadCount", i % 4},
+                  {"lastAiAction", "suggested"},
+                  {"channel", "whatsapp"}};
+    if (i % 2 == 0) {
+        o.insert("pendingSuggestion",
+                 QJsonObject{{"text", "Yes, it ships today and arrives tomorrow."},
+                             {"language", "en"},
+                             {"grounded", true},
+                             {"knowledgeItemsUsed",
+                              QJsonArray{QJsonObject{{"id", "k1"}, {"title", "Shipping"},
+                                                     {"score", 0.82}}}},
+                             {"topScore", 0.82},
+                             {"strongMatch", true},
+                             {"safety", QJsonObject{{"verdict", "strong"},
+                                                    {"reasons", QJsonArray{}}}},
+                             {"aiRequestId", QStringLiteral("req-%1").arg(i)}});
+    }
+    return o;
+}
+
+QJsonArray rows(int n)
+{
+    QJsonArray a;
+    for (int i = 0; i < n; ++i)
+        a.append(conversationJson(i));
+    return a;
+}
+
+long rssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// CPU time of this thread in ms: the machine is shared, so wall time also counts other work.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+// Loads `n` conversations in one answer and waits until every picture batch has come back, so
+// that nothing else is running while the figures are taken.
+void load(FakeService &server, InboxProvider &store, int n)
+{
+    server.on("GET", QStringLiteral("/api/demo-instance/conversations"),
+              FakeAnswer::json(QJsonObject{{"data", rows(n)}, {"total", n}}));
+    QSignalSpy changed(&store, &InboxProvider::changed);
+    QCoro::waitFor(store.refresh(QStringLiteral("all")));
+    const int batches = (n + InboxProvider::kAvatarBatchSize - 1) / InboxProvider::kAvatarBatchSize;
+    // Two notifications for the refresh, one per successful batch.
+    QDeadlineTimer deadline(120000);
+    while (changed.size() < 2 + batches && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+void settle(QListView *list)
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    list->viewport()->repaint();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    qputenv("QT_LOGGING_RULES", "norvik.*=false");
+    testsession::set(QStringLiteral("demo-instance"), QStringLiteral("demo-token"));
+    FakeService server;
+    AppConfig::setServiceUrl(server.url());
+    server.on("GET", QStringLiteral("/api/demo-instance/avatars"),
+              FakeAnswer::json(QJsonObject{{"avatars", QJsonObject{}}}));
+
+    // ---- parsing ----
+    {
+        const QByteArray pageBytes =
+            QJsonDocument(QJsonObject{{"data", rows(25)}, {"total", 25}}).toJson();
+        QJsonArray thread;
+        for (int i = 0; i < 50; ++i) {
+            thread.append(QJsonObject{{"messageId", QStringLiteral("m%1").arg(i)},
+                                      {"direction", i % 2 ? "outbound" : "inbound"},
+                                      {"text", QStringLiteral("Message number %1 in this thread").arg(i)},
+                                      {"messageType", "conversation"},
+                                      {"hasMedia", false},
+                                      {"status", "READ"},
+                                      {"at", "2024-03-04T10:00:00.000Z"}});
+        }
+        const QByteArray threadBytes =
+            QJsonDocument(QJsonObject{{"data", thread},
+                                      {"conversation", conversationJson(2)},
+                                      {"ai", QJsonObject{{"enabled", true}}}})
+                .toJson();
+        constexpr int kRounds = 2000;
+        QElapsedTimer t;
+        t.start();
+        int sink = 0;
+        for (int r = 0; r < kRounds; ++r) {
+            const QJsonObject page = QJsonDocument::fromJson(pageBytes).object();
+            for (const QJsonValue &v : page.value("data").toArray())
+                sink += Conversation::fromJson(v.toObject())->unreadCount;
+        }
+        const double pageUs = double(t.nsecsElapsed()) / 1000.0 / kRounds;
+        t.restart();
+        for (int r = 0; r < kRounds; ++r) {
+            const QJsonObject o = QJsonDocument::fromJson(threadBytes).object();
+            sink += int(ConversationThread::fromJson(o)->messages.size());
+        }
+        const double threadUs = double(t.nsecsElapsed()) / 1000.0 / kRounds;
+        std::printf("parse page of 25 (decode + records): %.1f us\n", pageUs);
+        std::printf("parse thread of 50 (decode + records): %.1f us   [sink %d]\n", threadUs,
+                    sink);
+    }
+
+    const long baseline = rssKb();
+
+    // ---- memory with 1,000 shown ----
+    {
+        InboxProvider store;
+        load(server, store, 1000);
+        InboxPage page(nullptr, &store);
+        page.setOnOpen([](const Conversation &) {});
+        page.resize(340, 900);
+        page.show();
+        if (!QTest::qWaitForWindowExposed(&page))
+            std::printf("window not exposed\n");
+        settle(page.listView());
+        // Scroll through once so every row has been laid out and painted at least once.
+        auto *bar = page.listView()->verticalScrollBar();
+        for (int v = 0; v <= bar->maximum(); v += 900) {
+            bar->setValue(v);
+            settle(page.listView());
+        }
+        std::printf("RSS before the inbox: %ld kB; with 1,000 conversations shown: %ld kB "
+                    "(+%ld kB)\n",
+                    baseline, rssKb(), rssKb() - baseline);
+    }
+
+    // ---- live event with 10,000 loaded ----
+    {
+        InboxProvider store;
+        load(server, store, 10000);
+        InboxPage page(nullptr, &store);
+        page.setOnOpen([](const Conversation &) {});
+        page.resize(340, 900);
+        page.show();
+        if (!QTest::qWaitForWindowExposed(&page))
+            std::printf("window not exposed\n");
+        QListView *list = page.listView();
+        settle(list);
+
+        auto *rng = QRandomGenerator::global();
+        // A few events first, so that one-time costs (font fallbacks, glyph caches) are paid.
+        for (int i = 0; i < 5; ++i) {
+            const QString phone = store.conversations().at(5000 + i).customerPhone;
+            store.applyInboundEvent(QJsonObject{{"from", phone}, {"body", "warm up"}});
+            settle(list);
+        }
+        std::vector<double> moved, movedCpu, inPlace, inPlaceCpu;
+        for (int i = 0; i < 200; ++i) {
+            const int row = int(rng->bounded(1, 10000));
+            const QString phone = store.conversations().at(row).customerPhone;
+            QElapsedTimer t;
+            t.start();
+            double c0 = cpuMs();
+            store.applyInboundEvent(QJsonObject{{"from", phone}, {"body", "Any update?"}});
+            settle(list);
+            moved.push_back(double(t.nsecsElapsed()) / 1e6);
+            movedCpu.push_back(cpuMs() - c0);
+
+            t.restart();
+            c0 = cpuMs();
+            store.applySuggestionEvent(QJsonObject{{"customerPhone", phone},
+                                                   {"text", "It ships today."},
+                                                   {"strongMatch", true}});
+            settle(list);
+            inPlace.push_back(double(t.nsecsElapsed()) / 1e6);
+            inPlaceCpu.push_back(cpuMs() - c0);
+        }
+        const auto report = [](const char *what, const std::vector<double> &wall,
+                               const std::vector<double> &cpu) {
+            std::printf("%s\n  wall: median %.2f ms, p95 %.2f ms, max %.2f ms\n"
+                        "  cpu:  median %.2f ms, p95 %.2f ms, max %.2f ms\n",
+                        what, median(wall), percentile(wall, 0.95),
+                        *std::max_element(wall.begin(), wall.end()), median(cpu),
+                        percentile(cpu, 0.95), *std::max_element(cpu.begin(), cpu.end()));
+        };
+        report("10,000 loaded: inbound \"message\" (row moves to the front) to the repainted list",
+               moved, movedCpu);
+        report("10,000 loaded: \"aiSuggestionReady\" (row changes in place) to the repainted list",
+               inPlace, inPlaceCpu);
+        std::printf("RSS with 10,000 loaded: %ld kB\n", rssKb());
+    }
+    return 0;
+}

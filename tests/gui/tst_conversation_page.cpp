@@ -1,0 +1,279 @@
+// The conversation page's wiring: route, header, composer keys, the draft card, the attachment
+// strip, dropped files, and the bubble shapes.
+
+#include "pages/v2/conversation/ai_suggestion_card.h"
+#include "pages/v2/conversation/conversation_page.h"
+#include "pages/v2/conversation/thread_geometry.h"
+#include "pages/v2/conversation/thread_view.h"
+#include "platform/registry.h"
+#include "screens/tst_conversation_harness.h"
+#include "widgets/media/media_attachment_preview.h"
+#include "widgets/shell/page_stack.h"
+
+#include <QPlainTextEdit>
+#include <QtTest>
+
+using namespace convtest;
+
+namespace {
+
+class FakeDrop final : public platform::FileDropFacility {
+public:
+    QList<std::pair<QPointer<QObject>, Handler>> subscribers;
+    void subscribe(QObject *owner, Handler handler) override {
+        subscribers.append({owner, std::move(handler)});
+    }
+    bool drop(const QStringList &paths) {
+        for (qsizetype i = subscribers.size() - 1; i >= 0; --i) {
+            if (subscribers[i].first) {
+                subscribers[i].second(paths);
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+QJsonObject threadWithDraft() {
+    return QJsonObject{
+        {"data", QJsonArray{QJsonObject{{"direction", "inbound"}, {"text", "Hi"}},
+                            QJsonObject{{"direction", "inbound"}, {"text", "Price?"}}}},
+        {"conversation", QJsonObject{{"pendingSuggestion", draftJson("r1", "It is 10 USD")}}}};
+}
+
+} // namespace
+
+class TestConversationPage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() {
+        SocketService::instance().resetForTests();
+        platform::resetRegistry();
+    }
+
+    void bubbleShapes_data() {
+        QTest::addColumn<bool>("inbound");
+        QTest::addColumn<bool>("last");
+        QTest::addColumn<int>("dir");
+        QTest::addColumn<qreal>("bottomLeft");
+        QTest::addColumn<qreal>("bottomRight");
+        QTest::newRow("inbound ltr last") << true << true << int(Qt::LeftToRight) << 5.0 << 16.0;
+        QTest::newRow("outbound ltr last") << false << true << int(Qt::LeftToRight) << 16.0 << 5.0;
+        QTest::newRow("inbound rtl last") << true << true << int(Qt::RightToLeft) << 16.0 << 5.0;
+        QTest::newRow("outbound rtl last") << false << true << int(Qt::RightToLeft) << 5.0 << 16.0;
+        QTest::newRow("inside a group") << true << false << int(Qt::LeftToRight) << 16.0 << 16.0;
+    }
+    void bubbleShapes() {
+        QFETCH(bool, inbound);
+        QFETCH(bool, last);
+        QFETCH(int, dir);
+        QFETCH(qreal, bottomLeft);
+        QFETCH(qreal, bottomRight);
+        const auto c = thread::cornersFor(inbound, last, Qt::LayoutDirection(dir));
+        QCOMPARE(c.bottomLeft, bottomLeft);
+        QCOMPARE(c.bottomRight, bottomRight);
+        QCOMPARE(c.topLeft, 16.0);
+        QCOMPARE(c.topRight, 16.0);
+    }
+
+    void groupSpacing() {
+        QList<ThreadMessage> m(4);
+        m[2].direction = QStringLiteral("outbound");
+        QCOMPARE(thread::spaceAbove(m, 0), 9.0);
+        QCOMPARE(thread::spaceAbove(m, 1), 2.0);
+        QCOMPARE(thread::spaceAbove(m, 2), 9.0);
+        QCOMPARE(thread::spaceAbove(m, 3), 9.0);
+        QVERIFY(!thread::isLastOfGroup(m, 0));
+        QVERIFY(thread::isLastOfGroup(m, 1));
+        QVERIFY(thread::isLastOfGroup(m, 3));
+    }
+
+    void routeBuildsStandaloneAndEmbedded() {
+        Harness h;
+        const PageFactory factory = routeFactory(QString::fromLatin1(ConversationPage::kRoute));
+        QVERIFY(factory);
+        QVariantMap args{{"customerPhone", "+961 70 123 456"},
+                         {"name", "Rami"},
+                         {"mode", "human"},
+                         {"channel", "whatsapp"}};
+        std::unique_ptr<QWidget> standalone(factory(args));
+        auto *page = qobject_cast<ConversationPage *>(standalone.get());
+        QVERIFY(page);
+        QVERIFY(page->backButton());
+        QCOMPARE(page->backButton()->accessibleName(), QStringLiteral("Back"));
+        QCOMPARE(page->modeBadge()->accessibleName(), QStringLiteral("Conversation mode: HUMAN"));
+        QVERIFY(page->attachButton());
+        QCOMPARE(page->attachButton()->toolTip(), QStringLiteral("Add attachment"));
+        QCOMPARE(page->sendButton()->accessibleName(), QStringLiteral("Send"));
+        standalone.reset();
+
+        args.insert("embedded", true);
+        args.insert("channel", "instagram");
+        args.insert("conversationId", "ig-1");
+        std::unique_ptr<QWidget> embedded(factory(args));
+        page = qobject_cast<ConversationPage *>(embedded.get());
+        QVERIFY(!page->backButton());
+        QVERIFY(!page->attachButton()); // no attachments on Instagram
+        QVERIFY(!page->attachmentPreview());
+        QCOMPARE(page->state()->subtitle(), QStringLiteral("Instagram · human"));
+        QCOMPARE(page->composer()->placeholderText(), QStringLiteral("Reply…"));
+    }
+
+    void composerKeys() {
+        Harness h;
+        h.answers["POST messages/chat"] = FakeAnswer::json(QJsonObject{{"message", "ok"}});
+        ConversationPage page(whatsapp());
+        page.resize(700, 600);
+        page.show();
+        QTRY_VERIFY(!page.state()->loading());
+        h.svc.clearRequests();
+        QVERIFY(!page.sendButton()->isEnabled());
+
+        auto *field = page.composer();
+        field->setFocus();
+        QTest::keyClicks(field, "line one");
+        QVERIFY(page.sendButton()->isEnabled());
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClicks(field, "line two");
+        QCOMPARE(field->toPlainText(), QStringLiteral("line one\nline two"));
+        QCOMPARE(field->shownLines(), 2);
+        QCoreApplication::processEvents();
+        QVERIFY(h.svc.requests().isEmpty()); // Return only inserts a line
+
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(field->shownLines(), ComposerField::kMaxLines);
+
+        QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(h.svc.waitForRequests(1));
+        QTRY_VERIFY(field->toPlainText().isEmpty());
+        QCOMPARE(h.lastTo("POST messages/chat").json().toObject().value("message").toString(),
+                 QStringLiteral("line one\nline two"));
+        QTRY_COMPARE(page.thread()->bubbleCount(), 1);
+        QTRY_VERIFY(!page.sendButton()->isEnabled());
+    }
+
+    void draftCardFollowsTheSuggestion() {
+        Harness h;
+        h.once["GET conversations/+961 70 123 456/thread"].enqueue(
+            FakeAnswer::json(threadWithDraft()));
+        h.answers["POST messages/chat"] = FakeAnswer::json(QJsonObject{{"message", "success"}});
+        ConversationPage page(whatsapp());
+        page.resize(700, 700);
+        page.show();
+        QTRY_VERIFY(page.card());
+        QCOMPARE(page.thread()->bubbleCount(), 2);
+        QVERIFY(!page.thread()->showsEmptyState());
+        QCOMPARE(page.card()->state()->rendered().aiRequestId, QStringLiteral("r1"));
+
+        // A newer draft while editing: the card stays and keeps the edit.
+        QPointer<AiSuggestionCard> card = page.card();
+        QTest::mouseClick(card->button(AiSuggestionCardState::Button::Edit), Qt::LeftButton);
+        QVERIFY(card->editField()->isVisible());
+        QVERIFY(card->editField()->hasFocus());
+        QJsonObject newer = draftJson("r2", "Newer");
+        newer["customerPhone"] = "96170123456";
+        SocketService::instance().onAiSuggestionReady(newer);
+        QCOMPARE(page.card(), card.data());
+        QVERIFY(card->state()->newerAvailable());
+        QCOMPARE(card->state()->rendered().aiRequestId, QStringLiteral("r1"));
+
+        QTest::mouseClick(card->button(AiSuggestionCardState::Button::CancelEdit), Qt::LeftButton);
+        QCOMPARE(card->state()->rendered().aiRequestId, QStringLiteral("r2"));
+        QTest::mouseClick(card->button(AiSuggestionCardState::Button::Send), Qt::LeftButton);
+        QTRY_VERIFY(!card); // the card goes with its draft
+        QTRY_VERIFY(h.keys().contains("POST conversations/+961 70 123 456/suggestion/resolve"));
+        QCOMPARE(page.thread()->bubbleCount(), 3);
+    }
+
+    void autoSentShowsStripAndBubble() {
+        Harness h;
+        h.once["GET conversations/+961 70 123 456/thread"].enqueue(
+            FakeAnswer::json(threadWithDraft()));
+        ConversationPage page(whatsapp());
+        page.resize(700, 700);
+        page.show();
+        QTRY_VERIFY(page.card());
+        QVERIFY(!page.autoSentStrip()->isVisible());
+        SocketService::instance().onAiAutoSent(
+            QJsonObject{{"customerPhone", "+961 70 123 456"}, {"text", "Auto reply"}});
+        QTRY_VERIFY(!page.card());
+        QVERIFY(page.autoSentStrip()->isVisible());
+        QCOMPARE(page.thread()->bubbleCount(), 3);
+    }
+
+    void emptyThreadAndLoading() {
+        Harness h;
+        FakeAnswer slow = FakeAnswer::json(QJsonObject{{"data", QJsonArray()}});
+        slow.delayMs = 100;
+        h.answers["GET conversations/+961 70 123 456/thread"] = slow;
+        ConversationPage page(whatsapp());
+        page.show();
+        QVERIFY(page.thread()->isLoading());
+        QVERIFY(!page.thread()->showsEmptyState());
+        QTRY_VERIFY(page.thread()->showsEmptyState());
+    }
+
+    void droppedFilesBecomeAttachments() {
+        Harness h;
+        auto drop = std::make_shared<FakeDrop>();
+        platform::registry().fileDrop = drop;
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("REPORT.PDF");
+        QFile(pdf).open(QIODevice::WriteOnly);
+        auto page = std::make_unique<ConversationPage>(whatsapp());
+        page->show();
+        QVERIFY(drop->drop({pdf}));
+        QCOMPARE(page->state()->attachments()->count(), 1);
+        QCOMPARE(page->state()->attachments()->at(0).kind(), QStringLiteral("pdf"));
+        QTRY_VERIFY(page->attachmentPreview()->isVisible());
+        QTRY_VERIFY(page->sendButton()->isEnabled());
+        page.reset();
+        QVERIFY(!drop->drop({pdf})); // forgotten with the page
+
+        // Instagram offers no attachments, so it does not take drops.
+        ConversationPage ig(instagram());
+        QVERIFY(!drop->drop({pdf}));
+    }
+
+    void previewStrip() {
+        MediaAttachmentController c;
+        QWidget host;
+        auto &preview = *new MediaAttachmentPreview(&c, &host);
+        host.show();
+        QVERIFY(!preview.isVisible());
+        c.addAttachments(
+            {MediaAttachment::fromDocument("/x/a.pdf"), MediaAttachment::fromDocument("/x/notes")});
+        QVERIFY(preview.isVisible());
+        QCOMPARE(preview.height(), 120);
+        QCOMPARE(preview.tile(0)->size(), QSize(80, 80));
+        QCOMPARE(preview.findChild<QLabel *>("mediaPreviewTitle")->text(),
+                 QStringLiteral("Selected Media (2)"));
+        auto *remove = preview.tile(1)->findChild<QAbstractButton *>();
+        QVERIFY(remove);
+        QCOMPARE(remove->accessibleName(), QStringLiteral("Remove notes"));
+        remove->click();
+        QCOMPARE(c.count(), 1);
+        QCOMPARE(c.at(0).name(), QStringLiteral("a.pdf"));
+        preview.tile(0)->findChild<QAbstractButton *>()->click();
+        QVERIFY(!preview.isVisible()); // the last tile gone: no strip at all
+    }
+
+    void handlersComeBackWhenThePageCloses() {
+        Harness h;
+        auto &socket = SocketService::instance();
+        int shellCalls = 0;
+        socket.onMessage = [&shellCalls](const QJsonValue &) { ++shellCalls; };
+        auto page = std::make_unique<ConversationPage>(whatsapp());
+        socket.onMessage(QJsonObject{{"fromPhone", "96170123456"}, {"body", "x"}});
+        QCOMPARE(shellCalls, 1);
+        QCOMPARE(page->state()->messages().size(), 1);
+        page.reset();
+        socket.onMessage(QJsonObject{{"fromPhone", "96170123456"}, {"body", "y"}});
+        QCOMPARE(shellCalls, 2);
+    }
+};
+
+QTEST_MAIN(TestConversationPage)
+#include "tst_conversation_page.moc"

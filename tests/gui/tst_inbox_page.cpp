@@ -1,0 +1,332 @@
+// The inbox page widget wired to its state: first load, list areas, banner, search, opening,
+// and the desktop ways to delete and refresh.
+
+#include "api/app_config.h"
+#include "fixtures/fake_service.h"
+#include "fixtures/fake_ui_host.h"
+#include "pages/v2/inbox/inbox_page.h"
+#include "pages/v2/inbox/inbox_state.h"
+#include "provider/inbox_provider.h"
+#include "widgets/cc_empty.h"
+#include "widgets/cc_search_field.h"
+#include "widgets/cc_segmented_control.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QTimer>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString kList = QStringLiteral("/api/demo-instance/conversations");
+
+QJsonArray demoRows()
+{
+    const QString recent = QDateTime::currentDateTimeUtc().addSecs(-300).toString(Qt::ISODate);
+    return {
+        QJsonObject{{"customerPhone", "+96170111222"}, {"customerName", "Rana Haddad"},
+                    {"lastMessage", "Is the blue dress in stock?"}, {"unreadCount", 2},
+                    {"lastMessageAt", recent},
+                    {"pendingSuggestion", QJsonObject{{"text", "Yes!"}, {"strongMatch", true}}}},
+        QJsonObject{{"customerPhone", "96171333444"}, {"customerName", "Omar"},
+                    {"lastMessage", "Thanks, done"}, {"lastAiAction", "auto_sent"},
+                    {"mode", "auto"}, {"lastMessageAt", "2024-03-04T10:00:00Z"}},
+        QJsonObject{{"channel", "instagram"}, {"conversationId", "ig-1"},
+                    {"participantHandle", "lea.boutique"}, {"displayName", "Léa"},
+                    {"lastMessage", "Hi"}, {"mode", "human"}},
+        QJsonObject{{"customerPhone", "4915112345678"}, {"customerName", "سارة"},
+                    {"lastMessage", "مرحبا، هل المتجر مفتوح؟"}, {"mode", "off"}},
+    };
+}
+
+void sendMouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
+{
+    const QPointF global = w->mapToGlobal(QPointF(pos));
+    QMouseEvent e(type, QPointF(pos), global, Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+class TstInboxPage final : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstFrameLoadsThenShowsRows();
+    void bannerAndEmptyStateFollowState();
+    void segmentsAndRefreshControls();
+    void tapHandsRowToOwner();
+    void deleteKeyAndUndo();
+    void swipeTowardStartDeletes();
+    void contextMenuDeleteFromKeyboard();
+    void paintsEveryKindOfRow();
+
+private:
+    InboxPage *showPage(int delayMs = 0);
+    // The first load and the picture batch it starts have both been answered.
+    void waitLoaded();
+    [[nodiscard]] QList<FakeRequest> listRequests() const;
+
+    FakeService *_server = nullptr;
+    InboxProvider *_store = nullptr;
+    ScopedFakeUi *_ui = nullptr;
+    InboxPage *_page = nullptr;
+    QSignalSpy *_storeChanged = nullptr;
+};
+
+void TstInboxPage::initTestCase()
+{
+    testsession::set(QStringLiteral("demo-instance"), QStringLiteral("demo-token"));
+}
+
+void TstInboxPage::init()
+{
+    _server = new FakeService(this);
+    AppConfig::setServiceUrl(_server->url());
+    _server->on("GET", QStringLiteral("/api/demo-instance/avatars"),
+                FakeAnswer::json(QJsonObject{{"avatars", QJsonObject{}}}));
+    _ui = new ScopedFakeUi;
+    _store = new InboxProvider(this);
+    _storeChanged = new QSignalSpy(_store, &InboxProvider::changed);
+}
+
+void TstInboxPage::cleanup()
+{
+    delete _page;
+    _page = nullptr;
+    delete _storeChanged;
+    delete _store;
+    delete _ui;
+    delete _server;
+}
+
+InboxPage *TstInboxPage::showPage(int delayMs)
+{
+    FakeAnswer answer = FakeAnswer::json(QJsonObject{{"data", demoRows()}, {"total", 4}});
+    answer.delayMs = delayMs;
+    _server->on("GET", kList, answer);
+    _page = new InboxPage(nullptr, _store);
+    _page->setOnOpen([](const Conversation &) {});
+    _page->resize(340, 720);
+    _page->show();
+    return _page;
+}
+
+void TstInboxPage::waitLoaded()
+{
+    QTRY_COMPARE(_page->listModel()->conversationCount(), 4);
+    QTRY_VERIFY(_storeChanged->size() >= 3);
+}
+
+QList<FakeRequest> TstInboxPage::listRequests() const
+{
+    QList<FakeRequest> out;
+    for (const FakeRequest &r : _server->requests()) {
+        if (r.path == kList)
+            out << r;
+    }
+    return out;
+}
+
+void TstInboxPage::firstFrameLoadsThenShowsRows()
+{
+    showPage(300);
+    QVERIFY(QTest::qWaitForWindowExposed(_page));
+    QVERIFY(_server->waitForRequests(1));
+    QCOMPARE(_server->requests().first().queryValue("filter"), QStringLiteral("all"));
+    // Loading with nothing yet: the progress indicator.
+    QTRY_COMPARE(_page->currentListArea(), _page->progress());
+    QTRY_COMPARE(_page->currentListArea(), static_cast<QWidget *>(_page->listView()));
+    QCOMPARE(_page->listModel()->conversationCount(), 4);
+    QCOMPARE(_page->listView()->accessibleName(), QStringLiteral("Conversations"));
+}
+
+void TstInboxPage::bannerAndEmptyStateFollowState()
+{
+    showPage();
+    waitLoaded();
+    QVERIFY(_page->aiBanner()->isHidden());
+    _store->setInstanceAiLocally({.enabled = false});
+    QVERIFY(!_page->aiBanner()->isHidden());
+    QCOMPARE(_page->aiBanner()->text(),
+             QStringLiteral("AI Assistant is off — drafts are paused. Manage in Settings."));
+
+    QTest::keyClicks(_page->searchField()->lineEdit(), QStringLiteral("zzz"));
+    QCOMPARE(_page->state()->searchText(), QStringLiteral("zzz"));
+    QCOMPARE(_page->currentListArea(), static_cast<QWidget *>(_page->emptyState()));
+    QCOMPARE(_page->emptyState()->data().title, QStringLiteral("No conversations yet"));
+    _page->searchField()->lineEdit()->clear();
+    QCOMPARE(_page->currentListArea(), static_cast<QWidget *>(_page->listView()));
+}
+
+void TstInboxPage::segmentsAndRefreshControls()
+{
+    showPage();
+    waitLoaded();
+    _server->clearRequests();
+
+    _page->segments()->buttons().at(1)->click();
+    QCOMPARE(_page->segments()->selectedIndex(), 1);
+    QTRY_VERIFY(!listRequests().isEmpty());
+    QCOMPARE(listRequests().first().queryValue("filter"), QStringLiteral("unread"));
+
+    _server->clearRequests();
+    QTest::keyClick(_page->listView(), Qt::Key_F5);
+    QTRY_VERIFY(!listRequests().isEmpty());
+    QCOMPARE(listRequests().first().queryValue("filter"), QStringLiteral("unread"));
+
+    _server->clearRequests();
+    auto *refresh = qobject_cast<QAbstractButton *>(_page->refreshButton());
+    QVERIFY(refresh);
+    QCOMPARE(refresh->accessibleName(), QStringLiteral("Refresh"));
+    refresh->click();
+    QTRY_VERIFY(!listRequests().isEmpty());
+}
+
+void TstInboxPage::tapHandsRowToOwner()
+{
+    showPage();
+    waitLoaded();
+    QList<Conversation> opened;
+    _page->setOnOpen([&opened](const Conversation &c) { opened << c; });
+    QListView *list = _page->listView();
+    const QRect r = list->visualRect(_page->listModel()->index(2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(InboxPage::keyOf(opened.first()), QStringLiteral("ig:ig-1"));
+
+    // Enter on the focused row opens it too.
+    list->setFocus();
+    list->setCurrentIndex(_page->listModel()->index(0));
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(opened.size(), 2);
+    QCOMPARE(InboxPage::keyOf(opened.last()), QStringLiteral("wa:+96170111222"));
+}
+
+void TstInboxPage::deleteKeyAndUndo()
+{
+    showPage();
+    waitLoaded();
+    QList<Conversation> deleted;
+    _page->setOnDeleted([&deleted](const Conversation &c) { deleted << c; });
+    _server->clearRequests();
+
+    QListView *list = _page->listView();
+    list->setFocus();
+    list->setCurrentIndex(_page->listModel()->index(1));
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(_store->conversations().size(), 3);
+    QCOMPARE(deleted.size(), 1);
+    QCOMPARE(deleted.first().customerPhone, QStringLiteral("96171333444"));
+    QCOMPARE(_ui->host.lastNoticeText(), QStringLiteral("Chat deleted"));
+
+    _ui->host.closeNotice(ui::NoticeClose::Action);
+    QTRY_COMPARE(_store->conversations().size(), 4);
+    QCOMPARE(_store->conversations().at(1).customerPhone, QStringLiteral("96171333444"));
+    QCOMPARE(_server->requests().size(), 0);
+}
+
+void TstInboxPage::swipeTowardStartDeletes()
+{
+    showPage();
+    waitLoaded();
+    QListView *list = _page->listView();
+    QWidget *vp = list->viewport();
+    const QRect r = list->visualRect(_page->listModel()->index(0));
+    const QPoint start(r.right() - 20, r.center().y());
+
+    // Toward the end edge: nothing happens.
+    sendMouse(vp, QEvent::MouseButtonPress, start - QPoint(200, 0), Qt::LeftButton);
+    sendMouse(vp, QEvent::MouseMove, start, Qt::LeftButton);
+    sendMouse(vp, QEvent::MouseButtonRelease, start, Qt::NoButton);
+    QCOMPARE(_store->conversations().size(), 4);
+
+    // A short swipe toward the start edge springs back.
+    sendMouse(vp, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    sendMouse(vp, QEvent::MouseMove, start - QPoint(40, 0), Qt::LeftButton);
+    sendMouse(vp, QEvent::MouseButtonRelease, start - QPoint(40, 0), Qt::NoButton);
+    QCOMPARE(_store->conversations().size(), 4);
+    QCOMPARE(_ui->host.notices.size(), 0);
+
+    // Far enough: the row goes, with the undo notice.
+    sendMouse(vp, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    sendMouse(vp, QEvent::MouseMove, start - QPoint(60, 0), Qt::LeftButton);
+    sendMouse(vp, QEvent::MouseMove, start - QPoint(200, 0), Qt::LeftButton);
+    sendMouse(vp, QEvent::MouseButtonRelease, start - QPoint(200, 0), Qt::NoButton);
+    QCOMPARE(_store->conversations().size(), 3);
+    QCOMPARE(_ui->host.lastNoticeText(), QStringLiteral("Chat deleted"));
+
+    _server->clearRequests();
+    _ui->host.closeNotice(ui::NoticeClose::Timeout);
+    QVERIFY(_server->waitForRequests(1));
+    QCOMPARE(_server->last().method, QByteArray("DELETE"));
+    QCOMPARE(_server->last().path, QStringLiteral("/api/demo-instance/conversations/+96170111222"));
+}
+
+void TstInboxPage::contextMenuDeleteFromKeyboard()
+{
+    showPage();
+    waitLoaded();
+    QListView *list = _page->listView();
+    list->setFocus();
+    list->setCurrentIndex(_page->listModel()->index(2));
+    QStringList offered;
+    // The menu runs its own loop; pick "Delete" once it is up (or give up so nothing hangs).
+    QTimer picker;
+    int tries = 0;
+    picker.setInterval(10);
+    connect(&picker, &QTimer::timeout, this, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu) {
+            if (++tries > 300) {
+                picker.stop();
+                if (auto *w = QApplication::activePopupWidget())
+                    w->close();
+            }
+            return;
+        }
+        picker.stop();
+        for (QAction *a : menu->actions())
+            offered << a->text();
+        // Choose it the way a keyboard user does, so exec() returns the action.
+        menu->setActiveAction(menu->actions().last());
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    picker.start();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), list->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(list, &event);
+    QCOMPARE(offered, (QStringList{"Open", "Delete"}));
+    QCOMPARE(_store->conversations().size(), 3);
+    QVERIFY(std::none_of(_store->conversations().cbegin(), _store->conversations().cend(),
+                         [](const Conversation &c) { return c.isInstagram(); }));
+    QCOMPARE(_ui->host.lastNoticeText(), QStringLiteral("Chat deleted"));
+}
+
+void TstInboxPage::paintsEveryKindOfRow()
+{
+    showPage();
+    waitLoaded();
+    _page->setSelectedKey(QStringLiteral("ig:ig-1"));
+    QCOMPARE(_page->selectedKey(), std::optional<QString>("ig:ig-1"));
+    const QImage shot = _page->grab().toImage();
+    QVERIFY(!shot.isNull());
+    // The selected Instagram row is taller than a WhatsApp row.
+    QListView *list = _page->listView();
+    QVERIFY(list->visualRect(_page->listModel()->index(2)).height()
+            > list->visualRect(_page->listModel()->index(0)).height());
+    if (const QByteArray dir = qgetenv("NORVIK_SCREENSHOTS"); !dir.isEmpty())
+        shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("inbox_page.png")));
+}
+
+QTEST_MAIN(TstInboxPage)
+#include "tst_inbox_page.moc"

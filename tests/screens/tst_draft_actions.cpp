@@ -1,0 +1,315 @@
+// The decisions on an AI draft from the conversation screen: send (as drafted or edited),
+// regenerate, dismiss and hand off, on WhatsApp and Instagram.
+
+#include "screens/tst_conversation_harness.h"
+
+using namespace convtest;
+
+namespace {
+
+const QString kThreadWa = QStringLiteral("GET conversations/+961 70 123 456/thread");
+const QString kResolveWa = QStringLiteral("POST conversations/+961 70 123 456/suggestion/resolve");
+const QString kThreadIg = QStringLiteral("GET ig/conversations/ig-1/thread");
+const QString kResolveIg = QStringLiteral("POST ig/conversations/ig-1/suggestion/resolve");
+
+QJsonObject threadWithDraft(const QJsonObject &draft) {
+    return QJsonObject{{"data", QJsonArray{QJsonObject{{"direction", "inbound"}, {"text", "Hi"}}}},
+                       {"conversation", QJsonObject{{"pendingSuggestion", draft}}}};
+}
+
+// A screen with draft "r1" open, and the store holding the same conversation with that draft.
+std::unique_ptr<ConversationState> openWithDraft(Harness &h, bool ig = false) {
+    const QJsonObject draft = draftJson("r1", "Draft text");
+    QJsonObject row{{"pendingSuggestion", draft}, {"mode", "suggest"}};
+    if (ig) {
+        row["channel"] = "instagram";
+        row["conversationId"] = "ig-1";
+    } else {
+        row["customerPhone"] = "96170123456";
+    }
+    h.seedStore(QJsonArray{row});
+    h.once[ig ? kThreadIg : kThreadWa].enqueue(FakeAnswer::json(threadWithDraft(draft)));
+    auto s = h.open(ig ? instagram() : whatsapp());
+    h.svc.clearRequests();
+    return s;
+}
+
+} // namespace
+
+class TestDraftActions : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { SocketService::instance().resetForTests(); }
+
+    void whatsappSend_data() {
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("success, unchanged")
+            << FakeAnswer::json(QJsonObject{{"message", "Message sent successfully"}})
+            << "Draft text" << false << true << "";
+        QTest::newRow("background in capitals, edited")
+            << FakeAnswer::json(QJsonObject{{"message", "Queued in BACKGROUND"}}) << "My words"
+            << true << true << "";
+        QTest::newRow("error status but a success text still counts")
+            << FakeAnswer::json(QJsonObject{{"message", "Success"}}, 500) << "Draft text" << false
+            << true << "";
+        QTest::newRow("failing answer text")
+            << FakeAnswer::json(QJsonObject{{"message", "Instance not connected"}}) << "Draft text"
+            << false << false << "Instance not connected";
+        QTest::newRow("no answer")
+            << FakeAnswer::dropped() << "Draft text" << false << false << "Error Sending";
+    }
+    void whatsappSend() {
+        QFETCH(FakeAnswer, answer);
+        QFETCH(QString, text);
+        QFETCH(bool, edited);
+        QFETCH(bool, success);
+        QFETCH(QString, notice);
+        Harness h;
+        auto s = openWithDraft(h);
+        answer.delayMs = 30;
+        // Lasting: the network layer may repeat a request whose connection was dropped.
+        h.answers["POST messages/chat"] = answer;
+        h.answers[kResolveWa] = FakeAnswer::json(QJsonObject{{"cleared", true}});
+
+        auto task = s->_sendSuggestion(text, edited);
+        // At once: the card goes and the reply is in the thread.
+        QVERIFY(!s->suggestion());
+        QCOMPARE(s->messages().size(), 2);
+        QCOMPARE(s->messages().last().text, text);
+        QCOMPARE(s->messages().last().status, QStringLiteral("SENT"));
+        QCoro::waitFor(std::move(task));
+
+        const FakeRequest chat = h.lastTo("POST messages/chat");
+        QCOMPARE(chat.json().toObject().value("message").toString(), text);
+        QCOMPARE(chat.queryValue("to"), QStringLiteral("+961 70 123 456"));
+        QCOMPARE(h.lastNotice(), notice);
+        const Conversation *row = h.row("96170123456");
+        if (success) {
+            QCOMPARE(h.keys().last(), kResolveWa);
+            QCOMPARE(h.keys().count(kResolveWa), 1);
+            const QJsonObject body = h.lastTo(kResolveWa).json().toObject();
+            QCOMPARE(body.value("action").toString(), QString(edited ? "edited" : "sent"));
+            QCOMPARE(body.value("aiRequestId").toString(), QStringLiteral("r1"));
+            QCOMPARE(body.contains("finalText"), edited);
+            if (edited)
+                QCOMPARE(body.value("finalText").toString(), text);
+            QVERIFY(!s->suggestion());
+            QCOMPARE(s->messages().size(), 2);
+            QVERIFY(!row->pendingSuggestion);
+            QCOMPARE(row->lastAiAction, QString(edited ? "edited" : "sent"));
+        } else {
+            QVERIFY(!h.keys().contains(kResolveWa));
+            QCOMPARE(s->suggestion()->aiRequestId, QStringLiteral("r1"));
+            QCOMPARE(s->messages().size(), 1);
+            QVERIFY(row->pendingSuggestion);
+        }
+    }
+
+    void adoptNewerFromResolve_data() {
+        QTest::addColumn<QJsonObject>("result");
+        QTest::addColumn<QString>("expected");
+        const QJsonObject newer{{"pendingSuggestion", draftJson("r2", "Newer")}};
+        QTest::newRow("cleared false with a newer draft")
+            << QJsonObject{{"_ok", true}, {"cleared", false}, {"conversation", newer}} << "r2";
+        QTest::newRow("cleared missing")
+            << QJsonObject{{"_ok", true}, {"conversation", newer}} << "";
+        QTest::newRow("cleared as text")
+            << QJsonObject{{"_ok", true}, {"cleared", "false"}, {"conversation", newer}} << "";
+        QTest::newRow("not ok") << QJsonObject{{"_ok", false},
+                                               {"cleared", false},
+                                               {"conversation", newer}}
+                                << "";
+        QTest::newRow("draft not an object")
+            << QJsonObject{{"_ok", true},
+                           {"cleared", false},
+                           {"conversation", QJsonObject{{"pendingSuggestion", "r9"}}}}
+            << "";
+    }
+    void adoptNewerFromResolve() {
+        QFETCH(QJsonObject, result);
+        QFETCH(QString, expected);
+        Harness h;
+        auto s = h.open(whatsapp());
+        s->_adoptNewerFromResolve(result);
+        QCOMPARE(s->suggestion() ? s->suggestion()->aiRequestId : QString(), expected);
+    }
+
+    void sendShowsTheNewerDraftTheServiceHolds() {
+        Harness h;
+        auto s = openWithDraft(h);
+        h.answers["POST messages/chat"] = FakeAnswer::json(QJsonObject{{"message", "success"}});
+        h.answers[kResolveWa] = FakeAnswer::json(QJsonObject{
+            {"cleared", false},
+            {"conversation", QJsonObject{{"pendingSuggestion", draftJson("r2", "Follow-up")}}}});
+        QCoro::waitFor(s->_sendSuggestion(QStringLiteral("Draft text"), false));
+        QCOMPARE(s->suggestion()->aiRequestId, QStringLiteral("r2"));
+        QCOMPARE(s->suggestion()->text, QStringLiteral("Follow-up"));
+    }
+
+    void sendWithoutDraftOrTextDoesNothing() {
+        Harness h;
+        auto s = openWithDraft(h);
+        QCoro::waitFor(s->_sendSuggestion(QStringLiteral("   "), true));
+        QVERIFY(s->suggestion());
+        QCoro::waitFor(s->_dismissSuggestion());
+        QCoro::waitFor(s->_sendSuggestion(QStringLiteral("x"), false));
+        QCoro::waitFor(s->_handoffSuggestion());
+        QCOMPARE(h.keys(), QStringList({kResolveWa})); // only the dismiss
+        QVERIFY(h.ui.host.dialogs.isEmpty());
+    }
+
+    void dismissOfflineStaysDismissed() {
+        Harness h;
+        auto s = openWithDraft(h);
+        h.answers[kResolveWa] = FakeAnswer::dropped();
+        auto task = s->_dismissSuggestion();
+        QVERIFY(!s->suggestion());
+        QCoro::waitFor(std::move(task));
+        QVERIFY(!s->suggestion());
+        const QJsonObject body = h.lastTo(kResolveWa).json().toObject();
+        QCOMPARE(body.value("action").toString(), QStringLiteral("dismissed"));
+        QCOMPARE(body.value("aiRequestId").toString(), QStringLiteral("r1"));
+        QVERIFY(!body.contains("finalText"));
+        QCOMPARE(h.row("96170123456")->lastAiAction, QStringLiteral("dismissed"));
+        QVERIFY(h.ui.host.notices.isEmpty());
+    }
+
+    void handoff_data() {
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<bool>("handedOff");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("cancelled sends nothing")
+            << false << FakeAnswer::json(QJsonObject{}) << false << "";
+        QTest::newRow("confirmed") << true << FakeAnswer::json(QJsonObject{}) << true << "";
+        QTest::newRow("service refuses with a message")
+            << true << FakeAnswer::json(QJsonObject{{"message", "Draft expired"}}, 410) << false
+            << "Draft expired";
+        QTest::newRow("bare error status")
+            << true << FakeAnswer::html(503) << false << "Couldn't hand off — try again.";
+    }
+    void handoff() {
+        QFETCH(bool, confirm);
+        QFETCH(FakeAnswer, answer);
+        QFETCH(bool, handedOff);
+        QFETCH(QString, notice);
+        Harness h;
+        auto s = openWithDraft(h);
+        h.answers[kResolveWa] = answer;
+        h.ui.host.dialogAnswers.enqueue(confirm);
+        QCoro::waitFor(s->_handoffSuggestion());
+
+        const auto &dialog = h.ui.host.dialogs.last();
+        QCOMPARE(dialog.title, QStringLiteral("Hand off to a human?"));
+        QCOMPARE(dialog.text,
+                 QStringLiteral("AI suggestions pause for this conversation until you switch the "
+                                "mode back."));
+        QCOMPARE(dialog.confirmLabel, QStringLiteral("Hand off"));
+        QCOMPARE(dialog.cancelLabel, QStringLiteral("Cancel"));
+        QCOMPARE(h.keys().size(), confirm ? 1 : 0);
+        if (confirm)
+            QCOMPARE(h.lastTo(kResolveWa).json().toObject().value("action").toString(),
+                     QStringLiteral("handoff"));
+        QCOMPARE(h.lastNotice(), notice);
+        const Conversation *row = h.row("96170123456");
+        QCOMPARE(s->mode(), QString(handedOff ? "human" : "suggest"));
+        QCOMPARE(bool(s->suggestion()), !handedOff);
+        QCOMPARE(row->mode, QString(handedOff ? "human" : "suggest"));
+        QCOMPARE(row->lastAiAction, QString(handedOff ? "escalated" : "none"));
+    }
+
+    void regenerate_data() {
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<QString>("draftId");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("new draft")
+            << FakeAnswer::json(QJsonObject{{"suggestion", draftJson("r5", "Fresh")}}) << "r5"
+            << "";
+        QTest::newRow("no knowledge")
+            << FakeAnswer::json(QJsonObject{{"skipped", "no_knowledge"}, {"message", "m"}}) << "r1"
+            << "Couldn't draft — nothing in your knowledge matched.";
+        QTest::newRow("budget") << FakeAnswer::json(QJsonObject{{"skipped", "budget"}}) << "r1"
+                                << "Daily AI limit reached. Try again tomorrow.";
+        QTest::newRow("opted out")
+            << FakeAnswer::json(QJsonObject{{"skipped", "opted_out"}}, 409) << "r1"
+            << "This customer has opted out of messages.";
+        QTest::newRow("other with message")
+            << FakeAnswer::json(QJsonObject{{"skipped", "other"}, {"message", "Busy"}}) << "r1"
+            << "Busy";
+        QTest::newRow("nothing usable")
+            << FakeAnswer::json(QJsonObject{{"suggestion", "text"}}) << "r1"
+            << "Couldn't regenerate — try again.";
+    }
+    void regenerate() {
+        QFETCH(FakeAnswer, answer);
+        QFETCH(QString, draftId);
+        QFETCH(QString, notice);
+        Harness h;
+        auto s = openWithDraft(h);
+        h.answers["POST conversations/+961 70 123 456/suggestion/regenerate"] = answer;
+        QCoro::waitFor(s->_regenerateSuggestion());
+        QCOMPARE(h.keys(),
+                 QStringList({"POST conversations/+961 70 123 456/suggestion/regenerate"}));
+        QCOMPARE(s->suggestion()->aiRequestId, draftId);
+        QCOMPARE(h.lastNotice(), notice);
+    }
+
+    void instagramDraftActions() {
+        Harness h;
+        auto s = openWithDraft(h, true);
+
+        QCoro::waitFor(s->_regenerateSuggestion());
+        QCOMPARE(h.lastNotice(), QStringLiteral("Redraft isn't available for Instagram yet — the "
+                                                "AI will draft again on the next message."));
+        QVERIFY(h.keys().isEmpty());
+
+        // Failure: the draft comes back, the queued message goes, the service's error is shown.
+        h.once["POST ig/conversations/ig-1/reply"].enqueue(
+            FakeAnswer::json(QJsonObject{{"success", false}, {"message", "Window closed"}}));
+        auto failing = s->_sendSuggestion(QStringLiteral("Draft text"), false);
+        QCOMPARE(s->messages().last().status, QStringLiteral("queued"));
+        QCoro::waitFor(std::move(failing));
+        QCOMPARE(h.lastNotice(), QStringLiteral("Window closed"));
+        QCOMPARE(s->suggestion()->aiRequestId, QStringLiteral("r1"));
+        QCOMPARE(s->messages().size(), 1);
+        QCOMPARE(h.keys(), QStringList({"POST ig/conversations/ig-1/reply"}));
+
+        // Success: resolve by conversation id, then a silent reload shows the service's thread.
+        h.svc.clearRequests();
+        h.answers[kThreadIg] = FakeAnswer::json(QJsonObject{
+            {"data", QJsonArray{QJsonObject{{"text", "Hi"}}, QJsonObject{{"direction", "outbound"},
+                                                                         {"text", "Edited"},
+                                                                         {"status", "sent"}}}}});
+        QCoro::waitFor(s->_sendSuggestion(QStringLiteral("Edited"), true));
+        QCOMPARE(h.keys().mid(0, 3),
+                 QStringList({"POST ig/conversations/ig-1/reply", kResolveIg, kThreadIg}));
+        const QJsonObject body = h.lastTo(kResolveIg).json().toObject();
+        QCOMPARE(body.value("action").toString(), QStringLiteral("edited"));
+        QCOMPARE(body.value("finalText").toString(), QStringLiteral("Edited"));
+        QCOMPARE(s->messages().last().status, QStringLiteral("sent"));
+        QVERIFY(!s->suggestion());
+        QCOMPARE(h.row("ig-1")->lastAiAction, QStringLiteral("edited"));
+    }
+
+    void closedScreenIgnoresLateAnswers() {
+        Harness h;
+        auto s = openWithDraft(h);
+        FakeAnswer slow = FakeAnswer::json(QJsonObject{{"message", "nope"}});
+        slow.delayMs = 50;
+        h.answers["POST messages/chat"] = slow;
+        QPointer<ConversationState> watch = s.get();
+        auto task = s->_sendSuggestion(QStringLiteral("Draft text"), false);
+        s.reset();
+        QCoro::waitFor(std::move(task));
+        QVERIFY(!watch);
+        QVERIFY(h.ui.host.notices.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestDraftActions)
+#include "tst_draft_actions.moc"
