@@ -1,11 +1,12 @@
 #include "facilities/webengine_web_view.h"
 
+#include "widgets/shell/completion.h"
+
 #include <QNetworkCookie>
 #include <QWebEngineCookieStore>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
-#include <memory>
 
 WebEngineViewHandle::WebEngineViewHandle(QObject *parent)
     : platform::WebViewHandle(parent), _profile(new QWebEngineProfile(this))
@@ -23,7 +24,6 @@ WebEngineViewHandle::WebEngineViewHandle(QObject *parent)
                 Q_EMIT cookieAdded(QString::fromUtf8(c.name()), QString::fromUtf8(c.value()),
                                    c.domain());
             });
-    _profile->cookieStore()->loadAllCookies();
 }
 
 WebEngineViewHandle::~WebEngineViewHandle()
@@ -43,32 +43,12 @@ QCoro::Task<QVariant> WebEngineViewHandle::runJavaScript(QString script)
 {
     if (!_view)
         co_return QVariant();
-    struct Waiter {
-        bool done = false;
-        QVariant value;
-        std::coroutine_handle<> handle;
-    };
-    auto waiter = std::make_shared<Waiter>();
-    QPointer<QWebEngineView> view = _view;
-    struct Awaitable {
-        std::shared_ptr<Waiter> w;
-        QPointer<QWebEngineView> view;
-        QString script;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> h)
-        {
-            w->handle = h;
-            auto keep = w;
-            view->page()->runJavaScript(script, [keep](const QVariant &v) {
-                keep->value = v;
-                keep->done = true;
-                if (keep->handle)
-                    keep->handle.resume();
-            });
-        }
-        QVariant await_resume() const { return w->value; }
-    };
-    co_return co_await Awaitable{waiter, view, script};
+    shell::Completion<QVariant> answer;
+    // A page that goes away never calls back; the caller still gets its (empty) answer.
+    QObject::connect(_view, &QObject::destroyed, [answer] { answer.set(QVariant()); });
+    _view->page()->runJavaScript(script, [answer](const QVariant &v) { answer.set(v); });
+    QVariant value = co_await answer;
+    co_return value;
 }
 
 QWidget *WebEngineViewHandle::widget() { return _view; }
