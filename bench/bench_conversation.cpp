@@ -121,6 +121,7 @@ int main(int argc, char **argv) {
     // 2. A live message on an open thread scrolled to its end.
     QList<double> appendMs;
     QList<double> areaRatio;
+    QList<double> outsideArea; // painted pixels outside the new bubble's band
     for (int run = 0; run < kRuns; ++run) {
         ConversationPage page(in, nullptr, &store);
         page.resize(760, 720);
@@ -156,13 +157,19 @@ int main(int argc, char **argv) {
         qint64 paintedArea = 0;
         for (const QRect &r : probe.painted)
             paintedArea += qint64(r.width()) * r.height();
-        // The new bubble's band across the view (the gap above it included) and the bubble
-        // before it, whose footer moves when the group grows.
-        const QRect band(0, before.top(), thread->viewport()->width(),
-                         bubble.bottom() - before.top() + 1);
+        // The new bubble's band across the view (the gap above it and the margin under it, which
+        // scroll in with it) and the bubble before it, whose footer moves when the group grows;
+        // one pixel more above for the antialiased edge of that bubble.
+        const int top = before.top() - 1;
+        const QRect band(0, top, thread->viewport()->width(),
+                         std::max(bubble.bottom(), thread->viewport()->height() - 1) - top + 1);
         const double ratio = double(paintedArea) / double(qint64(band.width()) * band.height());
+        qint64 outside = 0;
+        for (const QRect &r : probe.painted.subtracted(band))
+            outside += qint64(r.width()) * r.height();
         appendMs << ns / 1e6;
         areaRatio << ratio;
+        outsideArea << double(outside);
         if (run == 0) {
             std::printf("append: new bubble %dx%d at y=%d, painted %lld px² in %d paint(s), "
                         "view %dx%d\n",
@@ -172,9 +179,9 @@ int main(int argc, char **argv) {
         }
     }
     std::printf("append live message (median of %d): %.2f ms (budget %.0f ms) %s; painted area / "
-                "new bubble band = %.2f\n",
+                "new bubble band = %.2f, painted outside the band %.0f px² %s\n",
                 kRuns, median(appendMs), kFrameMs, median(appendMs) <= kFrameMs ? "OK" : "OVER",
-                median(areaRatio));
+                median(areaRatio), median(outsideArea), median(outsideArea) == 0 ? "OK" : "OVER");
     SocketService::instance().resetForTests();
     return 0;
 }

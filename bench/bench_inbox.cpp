@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCoroTask>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -18,7 +19,6 @@
 #include <QListView>
 #include <QRandomGenerator>
 #include <QScrollBar>
-#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -28,13 +28,15 @@
 
 namespace {
 
-QJsonObject conversationJson(int i)
-{
+constexpr double kFrameMs = 16.0;
+constexpr long kRssBudgetKb = 120L * 1024;
+
+QJsonObject conversationJson(int i) {
     QJsonObject o{{"customerPhone", QStringLiteral("+9617%1").arg(i, 7, 10, QLatin1Char('0'))},
                   {"customerName", QStringLiteral("Customer %1").arg(i)},
                   {"lastMessage", QStringLiteral("Hello, is order #%1 on its way?").arg(i)},
-                  {"lastMessageAt", QDateTime::currentDateTimeUtc().addSecs(-i * 37)
-                                        .toString(Qt::ISODateWithMs)},
+                  {"lastMessageAt",
+                   QDateTime::currentDateTimeUtc().addSecs(-i * 37).toString(Qt::ISODateWithMs)},
                   {"lastMessageDirection", "inbound"},
                   {"mode", i % 3 == 0 ? "auto" : "suggest"},
                   {"status", "open"},
@@ -42,32 +44,30 @@ QJsonObject conversationJson(int i)
                   {"lastAiAction", "suggested"},
                   {"channel", "whatsapp"}};
     if (i % 2 == 0) {
-        o.insert("pendingSuggestion",
-                 QJsonObject{{"text", "Yes, it ships today and arrives tomorrow."},
-                             {"language", "en"},
-                             {"grounded", true},
-                             {"knowledgeItemsUsed",
-                              QJsonArray{QJsonObject{{"id", "k1"}, {"title", "Shipping"},
-                                                     {"score", 0.82}}}},
-                             {"topScore", 0.82},
-                             {"strongMatch", true},
-                             {"safety", QJsonObject{{"verdict", "strong"},
-                                                    {"reasons", QJsonArray{}}}},
-                             {"aiRequestId", QStringLiteral("req-%1").arg(i)}});
+        o.insert(
+            "pendingSuggestion",
+            QJsonObject{
+                {"text", "Yes, it ships today and arrives tomorrow."},
+                {"language", "en"},
+                {"grounded", true},
+                {"knowledgeItemsUsed",
+                 QJsonArray{QJsonObject{{"id", "k1"}, {"title", "Shipping"}, {"score", 0.82}}}},
+                {"topScore", 0.82},
+                {"strongMatch", true},
+                {"safety", QJsonObject{{"verdict", "strong"}, {"reasons", QJsonArray{}}}},
+                {"aiRequestId", QStringLiteral("req-%1").arg(i)}});
     }
     return o;
 }
 
-QJsonArray rows(int n)
-{
+QJsonArray rows(int n) {
     QJsonArray a;
     for (int i = 0; i < n; ++i)
         a.append(conversationJson(i));
     return a;
 }
 
-long rssKb()
-{
+long rssKb() {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
@@ -79,29 +79,25 @@ long rssKb()
 }
 
 // CPU time of this thread in ms: the machine is shared, so wall time also counts other work.
-double cpuMs()
-{
+double cpuMs() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-double median(std::vector<double> v)
-{
+double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-double percentile(std::vector<double> v, double p)
-{
+double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
 // Loads `n` conversations in one answer and waits until every picture batch has come back, so
 // that nothing else is running while the figures are taken.
-void load(FakeService &server, InboxProvider &store, int n)
-{
+void load(FakeService &server, InboxProvider &store, int n) {
     server.on("GET", QStringLiteral("/api/demo-instance/conversations"),
               FakeAnswer::json(QJsonObject{{"data", rows(n)}, {"total", n}}));
     QSignalSpy changed(&store, &InboxProvider::changed);
@@ -113,8 +109,9 @@ void load(FakeService &server, InboxProvider &store, int n)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
-void settle(QListView *list)
-{
+// Delivers what the event queued, then repaints the whole viewport: an upper bound on the
+// repaint of the one row that changed.
+void settle(QListView *list) {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     list->viewport()->repaint();
@@ -122,8 +119,7 @@ void settle(QListView *list)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QApplication app(argc, argv);
     qputenv("QT_LOGGING_RULES", "norvik.*=false");
     testsession::set(QStringLiteral("demo-instance"), QStringLiteral("demo-token"));
@@ -138,13 +134,14 @@ int main(int argc, char **argv)
             QJsonDocument(QJsonObject{{"data", rows(25)}, {"total", 25}}).toJson();
         QJsonArray thread;
         for (int i = 0; i < 50; ++i) {
-            thread.append(QJsonObject{{"messageId", QStringLiteral("m%1").arg(i)},
-                                      {"direction", i % 2 ? "outbound" : "inbound"},
-                                      {"text", QStringLiteral("Message number %1 in this thread").arg(i)},
-                                      {"messageType", "conversation"},
-                                      {"hasMedia", false},
-                                      {"status", "READ"},
-                                      {"at", "2024-03-04T10:00:00.000Z"}});
+            thread.append(
+                QJsonObject{{"messageId", QStringLiteral("m%1").arg(i)},
+                            {"direction", i % 2 ? "outbound" : "inbound"},
+                            {"text", QStringLiteral("Message number %1 in this thread").arg(i)},
+                            {"messageType", "conversation"},
+                            {"hasMedia", false},
+                            {"status", "READ"},
+                            {"at", "2024-03-04T10:00:00.000Z"}});
         }
         const QByteArray threadBytes =
             QJsonDocument(QJsonObject{{"data", thread},
@@ -168,8 +165,7 @@ int main(int argc, char **argv)
         }
         const double threadUs = double(t.nsecsElapsed()) / 1000.0 / kRounds;
         std::printf("parse page of 25 (decode + records): %.1f us\n", pageUs);
-        std::printf("parse thread of 50 (decode + records): %.1f us   [sink %d]\n", threadUs,
-                    sink);
+        std::printf("parse thread of 50 (decode + records): %.1f us   [sink %d]\n", threadUs, sink);
     }
 
     const long baseline = rssKb();
@@ -191,9 +187,11 @@ int main(int argc, char **argv)
             bar->setValue(v);
             settle(page.listView());
         }
+        const long shown = rssKb();
         std::printf("RSS before the inbox: %ld kB; with 1,000 conversations shown: %ld kB "
-                    "(+%ld kB)\n",
-                    baseline, rssKb(), rssKb() - baseline);
+                    "(+%ld kB); budget %ld kB: %s\n",
+                    baseline, shown, shown - baseline, kRssBudgetKb,
+                    shown < kRssBudgetKb ? "within" : "OVER");
     }
 
     // ---- live event with 10,000 loaded ----
@@ -230,20 +228,22 @@ int main(int argc, char **argv)
 
             t.restart();
             c0 = cpuMs();
-            store.applySuggestionEvent(QJsonObject{{"customerPhone", phone},
-                                                   {"text", "It ships today."},
-                                                   {"strongMatch", true}});
+            store.applySuggestionEvent(QJsonObject{
+                {"customerPhone", phone}, {"text", "It ships today."}, {"strongMatch", true}});
             settle(list);
             inPlace.push_back(double(t.nsecsElapsed()) / 1e6);
             inPlaceCpu.push_back(cpuMs() - c0);
         }
         const auto report = [](const char *what, const std::vector<double> &wall,
                                const std::vector<double> &cpu) {
+            const double p95 = percentile(cpu, 0.95);
             std::printf("%s\n  wall: median %.2f ms, p95 %.2f ms, max %.2f ms\n"
-                        "  cpu:  median %.2f ms, p95 %.2f ms, max %.2f ms\n",
+                        "  cpu:  median %.2f ms, p95 %.2f ms, max %.2f ms\n"
+                        "  one %.0f ms frame: p95 cpu %s\n",
                         what, median(wall), percentile(wall, 0.95),
-                        *std::max_element(wall.begin(), wall.end()), median(cpu),
-                        percentile(cpu, 0.95), *std::max_element(cpu.begin(), cpu.end()));
+                        *std::max_element(wall.begin(), wall.end()), median(cpu), p95,
+                        *std::max_element(cpu.begin(), cpu.end()), kFrameMs,
+                        p95 < kFrameMs ? "within" : "OVER");
         };
         report("10,000 loaded: inbound \"message\" (row moves to the front) to the repainted list",
                moved, movedCpu);

@@ -10,15 +10,13 @@
 
 namespace {
 
-QString textOr(const QJsonObject &json, const char *key, const char *fallback)
-{
+QString textOr(const QJsonObject &json, const char *key, const char *fallback) {
     return json::text(json.value(QLatin1String(key)), QString::fromLatin1(fallback));
 }
 
 // A nested record is read only from an object; the outer optional reports a failed parse.
 template <typename Record>
-std::optional<std::optional<Record>> nested(const QJsonObject &json, const char *key)
-{
+std::optional<std::optional<Record>> nested(const QJsonObject &json, const char *key) {
     const QJsonValue v = json.value(QLatin1String(key));
     if (!v.isObject())
         return std::optional<Record>{};
@@ -30,21 +28,18 @@ std::optional<std::optional<Record>> nested(const QJsonObject &json, const char 
 
 } // namespace
 
-QString conversation::nowIsoUtc()
-{
+QString conversation::nowIsoUtc() {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
 }
 
-KnowledgeRef KnowledgeRef::fromJson(const QJsonObject &json)
-{
+KnowledgeRef KnowledgeRef::fromJson(const QJsonObject &json) {
     KnowledgeRef r;
     r.title = textOr(json, "title", "");
     r.score = json::numberOnly(json.value(QLatin1String("score")));
     return r;
 }
 
-std::optional<SuggestionSafety> SuggestionSafety::fromJson(const QJsonObject &json)
-{
+std::optional<SuggestionSafety> SuggestionSafety::fromJson(const QJsonObject &json) {
     if (json::presentButNotArray(json, QStringLiteral("reasons")))
         return std::nullopt;
     SuggestionSafety s;
@@ -53,8 +48,7 @@ std::optional<SuggestionSafety> SuggestionSafety::fromJson(const QJsonObject &js
     return s;
 }
 
-std::optional<PendingSuggestion> PendingSuggestion::fromJson(const QJsonObject &json)
-{
+std::optional<PendingSuggestion> PendingSuggestion::fromJson(const QJsonObject &json) {
     if (json::presentButNotArray(json, QStringLiteral("knowledgeItemsUsed")))
         return std::nullopt;
     PendingSuggestion p;
@@ -76,8 +70,7 @@ std::optional<PendingSuggestion> PendingSuggestion::fromJson(const QJsonObject &
     return p;
 }
 
-SuggestionSafety PendingSuggestion::effectiveSafety() const
-{
+SuggestionSafety PendingSuggestion::effectiveSafety() const {
     if (safety)
         return *safety;
     SuggestionSafety s;
@@ -90,8 +83,7 @@ SuggestionSafety PendingSuggestion::effectiveSafety() const
     return s;
 }
 
-InstanceAiState InstanceAiState::fromJson(const QJsonObject &json)
-{
+InstanceAiState InstanceAiState::fromJson(const QJsonObject &json) {
     InstanceAiState a;
     a.enabled = json::clearedOnlyByFalse(json.value(QLatin1String("enabled")), true);
     a.autoReplyEnabled = json::setOnlyByTrue(json.value(QLatin1String("autoReplyEnabled")), false);
@@ -100,8 +92,7 @@ InstanceAiState InstanceAiState::fromJson(const QJsonObject &json)
     return a;
 }
 
-std::optional<Conversation> Conversation::fromJson(const QJsonObject &json)
-{
+std::optional<Conversation> Conversation::fromJson(const QJsonObject &json) {
     const auto value = [&json](const char *key) { return json.value(QLatin1String(key)); };
     Conversation c;
     c.customerPhone = textOr(json, "customerPhone", "");
@@ -130,8 +121,7 @@ std::optional<Conversation> Conversation::fromJson(const QJsonObject &json)
     return c;
 }
 
-Conversation Conversation::copyWith(const ConversationChanges &changes) const
-{
+Conversation Conversation::copyWith(const ConversationChanges &changes) const {
     Conversation c = *this;
     if (changes.lastMessage)
         c.lastMessage = *changes.lastMessage;
@@ -152,16 +142,14 @@ Conversation Conversation::copyWith(const ConversationChanges &changes) const
     return c;
 }
 
-bool Conversation::isInstagram() const
-{
+bool Conversation::isInstagram() const {
     return channel == QLatin1String(conversation::kChannelInstagram);
 }
 
-QString Conversation::displayName() const
-{
+QString Conversation::displayName() const {
     if (isInstagram()) {
-        const QString name = (rawDisplayName ? *rawDisplayName : customerName.value_or(QString()))
-                                 .trimmed();
+        const QString name =
+            (rawDisplayName ? *rawDisplayName : customerName.value_or(QString())).trimmed();
         if (!name.isEmpty())
             return name;
         const QString handle = participantHandle.value_or(QString()).trimmed();
@@ -173,8 +161,7 @@ QString Conversation::displayName() const
     return name.isEmpty() ? customerPhone : name;
 }
 
-QString Conversation::secondaryLine() const
-{
+QString Conversation::secondaryLine() const {
     if (!isInstagram())
         return customerPhone;
     const QString handle = participantHandle.value_or(QString()).trimmed();
@@ -183,8 +170,7 @@ QString Conversation::secondaryLine() const
     return participantId.value_or(QString());
 }
 
-std::optional<ThreadConversation> ThreadConversation::fromJson(const QJsonObject &json)
-{
+std::optional<ThreadConversation> ThreadConversation::fromJson(const QJsonObject &json) {
     ThreadConversation t;
     t.mode = textOr(json, "mode", conversation::kModeSuggest);
     t.lastAiAction = textOr(json, "lastAiAction", conversation::kActionNone);
@@ -195,8 +181,7 @@ std::optional<ThreadConversation> ThreadConversation::fromJson(const QJsonObject
     return t;
 }
 
-ThreadMessage ThreadMessage::fromJson(const QJsonObject &json)
-{
+ThreadMessage ThreadMessage::fromJson(const QJsonObject &json) {
     ThreadMessage m;
     m.direction = textOr(json, "direction", "inbound");
     m.text = textOr(json, "text", "");
@@ -207,8 +192,7 @@ ThreadMessage ThreadMessage::fromJson(const QJsonObject &json)
     return m;
 }
 
-std::optional<ConversationThread> ConversationThread::fromJson(const QJsonObject &json)
-{
+std::optional<ConversationThread> ConversationThread::fromJson(const QJsonObject &json) {
     if (json::presentButNotArray(json, QStringLiteral("data")))
         return std::nullopt;
     ConversationThread t;

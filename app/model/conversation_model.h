@@ -81,8 +81,7 @@ struct InstanceAiState {
 
     [[nodiscard]] static InstanceAiState fromJson(const QJsonObject &json);
     // Auto mode runs only when the assistant is on and auto-reply is both offered and switched on.
-    [[nodiscard]] bool autoEffective() const
-    {
+    [[nodiscard]] bool autoEffective() const {
         return enabled && autoReplyEnabled && autoReplyAvailable;
     }
     bool operator==(const InstanceAiState &) const = default;

@@ -19,12 +19,13 @@ namespace {
 const QString kChannelKey = QStringLiteral("channel");
 const QString kInstagram = QString::fromLatin1(conversation::kChannelInstagram);
 
-bool isAsciiDigit(QChar ch) { return ch.unicode() >= u'0' && ch.unicode() <= u'9'; }
+bool isAsciiDigit(QChar ch) {
+    return ch.unicode() >= u'0' && ch.unicode() <= u'9';
+}
 
 // Compares the digits of `phone` with `digits` without building a string: the inbound-event
 // lookup walks every loaded row.
-bool digitsEqual(const QString &phone, const QString &digits)
-{
+bool digitsEqual(const QString &phone, const QString &digits) {
     const char16_t *p = reinterpret_cast<const char16_t *>(phone.utf16());
     const char16_t *const end = p + phone.size();
     const char16_t *d = reinterpret_cast<const char16_t *>(digits.utf16());
@@ -40,8 +41,7 @@ bool digitsEqual(const QString &phone, const QString &digits)
     return d == dEnd;
 }
 
-std::optional<int> totalOf(const ResultMap &r)
-{
+std::optional<int> totalOf(const ResultMap &r) {
     const auto t = json::truncatedInt(r.value(QLatin1String("total")));
     if (!t)
         return std::nullopt;
@@ -54,15 +54,13 @@ InboxProvider::InboxProvider(QObject *parent) : QAbstractListModel(parent) {}
 
 InboxProvider::~InboxProvider() = default;
 
-InboxProvider &InboxProvider::shared()
-{
+InboxProvider &InboxProvider::shared() {
     // Parented to the application so it ends with it; never recreated while the application runs.
     static InboxProvider *instance = new InboxProvider(QCoreApplication::instance());
     return *instance;
 }
 
-QString InboxProvider::_digitsOnly(const QString &phone)
-{
+QString InboxProvider::_digitsOnly(const QString &phone) {
     QString out;
     out.reserve(phone.size());
     for (const QChar ch : phone) {
@@ -74,13 +72,11 @@ QString InboxProvider::_digitsOnly(const QString &phone)
 
 // ---- model ----
 
-int InboxProvider::rowCount(const QModelIndex &parent) const
-{
+int InboxProvider::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : int(_conversations.size());
 }
 
-QVariant InboxProvider::data(const QModelIndex &index, int role) const
-{
+QVariant InboxProvider::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() < 0 || index.row() >= _conversations.size())
         return {};
     const Conversation &c = _conversations.at(index.row());
@@ -103,8 +99,7 @@ QVariant InboxProvider::data(const QModelIndex &index, int role) const
     }
 }
 
-QHash<int, QByteArray> InboxProvider::roleNames() const
-{
+QHash<int, QByteArray> InboxProvider::roleNames() const {
     auto names = QAbstractListModel::roleNames();
     names.insert(ConversationRole, "conversation");
     names.insert(AvatarUrlRole, "avatarUrl");
@@ -114,23 +109,20 @@ QHash<int, QByteArray> InboxProvider::roleNames() const
 
 // ---- notification ----
 
-void InboxProvider::_notify()
-{
+void InboxProvider::_notify() {
     if (_disposed)
         return;
     Q_EMIT changed();
 }
 
-void InboxProvider::dispose()
-{
+void InboxProvider::dispose() {
     _disposed = true;
     disconnect(this, &InboxProvider::changed, nullptr, nullptr);
 }
 
 // ---- loading ----
 
-std::optional<QList<Conversation>> InboxProvider::_parsePage(const QJsonValue &data)
-{
+std::optional<QList<Conversation>> InboxProvider::_parsePage(const QJsonValue &data) {
     QList<Conversation> out;
     if (!data.isArray())
         return out;
@@ -147,8 +139,7 @@ std::optional<QList<Conversation>> InboxProvider::_parsePage(const QJsonValue &d
     return out;
 }
 
-void InboxProvider::_startAvatarFetch(const QList<Conversation> &loaded)
-{
+void InboxProvider::_startAvatarFetch(const QList<Conversation> &loaded) {
     QStringList phones;
     phones.reserve(loaded.size());
     for (const Conversation &c : loaded)
@@ -156,8 +147,7 @@ void InboxProvider::_startAvatarFetch(const QList<Conversation> &loaded)
     fetchAvatars(phones);
 }
 
-QCoro::Task<> InboxProvider::refresh(std::optional<QString> newFilter)
-{
+QCoro::Task<> InboxProvider::refresh(std::optional<QString> newFilter) {
     if (newFilter)
         _filter = *newFilter;
     ++_activeRefreshes;
@@ -194,8 +184,7 @@ QCoro::Task<> InboxProvider::refresh(std::optional<QString> newFilter)
     _notify();
 }
 
-QCoro::Task<> InboxProvider::loadMore()
-{
+QCoro::Task<> InboxProvider::loadMore() {
     if (loading() || _loadingMore || _conversations.size() >= _total)
         co_return;
     _loadingMore = true;
@@ -229,8 +218,7 @@ QCoro::Task<> InboxProvider::loadMore()
     _notify();
 }
 
-void InboxProvider::_setAi(const InstanceAiState &ai)
-{
+void InboxProvider::_setAi(const InstanceAiState &ai) {
     if (ai == _ai)
         return;
     _ai = ai;
@@ -239,23 +227,20 @@ void InboxProvider::_setAi(const InstanceAiState &ai)
         Q_EMIT dataChanged(index(0), index(int(_conversations.size()) - 1), {AiStateRole});
 }
 
-void InboxProvider::_adoptAi(const ResultMap &response)
-{
+void InboxProvider::_adoptAi(const ResultMap &response) {
     const QJsonValue ai = response.value(QLatin1String("ai"));
     if (ai.isObject())
         _setAi(InstanceAiState::fromJson(ai.toObject()));
 }
 
-void InboxProvider::adoptAiFromResponse(const ResultMap &response)
-{
+void InboxProvider::adoptAiFromResponse(const ResultMap &response) {
     const InstanceAiState before = _ai;
     _adoptAi(response);
     if (!(before == _ai))
         _notify();
 }
 
-QCoro::Task<> InboxProvider::fetchAvatars(QStringList phones)
-{
+QCoro::Task<> InboxProvider::fetchAvatars(QStringList phones) {
     QStringList wanted;
     QSet<QString> seen;
     for (const QString &p : phones) {
@@ -297,24 +282,21 @@ QCoro::Task<> InboxProvider::fetchAvatars(QStringList phones)
     }
 }
 
-std::optional<QString> InboxProvider::avatarFor(const QString &phone) const
-{
+std::optional<QString> InboxProvider::avatarFor(const QString &phone) const {
     const auto it = _avatars.constFind(_digitsOnly(phone));
     if (it == _avatars.constEnd())
         return std::nullopt;
     return *it;
 }
 
-bool InboxProvider::hasUnread() const
-{
+bool InboxProvider::hasUnread() const {
     return std::any_of(_conversations.cbegin(), _conversations.cend(),
                        [](const Conversation &c) { return c.unreadCount > 0; });
 }
 
 // ---- lookups ----
 
-int InboxProvider::_indexByDigits(const QString &digits) const
-{
+int InboxProvider::_indexByDigits(const QString &digits) const {
     if (digits.isEmpty())
         return -1;
     for (qsizetype i = 0; i < _conversations.size(); ++i) {
@@ -324,8 +306,7 @@ int InboxProvider::_indexByDigits(const QString &digits) const
     return -1;
 }
 
-int InboxProvider::_indexById(const QString &conversationId) const
-{
+int InboxProvider::_indexById(const QString &conversationId) const {
     if (conversationId.isEmpty())
         return -1;
     for (qsizetype i = 0; i < _conversations.size(); ++i) {
@@ -335,8 +316,7 @@ int InboxProvider::_indexById(const QString &conversationId) const
     return -1;
 }
 
-void InboxProvider::_replaceAt(int row, const Conversation &updated)
-{
+void InboxProvider::_replaceAt(int row, const Conversation &updated) {
     _conversations[row] = updated;
     const QModelIndex i = index(row);
     Q_EMIT dataChanged(i, i);
@@ -344,8 +324,7 @@ void InboxProvider::_replaceAt(int row, const Conversation &updated)
 
 // ---- live events ----
 
-void InboxProvider::applyInboundEvent(const QJsonValue &payload)
-{
+void InboxProvider::applyInboundEvent(const QJsonValue &payload) {
     if (!payload.isObject())
         return;
     const QJsonObject o = payload.toObject();
@@ -387,8 +366,7 @@ void InboxProvider::applyInboundEvent(const QJsonValue &payload)
     _notify();
 }
 
-void InboxProvider::applySuggestionEvent(const QJsonValue &payload)
-{
+void InboxProvider::applySuggestionEvent(const QJsonValue &payload) {
     if (!payload.isObject())
         return;
     const QJsonObject o = payload.toObject();
@@ -396,14 +374,9 @@ void InboxProvider::applySuggestionEvent(const QJsonValue &payload)
         refresh();
         return;
     }
-    const QString phone = _digitsOnly(json::text(o.value(QLatin1String("customerPhone"))));
-    if (phone.isEmpty())
+    const int row = _rowOfEventPhone(o);
+    if (row < 0)
         return;
-    const int row = _indexByDigits(phone);
-    if (row < 0) {
-        refresh();
-        return;
-    }
     auto suggestion = PendingSuggestion::fromJson(o);
     if (!suggestion) {
         qCDebug(lcInbox) << "AI draft event could not be read; ignored";
@@ -419,19 +392,23 @@ void InboxProvider::applySuggestionEvent(const QJsonValue &payload)
     _notify();
 }
 
-void InboxProvider::applyAutoSentEvent(const QJsonValue &payload)
-{
+int InboxProvider::_rowOfEventPhone(const QJsonObject &event) {
+    const QString phone = _digitsOnly(json::text(event.value(QLatin1String("customerPhone"))));
+    if (phone.isEmpty())
+        return -1;
+    const int row = _indexByDigits(phone);
+    if (row < 0)
+        refresh();
+    return row;
+}
+
+void InboxProvider::applyAutoSentEvent(const QJsonValue &payload) {
     if (!payload.isObject())
         return;
     const QJsonObject o = payload.toObject();
-    const QString phone = _digitsOnly(json::text(o.value(QLatin1String("customerPhone"))));
-    if (phone.isEmpty())
+    const int row = _rowOfEventPhone(o);
+    if (row < 0)
         return;
-    const int row = _indexByDigits(phone);
-    if (row < 0) {
-        refresh();
-        return;
-    }
     _replaceAt(row, _conversations.at(row).copyWith({
                         .lastMessage = json::text(o.value(QLatin1String("text"))),
                         .lastMessageAt = json::text(o.value(QLatin1String("sentAt"))),
@@ -444,24 +421,21 @@ void InboxProvider::applyAutoSentEvent(const QJsonValue &payload)
 
 // ---- local updates ----
 
-void InboxProvider::_markRead(int row)
-{
+void InboxProvider::_markRead(int row) {
     if (row < 0 || _conversations.at(row).unreadCount == 0)
         return;
     _replaceAt(row, _conversations.at(row).copyWith({.unreadCount = 0}));
     _notify();
 }
 
-void InboxProvider::_setMode(int row, const QString &mode)
-{
+void InboxProvider::_setMode(int row, const QString &mode) {
     if (row < 0 || _conversations.at(row).mode == mode)
         return;
     _replaceAt(row, _conversations.at(row).copyWith({.mode = mode}));
     _notify();
 }
 
-void InboxProvider::_clearSuggestion(int row, const QString &action)
-{
+void InboxProvider::_clearSuggestion(int row, const QString &action) {
     if (row < 0 || !_conversations.at(row).pendingSuggestion)
         return;
     _replaceAt(row, _conversations.at(row).copyWith(
@@ -469,66 +443,58 @@ void InboxProvider::_clearSuggestion(int row, const QString &action)
     _notify();
 }
 
-void InboxProvider::markReadLocally(const QString &phone)
-{
+void InboxProvider::markReadLocally(const QString &phone) {
     _markRead(_indexByDigits(_digitsOnly(phone)));
 }
 
-void InboxProvider::markReadLocallyById(const QString &conversationId)
-{
+void InboxProvider::markReadLocallyById(const QString &conversationId) {
     _markRead(_indexById(conversationId));
 }
 
-void InboxProvider::setModeLocally(const QString &phone, const QString &mode)
-{
+void InboxProvider::setModeLocally(const QString &phone, const QString &mode) {
     _setMode(_indexByDigits(_digitsOnly(phone)), mode);
 }
 
-void InboxProvider::setModeLocallyById(const QString &conversationId, const QString &mode)
-{
+void InboxProvider::setModeLocallyById(const QString &conversationId, const QString &mode) {
     _setMode(_indexById(conversationId), mode);
 }
 
-void InboxProvider::clearSuggestionLocally(const QString &phone, const QString &action)
-{
+void InboxProvider::clearSuggestionLocally(const QString &phone, const QString &action) {
     _clearSuggestion(_indexByDigits(_digitsOnly(phone)), action);
 }
 
 void InboxProvider::clearSuggestionLocallyById(const QString &conversationId,
-                                               const QString &action)
-{
+                                               const QString &action) {
     _clearSuggestion(_indexById(conversationId), action);
 }
 
-void InboxProvider::setInstanceAiLocally(const InstanceAiState &ai)
-{
+void InboxProvider::setInstanceAiLocally(const InstanceAiState &ai) {
     _setAi(ai);
     _notify();
 }
 
 // ---- deleting ----
 
-int InboxProvider::removeLocally(const Conversation &conversation)
-{
-    int row = -1;
+int InboxProvider::_indexOfSame(const Conversation &conversation) const {
     if (conversation.isInstagram()) {
         for (qsizetype i = 0; i < _conversations.size(); ++i) {
             const Conversation &c = _conversations.at(i);
-            if (c.isInstagram() && c.conversationId == conversation.conversationId) {
-                row = int(i);
-                break;
-            }
+            if (c.isInstagram() && c.conversationId == conversation.conversationId)
+                return int(i);
         }
-    } else {
-        const QString digits = _digitsOnly(conversation.customerPhone);
-        for (qsizetype i = 0; i < _conversations.size(); ++i) {
-            const Conversation &c = _conversations.at(i);
-            if (!c.isInstagram() && digitsEqual(c.customerPhone, digits)) {
-                row = int(i);
-                break;
-            }
-        }
+        return -1;
     }
+    const QString digits = _digitsOnly(conversation.customerPhone);
+    for (qsizetype i = 0; i < _conversations.size(); ++i) {
+        const Conversation &c = _conversations.at(i);
+        if (!c.isInstagram() && digitsEqual(c.customerPhone, digits))
+            return int(i);
+    }
+    return -1;
+}
+
+int InboxProvider::removeLocally(const Conversation &conversation) {
+    const int row = _indexOfSame(conversation);
     if (row < 0)
         return -1;
     beginRemoveRows({}, row, row);
@@ -540,8 +506,11 @@ int InboxProvider::removeLocally(const Conversation &conversation)
     return row;
 }
 
-void InboxProvider::restoreLocally(const Conversation &conversation, int index)
-{
+void InboxProvider::restoreLocally(const Conversation &conversation, int index) {
+    // A refresh during the undo window reloads the row from the service; inserting it again
+    // would show it twice and count it twice.
+    if (_indexOfSame(conversation) >= 0)
+        return;
     const int at = std::clamp(index, 0, int(_conversations.size()));
     beginInsertRows({}, at, at);
     _conversations.insert(at, conversation);
@@ -550,8 +519,7 @@ void InboxProvider::restoreLocally(const Conversation &conversation, int index)
     _notify();
 }
 
-QCoro::Task<bool> InboxProvider::commitDelete(Conversation conversation)
-{
+QCoro::Task<bool> InboxProvider::commitDelete(Conversation conversation) {
     ResultMap r;
     if (conversation.isInstagram()) {
         const QString id = conversation.conversationId.value_or(QString());

@@ -10,6 +10,7 @@
 #include <QAbstractListModel>
 #include <QCoroTask>
 #include <QHash>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QSet>
@@ -79,7 +80,8 @@ public:
     // ---- deleting ----
     // Removes the row and answers the index it had, or -1 when it is not loaded.
     int removeLocally(const Conversation &conversation);
-    // Puts the row back at `index` (clamped to the list).
+    // Puts the row back at `index` (clamped to the list), unless a refresh meanwhile brought
+    // the conversation back already.
     void restoreLocally(const Conversation &conversation, int index);
     // Deletes on the service; true when it is gone there (a 404 counts as gone).
     QCoro::Task<bool> commitDelete(Conversation conversation);
@@ -104,6 +106,12 @@ private:
     // Index of the first conversation whose digits-only phone equals `digits`.
     [[nodiscard]] int _indexByDigits(const QString &digits) const;
     [[nodiscard]] int _indexById(const QString &conversationId) const;
+    // The loaded row an event's "customerPhone" names; -1 when it names none (the event is
+    // ignored) or when that conversation is not loaded (a reload is started instead).
+    int _rowOfEventPhone(const QJsonObject &event);
+    // Index of the loaded row that stands for the same conversation: Instagram by id, WhatsApp
+    // by digits-only phone.
+    [[nodiscard]] int _indexOfSame(const Conversation &conversation) const;
     void _replaceAt(int row, const Conversation &updated);
     void _setAi(const InstanceAiState &ai);
     void _adoptAi(const ResultMap &response);

@@ -10,6 +10,7 @@
 #include "widgets/media/media_attachment_preview.h"
 #include "widgets/shell/page_stack.h"
 
+#include <QAccessible>
 #include <QPlainTextEdit>
 #include <QtTest>
 
@@ -229,6 +230,9 @@ private Q_SLOTS:
         QCOMPARE(page->state()->attachments()->at(0).kind(), QStringLiteral("pdf"));
         QTRY_VERIFY(page->attachmentPreview()->isVisible());
         QTRY_VERIFY(page->sendButton()->isEnabled());
+        // A folder or a file that is gone could never be sent: not taken.
+        QVERIFY(drop->drop({dir.path(), dir.filePath("gone.txt")}));
+        QCOMPARE(page->state()->attachments()->count(), 1);
         page.reset();
         QVERIFY(!drop->drop({pdf})); // forgotten with the page
 
@@ -258,6 +262,38 @@ private Q_SLOTS:
         QCOMPARE(c.at(0).name(), QStringLiteral("a.pdf"));
         preview.tile(0)->findChild<QAbstractButton *>()->click();
         QVERIFY(!preview.isVisible()); // the last tile gone: no strip at all
+    }
+
+    void everyControlIsNamedAndReachable() {
+        Harness h;
+        h.once["GET conversations/+961 70 123 456/thread"].enqueue(
+            FakeAnswer::json(threadWithDraft()));
+        ConversationPage page(whatsapp());
+        page.resize(760, 760);
+        page.show();
+        QTRY_VERIFY(page.card());
+        page.state()->attachments()->addAttachments({MediaAttachment::fromDocument("/x/a.pdf")});
+        QTRY_VERIFY(page.attachmentPreview()->isVisible());
+
+        int controls = 0;
+        for (QWidget *w : page.findChildren<QWidget *>()) {
+            if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+                continue;
+            ++controls;
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+            QVERIFY2(a, qPrintable(w->objectName()));
+            QVERIFY2(!a->text(QAccessible::Name).isEmpty(),
+                     qPrintable(QStringLiteral("unnamed %1 (%2)")
+                                    .arg(w->metaObject()->className(), w->objectName())));
+        }
+        // Back, badge, thread, card buttons, strip, composer: far more than a handful.
+        QVERIFY(controls >= 10);
+        for (QWidget *w : {page.backButton(), page.modeBadge(), page.attachButton(),
+                           static_cast<QWidget *>(page.composer())}) {
+            QVERIFY(w->focusPolicy() & Qt::TabFocus);
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(page.modeBadge())->role(),
+                 QAccessible::Button);
     }
 
     void handlersComeBackWhenThePageCloses() {

@@ -1,9 +1,7 @@
 // The inbox page widget wired to its state: first load, list areas, banner, search, opening,
 // and the desktop ways to delete and refresh.
 
-#include "api/app_config.h"
-#include "fixtures/fake_service.h"
-#include "fixtures/fake_ui_host.h"
+#include "fixtures/inbox_fixtures.h"
 #include "pages/v2/inbox/inbox_page.h"
 #include "pages/v2/inbox/inbox_state.h"
 #include "provider/inbox_provider.h"
@@ -12,42 +10,52 @@
 #include "widgets/cc_segmented_control.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
-#include <QTimer>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
 
 namespace {
 
-const QString kList = QStringLiteral("/api/demo-instance/conversations");
+const QString &kList = inboxtest::kListPath;
 
-QJsonArray demoRows()
-{
+QJsonArray demoRows() {
     const QString recent = QDateTime::currentDateTimeUtc().addSecs(-300).toString(Qt::ISODate);
     return {
-        QJsonObject{{"customerPhone", "+96170111222"}, {"customerName", "Rana Haddad"},
-                    {"lastMessage", "Is the blue dress in stock?"}, {"unreadCount", 2},
+        QJsonObject{{"customerPhone", "+96170111222"},
+                    {"customerName", "Rana Haddad"},
+                    {"lastMessage", "Is the blue dress in stock?"},
+                    {"unreadCount", 2},
                     {"lastMessageAt", recent},
                     {"pendingSuggestion", QJsonObject{{"text", "Yes!"}, {"strongMatch", true}}}},
-        QJsonObject{{"customerPhone", "96171333444"}, {"customerName", "Omar"},
-                    {"lastMessage", "Thanks, done"}, {"lastAiAction", "auto_sent"},
-                    {"mode", "auto"}, {"lastMessageAt", "2024-03-04T10:00:00Z"}},
-        QJsonObject{{"channel", "instagram"}, {"conversationId", "ig-1"},
-                    {"participantHandle", "lea.boutique"}, {"displayName", "Léa"},
-                    {"lastMessage", "Hi"}, {"mode", "human"}},
-        QJsonObject{{"customerPhone", "4915112345678"}, {"customerName", "سارة"},
-                    {"lastMessage", "مرحبا، هل المتجر مفتوح؟"}, {"mode", "off"}},
+        QJsonObject{{"customerPhone", "96171333444"},
+                    {"customerName", "Omar"},
+                    {"lastMessage", "Thanks, done"},
+                    {"lastAiAction", "auto_sent"},
+                    {"mode", "auto"},
+                    {"lastMessageAt", "2024-03-04T10:00:00Z"}},
+        QJsonObject{{"channel", "instagram"},
+                    {"conversationId", "ig-1"},
+                    {"participantHandle", "lea.boutique"},
+                    {"displayName", "Léa"},
+                    {"lastMessage", "Hi"},
+                    {"mode", "human"}},
+        QJsonObject{{"customerPhone", "4915112345678"},
+                    {"customerName", "سارة"},
+                    {"lastMessage", "مرحبا، هل المتجر مفتوح؟"},
+                    {"mode", "off"}},
     };
 }
 
-void sendMouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
-{
+void sendMouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
     const QPointF global = w->mapToGlobal(QPointF(pos));
     QMouseEvent e(type, QPointF(pos), global, Qt::LeftButton, buttons, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
@@ -70,6 +78,8 @@ private Q_SLOTS:
     void swipeTowardStartDeletes();
     void contextMenuDeleteFromKeyboard();
     void paintsEveryKindOfRow();
+    void keyboardReachesNamedControlsAndRows();
+    void touchpadPullRefreshes();
 
 private:
     InboxPage *showPage(int delayMs = 0);
@@ -77,6 +87,7 @@ private:
     void waitLoaded();
     [[nodiscard]] QList<FakeRequest> listRequests() const;
 
+    inboxtest::InboxFixture *_fx = nullptr;
     FakeService *_server = nullptr;
     InboxProvider *_store = nullptr;
     ScopedFakeUi *_ui = nullptr;
@@ -84,34 +95,26 @@ private:
     QSignalSpy *_storeChanged = nullptr;
 };
 
-void TstInboxPage::initTestCase()
-{
-    testsession::set(QStringLiteral("demo-instance"), QStringLiteral("demo-token"));
+void TstInboxPage::initTestCase() {
+    inboxtest::setSession();
 }
 
-void TstInboxPage::init()
-{
-    _server = new FakeService(this);
-    AppConfig::setServiceUrl(_server->url());
-    _server->on("GET", QStringLiteral("/api/demo-instance/avatars"),
-                FakeAnswer::json(QJsonObject{{"avatars", QJsonObject{}}}));
-    _ui = new ScopedFakeUi;
-    _store = new InboxProvider(this);
+void TstInboxPage::init() {
+    _fx = new inboxtest::InboxFixture;
+    _server = _fx->server;
+    _ui = _fx->ui;
+    _store = _fx->store;
     _storeChanged = new QSignalSpy(_store, &InboxProvider::changed);
 }
 
-void TstInboxPage::cleanup()
-{
+void TstInboxPage::cleanup() {
     delete _page;
     _page = nullptr;
     delete _storeChanged;
-    delete _store;
-    delete _ui;
-    delete _server;
+    delete _fx;
 }
 
-InboxPage *TstInboxPage::showPage(int delayMs)
-{
+InboxPage *TstInboxPage::showPage(int delayMs) {
     FakeAnswer answer = FakeAnswer::json(QJsonObject{{"data", demoRows()}, {"total", 4}});
     answer.delayMs = delayMs;
     _server->on("GET", kList, answer);
@@ -122,24 +125,16 @@ InboxPage *TstInboxPage::showPage(int delayMs)
     return _page;
 }
 
-void TstInboxPage::waitLoaded()
-{
+void TstInboxPage::waitLoaded() {
     QTRY_COMPARE(_page->listModel()->conversationCount(), 4);
     QTRY_VERIFY(_storeChanged->size() >= 3);
 }
 
-QList<FakeRequest> TstInboxPage::listRequests() const
-{
-    QList<FakeRequest> out;
-    for (const FakeRequest &r : _server->requests()) {
-        if (r.path == kList)
-            out << r;
-    }
-    return out;
+QList<FakeRequest> TstInboxPage::listRequests() const {
+    return _fx->requestsTo(kList);
 }
 
-void TstInboxPage::firstFrameLoadsThenShowsRows()
-{
+void TstInboxPage::firstFrameLoadsThenShowsRows() {
     showPage(300);
     QVERIFY(QTest::qWaitForWindowExposed(_page));
     QVERIFY(_server->waitForRequests(1));
@@ -151,8 +146,7 @@ void TstInboxPage::firstFrameLoadsThenShowsRows()
     QCOMPARE(_page->listView()->accessibleName(), QStringLiteral("Conversations"));
 }
 
-void TstInboxPage::bannerAndEmptyStateFollowState()
-{
+void TstInboxPage::bannerAndEmptyStateFollowState() {
     showPage();
     waitLoaded();
     QVERIFY(_page->aiBanner()->isHidden());
@@ -160,6 +154,10 @@ void TstInboxPage::bannerAndEmptyStateFollowState()
     QVERIFY(!_page->aiBanner()->isHidden());
     QCOMPARE(_page->aiBanner()->text(),
              QStringLiteral("AI Assistant is off — drafts are paused. Manage in Settings."));
+    // In a narrow column the banner stays inside the page instead of widening it.
+    _page->resize(300, 720);
+    QTRY_VERIFY(_page->aiBanner()->geometry().right() < _page->width());
+    QVERIFY(_page->minimumSizeHint().width() <= 300);
 
     QTest::keyClicks(_page->searchField()->lineEdit(), QStringLiteral("zzz"));
     QCOMPARE(_page->state()->searchText(), QStringLiteral("zzz"));
@@ -169,8 +167,7 @@ void TstInboxPage::bannerAndEmptyStateFollowState()
     QCOMPARE(_page->currentListArea(), static_cast<QWidget *>(_page->listView()));
 }
 
-void TstInboxPage::segmentsAndRefreshControls()
-{
+void TstInboxPage::segmentsAndRefreshControls() {
     showPage();
     waitLoaded();
     _server->clearRequests();
@@ -193,8 +190,7 @@ void TstInboxPage::segmentsAndRefreshControls()
     QTRY_VERIFY(!listRequests().isEmpty());
 }
 
-void TstInboxPage::tapHandsRowToOwner()
-{
+void TstInboxPage::tapHandsRowToOwner() {
     showPage();
     waitLoaded();
     QList<Conversation> opened;
@@ -213,8 +209,7 @@ void TstInboxPage::tapHandsRowToOwner()
     QCOMPARE(InboxPage::keyOf(opened.last()), QStringLiteral("wa:+96170111222"));
 }
 
-void TstInboxPage::deleteKeyAndUndo()
-{
+void TstInboxPage::deleteKeyAndUndo() {
     showPage();
     waitLoaded();
     QList<Conversation> deleted;
@@ -236,8 +231,7 @@ void TstInboxPage::deleteKeyAndUndo()
     QCOMPARE(_server->requests().size(), 0);
 }
 
-void TstInboxPage::swipeTowardStartDeletes()
-{
+void TstInboxPage::swipeTowardStartDeletes() {
     showPage();
     waitLoaded();
     QListView *list = _page->listView();
@@ -273,8 +267,7 @@ void TstInboxPage::swipeTowardStartDeletes()
     QCOMPARE(_server->last().path, QStringLiteral("/api/demo-instance/conversations/+96170111222"));
 }
 
-void TstInboxPage::contextMenuDeleteFromKeyboard()
-{
+void TstInboxPage::contextMenuDeleteFromKeyboard() {
     showPage();
     waitLoaded();
     QListView *list = _page->listView();
@@ -303,7 +296,8 @@ void TstInboxPage::contextMenuDeleteFromKeyboard()
         QTest::keyClick(menu, Qt::Key_Return);
     });
     picker.start();
-    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), list->mapToGlobal(QPoint(5, 5)));
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                            list->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(list, &event);
     QCOMPARE(offered, (QStringList{"Open", "Delete"}));
     QCOMPARE(_store->conversations().size(), 3);
@@ -312,20 +306,97 @@ void TstInboxPage::contextMenuDeleteFromKeyboard()
     QCOMPARE(_ui->host.lastNoticeText(), QStringLiteral("Chat deleted"));
 }
 
-void TstInboxPage::paintsEveryKindOfRow()
-{
+void TstInboxPage::paintsEveryKindOfRow() {
     showPage();
     waitLoaded();
     _page->setSelectedKey(QStringLiteral("ig:ig-1"));
     QCOMPARE(_page->selectedKey(), std::optional<QString>("ig:ig-1"));
+    _store->setInstanceAiLocally({.enabled = false}); // the banner joins the picture
     const QImage shot = _page->grab().toImage();
     QVERIFY(!shot.isNull());
     // The selected Instagram row is taller than a WhatsApp row.
     QListView *list = _page->listView();
-    QVERIFY(list->visualRect(_page->listModel()->index(2)).height()
-            > list->visualRect(_page->listModel()->index(0)).height());
+    QVERIFY(list->visualRect(_page->listModel()->index(2)).height() >
+            list->visualRect(_page->listModel()->index(0)).height());
     if (const QByteArray dir = qgetenv("NORVIK_SCREENSHOTS"); !dir.isEmpty())
         shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("inbox_page.png")));
+}
+
+void TstInboxPage::keyboardReachesNamedControlsAndRows() {
+    showPage();
+    waitLoaded();
+    _page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(_page));
+
+    // Tab from the first control round the page, collecting what takes focus.
+    QWidget *first = _page->refreshButton();
+    first->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), first);
+    QList<QWidget *> reached;
+    for (QWidget *w = first; w && !reached.contains(w) && reached.size() < 20;
+         w = QApplication::focusWidget()) {
+        reached << w;
+        QTest::keyClick(w, Qt::Key_Tab);
+    }
+    QVERIFY(reached.contains(_page->searchField()->lineEdit()));
+    QVERIFY(reached.contains(_page->listView()));
+    for (QAbstractButton *b : _page->segments()->buttons())
+        QVERIFY2(reached.contains(b), qPrintable(b->text()));
+    for (QWidget *w : std::as_const(reached)) {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+        QVERIFY(a);
+        QVERIFY2(!a->text(QAccessible::Name).isEmpty(), w->metaObject()->className());
+        QVERIFY2(a->role() != QAccessible::NoRole && a->role() != QAccessible::Client,
+                 w->metaObject()->className());
+    }
+
+    // Rows speak what their painting shows, not just the name.
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(_page->listView());
+    QCOMPARE(list->role(), QAccessible::List);
+    QAccessibleInterface *rana = list->child(0);
+    QVERIFY(rana);
+    QCOMPARE(rana->text(QAccessible::Name),
+             QStringLiteral("Rana Haddad, Is the blue dress in stock?, 5m, AI draft waiting, "
+                            "SUGGEST, 2 unread"));
+    QCOMPARE(list->child(1)->text(QAccessible::Name),
+             QStringLiteral("Omar, ✨ Thanks, done, Mar 4, AUTO · PAUSED"));
+    QCOMPARE(list->child(2)->text(QAccessible::Name),
+             QStringLiteral("Léa, Instagram, @lea.boutique, Hi, HUMAN"));
+}
+
+void TstInboxPage::touchpadPullRefreshes() {
+    showPage();
+    waitLoaded();
+    _server->clearRequests();
+    QWidget *vp = _page->listView()->viewport();
+    const QPointF at(vp->width() / 2.0, 40);
+    const auto wheel = [&](QPoint pixels, QPoint angle, Qt::ScrollPhase phase) {
+        QWheelEvent e(at, vp->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier, phase,
+                      false);
+        QApplication::sendEvent(vp, &e);
+    };
+
+    // A refresh announces itself at once, so counting notifications needs no waiting.
+    QSignalSpy started(_store, &InboxProvider::changed);
+
+    // A mouse wheel turned up at the top is not a pull.
+    for (int i = 0; i < 5; ++i)
+        wheel({}, {0, 120}, Qt::NoScrollPhase);
+    // A short touchpad pull springs back.
+    wheel({}, {}, Qt::ScrollBegin);
+    wheel({0, 30}, {0, 30}, Qt::ScrollUpdate);
+    wheel({}, {}, Qt::ScrollEnd);
+    QCOMPARE(started.size(), 0);
+
+    // A long one refreshes once, however far it goes.
+    wheel({}, {}, Qt::ScrollBegin);
+    for (int i = 0; i < 6; ++i)
+        wheel({0, 30}, {0, 30}, Qt::ScrollUpdate);
+    wheel({}, {}, Qt::ScrollEnd);
+    QCOMPARE(started.size(), 1);
+    QVERIFY(_store->loading());
+    QTRY_COMPARE(listRequests().size(), 1);
+    QCOMPARE(listRequests().first().queryValue("page"), QStringLiteral("1"));
 }
 
 QTEST_MAIN(TstInboxPage)

@@ -82,6 +82,23 @@ private Q_SLOTS:
         QVERIFY(draft.ok());
         QTRY_VERIFY_WITH_TIMEOUT(state.suggestion().has_value(), 10000);
         QCOMPARE(state.lastAiAction(), QStringLiteral("suggested"));
+        const QString shown = state.suggestion()->aiRequestId;
+
+        // A newer draft whose event was lost (say, during a reconnection): dismissing the one on
+        // screen does not clear the service's, and the answer brings the newer one to the card.
+        auto screenHandler = socket.onAiSuggestionReady;
+        int lost = 0;
+        socket.onAiSuggestionReady = [&lost](const QJsonValue &) { ++lost; };
+        const auto unseen = sandbox->postNow(
+            QStringLiteral("draft"), QJsonObject{{"phone", in.customerPhone}, {"text", "Newer"}});
+        QVERIFY(unseen.ok());
+        QTRY_COMPARE_WITH_TIMEOUT(lost, 1, 10000);
+        socket.onAiSuggestionReady = screenHandler;
+        QCOMPARE(state.suggestion()->aiRequestId, shown);
+        QCoro::waitFor(state._dismissSuggestion());
+        QVERIFY(state.suggestion());
+        QVERIFY(state.suggestion()->aiRequestId != shown);
+        QCOMPARE(state.suggestion()->text, QStringLiteral("Newer"));
 
         state.close();
         socket.onMessage = nullptr;

@@ -1,9 +1,7 @@
 // The inbox screen's logic against a scripted service and a fake UI host: search, the row
 // helpers, the All / Unread switch, paging, opening and deleting with undo.
 
-#include "api/app_config.h"
-#include "fixtures/fake_service.h"
-#include "fixtures/fake_ui_host.h"
+#include "fixtures/inbox_fixtures.h"
 #include "pages/v2/inbox/inbox_state.h"
 #include "provider/inbox_provider.h"
 
@@ -16,36 +14,38 @@
 
 namespace {
 
-const QString kList = QStringLiteral("/api/demo-instance/conversations");
+using inboxtest::kListPath;
+const QString &kList = kListPath;
 
 QJsonObject row(const QString &phone, const QString &name, const QString &last,
-                QJsonObject extra = {})
-{
+                QJsonObject extra = {}) {
     extra.insert(QStringLiteral("customerPhone"), phone);
     extra.insert(QStringLiteral("customerName"), name);
     extra.insert(QStringLiteral("lastMessage"), last);
     return extra;
 }
 
-QJsonArray demoRows()
-{
+QJsonArray demoRows() {
     return {row("+96170111222", "Rana Haddad", "Is the blue dress in stock?"),
             row("96171333444", "Omar", "Thanks!", {{"mode", "auto"}}),
             row("", "", "Hi from Instagram",
-                {{"channel", "instagram"}, {"conversationId", "ig-1"},
-                 {"participantHandle", "Lea.Boutique"}, {"displayName", "Léa"}}),
+                {{"channel", "instagram"},
+                 {"conversationId", "ig-1"},
+                 {"participantHandle", "Lea.Boutique"},
+                 {"displayName", "Léa"}}),
             row("4915112345678", "سارة", "مرحبا، هل المتجر مفتوح؟")};
 }
 
-QStringList names(const QList<Conversation> &list)
-{
+QStringList names(const QList<Conversation> &list) {
     QStringList out;
     for (const Conversation &c : list)
         out << c.displayName();
     return out;
 }
 
-Conversation record(const QJsonObject &json) { return *Conversation::fromJson(json); }
+Conversation record(const QJsonObject &json) {
+    return *Conversation::fromJson(json);
+}
 
 } // namespace
 
@@ -76,49 +76,35 @@ private Q_SLOTS:
 private:
     void load(const QJsonArray &rows, int total = -1);
 
+    inboxtest::InboxFixture *_fx = nullptr;
     FakeService *_server = nullptr;
     InboxProvider *_store = nullptr;
     InboxState *_state = nullptr;
     ScopedFakeUi *_ui = nullptr;
 };
 
-void TstInboxState::initTestCase()
-{
-    testsession::set(QStringLiteral("demo-instance"), QStringLiteral("demo-token"));
+void TstInboxState::initTestCase() {
+    inboxtest::setSession();
 }
 
-void TstInboxState::init()
-{
-    _server = new FakeService(this);
-    AppConfig::setServiceUrl(_server->url());
-    _server->on("GET", QStringLiteral("/api/demo-instance/avatars"),
-                FakeAnswer::json(QJsonObject{{"avatars", QJsonObject{}}}));
-    _ui = new ScopedFakeUi;
-    _store = new InboxProvider(this);
+void TstInboxState::init() {
+    _fx = new inboxtest::InboxFixture;
+    _server = _fx->server;
+    _ui = _fx->ui;
+    _store = _fx->store;
     _state = new InboxState(_store, this);
 }
 
-void TstInboxState::cleanup()
-{
+void TstInboxState::cleanup() {
     delete _state;
-    delete _store;
-    delete _ui;
-    delete _server;
+    delete _fx;
 }
 
-void TstInboxState::load(const QJsonArray &rows, int total)
-{
-    _server->enqueue("GET", kList,
-                     FakeAnswer::json(QJsonObject{{"data", rows},
-                                                  {"total", total < 0 ? rows.size() : total}}));
-    QSignalSpy changed(_store, &InboxProvider::changed);
-    QCoro::waitFor(_store->refresh(QStringLiteral("all")));
-    QTRY_VERIFY(changed.size() >= 3);  // the refresh, then its picture batch
-    _server->clearRequests();
+void TstInboxState::load(const QJsonArray &rows, int total) {
+    QVERIFY(_fx->load(rows, total));
 }
 
-void TstInboxState::search_data()
-{
+void TstInboxState::search_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("expected");
 
@@ -127,8 +113,8 @@ void TstInboxState::search_data()
     QTest::newRow("spaces only shows all") << "   " << all;
     QTest::newRow("trailing spaces trimmed") << "rana  " << QStringList{"Rana Haddad"};
     QTest::newRow("capitals match lower-case") << "OMAR" << QStringList{"Omar"};
-    QTest::newRow("phone with plus matches only stored plus") << "+961"
-                                                              << QStringList{"Rana Haddad"};
+    QTest::newRow("phone with plus matches only stored plus")
+        << "+961" << QStringList{"Rana Haddad"};
     QTest::newRow("phone digits match both") << "961" << QStringList{"Rana Haddad", "Omar"};
     QTest::newRow("handle lower-cased") << "lea.bout" << QStringList{"Léa"};
     QTest::newRow("last message") << "blue DRESS" << QStringList{"Rana Haddad"};
@@ -136,8 +122,7 @@ void TstInboxState::search_data()
     QTest::newRow("nothing matches") << "zzz" << QStringList{};
 }
 
-void TstInboxState::search()
-{
+void TstInboxState::search() {
     QFETCH(QString, text);
     QFETCH(QStringList, expected);
     load(demoRows());
@@ -146,8 +131,7 @@ void TstInboxState::search()
     QCOMPARE(_state->showsEmpty(), expected.isEmpty());
 }
 
-void TstInboxState::relativeTime_data()
-{
+void TstInboxState::relativeTime_data() {
     QTest::addColumn<qint64>("secondsAgo");
     QTest::addColumn<QString>("expected");
 
@@ -168,8 +152,7 @@ void TstInboxState::relativeTime_data()
     QTest::newRow("7 d") << 7 * day << date;
 }
 
-void TstInboxState::relativeTime()
-{
+void TstInboxState::relativeTime() {
     QFETCH(qint64, secondsAgo);
     QFETCH(QString, expected);
     const QDateTime now = QDateTime::currentDateTime();
@@ -178,16 +161,14 @@ void TstInboxState::relativeTime()
     QCOMPARE(InboxState::_relativeTime(stamp, now), expected);
 }
 
-void TstInboxState::rowHelpers()
-{
+void TstInboxState::rowHelpers() {
     // Times that do not parse, or are missing, show nothing.
     const QDateTime now = QDateTime::currentDateTime();
     QCOMPARE(InboxState::_relativeTime(std::nullopt, now), QString());
     QCOMPARE(InboxState::_relativeTime(QString(), now), QString());
     QCOMPARE(InboxState::_relativeTime(QStringLiteral("yesterday"), now), QString());
-    QCOMPARE(InboxState::_relativeTime(now.addSecs(-300).toOffsetFromUtc(3 * 3600)
-                                           .toString(Qt::ISODate),
-                                       now),
+    QCOMPARE(InboxState::_relativeTime(
+                 now.addSecs(-300).toOffsetFromUtc(3 * 3600).toString(Qt::ISODate), now),
              QStringLiteral("5m"));
 
     const auto wa = record({{"customerPhone", "+961 70"}});
@@ -207,10 +188,18 @@ void TstInboxState::rowHelpers()
     QCOMPARE(InboxState::avatarSeed(ig), QStringLiteral("c-7"));
     QCOMPARE(InboxState::avatarSeed(wa), QStringLiteral("+961 70"));
 
+    // The line under the name: Instagram only, and only when it adds something.
+    QVERIFY(!InboxState::showsSecondLine(wa));
+    QVERIFY(InboxState::showsSecondLine(
+        record({{"channel", "instagram"}, {"displayName", "Léa"}, {"participantHandle", "lea"}})));
+    QVERIFY(!InboxState::showsSecondLine(
+        record({{"channel", "instagram"}, {"participantHandle", "lea"}}))); // name is "@lea"
+    QVERIFY(!InboxState::showsSecondLine(record({{"channel", "instagram"}, {"displayName", "L"}})));
+
     QCOMPARE(InboxState::lastLineText(record({})), QStringLiteral("—"));
-    QCOMPARE(InboxState::lastLineText(record({{"lastMessage", "Done"},
-                                              {"lastAiAction", "auto_sent"}})),
-             QStringLiteral("✨ Done"));
+    QCOMPARE(
+        InboxState::lastLineText(record({{"lastMessage", "Done"}, {"lastAiAction", "auto_sent"}})),
+        QStringLiteral("✨ Done"));
     QCOMPARE(InboxState::lastLineText(record({{"lastMessage", "Done"},
                                               {"lastAiAction", "auto_sent"},
                                               {"pendingSuggestion", QJsonObject{}}})),
@@ -219,8 +208,7 @@ void TstInboxState::rowHelpers()
              QStringLiteral("✨ —"));
 }
 
-void TstInboxState::modeBadge_data()
-{
+void TstInboxState::modeBadge_data() {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<bool>("autoOn");
     QTest::addColumn<QString>("text");
@@ -232,34 +220,33 @@ void TstInboxState::modeBadge_data()
                                  << QColor::fromRgba(0xFFB07A1E);
     QTest::newRow("human") << "human" << true << "HUMAN" << QColor::fromRgba(0xFFB07A1E);
     QTest::newRow("off") << "off" << true << "OFF" << QColor::fromRgba(0xFF8A7E68);
-    QTest::newRow("unknown capitalised") << "triage" << true << "TRIAGE"
-                                         << QColor::fromRgba(0xFFD2A23C);
+    QTest::newRow("unknown capitalised")
+        << "triage" << true << "TRIAGE" << QColor::fromRgba(0xFFD2A23C);
 }
 
-void TstInboxState::modeBadge()
-{
+void TstInboxState::modeBadge() {
     QFETCH(QString, mode);
     QFETCH(bool, autoOn);
     QFETCH(QString, text);
     QFETCH(QColor, color);
-    const InstanceAiState ai{.enabled = true, .autoReplyEnabled = autoOn,
-                             .autoReplyAvailable = autoOn};
+    const InstanceAiState ai{
+        .enabled = true, .autoReplyEnabled = autoOn, .autoReplyAvailable = autoOn};
     const auto badge = InboxState::_modeBadge(mode, ai);
     QCOMPARE(badge.text, text);
     QCOMPARE(badge.color, color);
 }
 
-void TstInboxState::pausedBadgeFollowsStoreAi()
-{
+void TstInboxState::pausedBadgeFollowsStoreAi() {
     _server->enqueue("GET", kList,
                      FakeAnswer::json(QJsonObject{
                          {"data", QJsonArray{row("961", "Omar", "hi", {{"mode", "auto"}})}},
                          {"total", 1},
-                         {"ai", QJsonObject{{"enabled", true}, {"autoReplyEnabled", true},
+                         {"ai", QJsonObject{{"enabled", true},
+                                            {"autoReplyEnabled", true},
                                             {"autoReplyAvailable", true}}}}));
     QSignalSpy storeChanged(_store, &InboxProvider::changed);
     QCoro::waitFor(_store->refresh());
-    QTRY_VERIFY(storeChanged.size() >= 3);  // the refresh, then its picture batch
+    QTRY_VERIFY(storeChanged.size() >= 3); // the refresh, then its picture batch
     InboxListModel model(_state);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     const auto badgeNow = [this] {
@@ -271,8 +258,8 @@ void TstInboxState::pausedBadgeFollowsStoreAi()
 
     QSignalSpy rowsChanged(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
-    _store->setInstanceAiLocally({.enabled = false, .autoReplyEnabled = true,
-                                  .autoReplyAvailable = true});
+    _store->setInstanceAiLocally(
+        {.enabled = false, .autoReplyEnabled = true, .autoReplyAvailable = true});
     QCOMPARE(badgeNow(), QStringLiteral("AUTO · PAUSED"));
     QVERIFY(_state->showsAiBanner());
     // The rows are told to repaint; nothing is reloaded.
@@ -282,8 +269,7 @@ void TstInboxState::pausedBadgeFollowsStoreAi()
     QCOMPARE(_server->requests().size(), 0);
 }
 
-void TstInboxState::segmentsAndPullRefresh()
-{
+void TstInboxState::segmentsAndPullRefresh() {
     _server->on("GET", kList, FakeAnswer::json(QJsonObject{{"data", QJsonArray{}}}));
     _state->selectSegment(1);
     QVERIFY(_server->waitForRequests(1));
@@ -298,8 +284,7 @@ void TstInboxState::segmentsAndPullRefresh()
     QCOMPARE(_server->last().queryValue("page"), QStringLiteral("1"));
 }
 
-void TstInboxState::pagingNearTheEnd()
-{
+void TstInboxState::pagingNearTheEnd() {
     load(demoRows(), 40);
     _server->on("GET", kList, FakeAnswer::json(QJsonObject{{"data", QJsonArray{}}}));
     _state->onScrolled(1000 - 321, 1000);
@@ -310,19 +295,22 @@ void TstInboxState::pagingNearTheEnd()
     QCOMPARE(_server->last().queryValue("page"), QStringLiteral("2"));
 }
 
-void TstInboxState::openWithAndWithoutCallback()
-{
-    const auto ig = record({{"channel", "instagram"}, {"conversationId", "c-1"},
-                            {"participantId", "p-1"}, {"participantHandle", "lea"},
-                            {"avatarRef", "ref-1"}, {"mode", "human"},
-                            {"customerName", "ignored for instagram"}, {"displayName", "Léa"}});
+void TstInboxState::openWithAndWithoutCallback() {
+    const auto ig = record({{"channel", "instagram"},
+                            {"conversationId", "c-1"},
+                            {"participantId", "p-1"},
+                            {"participantHandle", "lea"},
+                            {"avatarRef", "ref-1"},
+                            {"mode", "human"},
+                            {"customerName", "ignored for instagram"},
+                            {"displayName", "Léa"}});
     const auto wa = record({{"customerPhone", "+96170"}});
 
     _state->_open(wa);
     QCOMPARE(_ui->nav.top(), QString::fromLatin1(InboxState::kConversationRoute));
     QVariantMap args = _ui->nav.stack.last().args;
     QCOMPARE(args.value("customerPhone").toString(), QStringLiteral("+96170"));
-    QVERIFY(!args.contains("name"));  // no customer name: the screen shows the number
+    QVERIFY(!args.contains("name")); // no customer name: the screen shows the number
     QCOMPARE(args.value("channel").toString(), QStringLiteral("whatsapp"));
     QCOMPARE(args.value("mode").toString(), QStringLiteral("suggest"));
     QCOMPARE(args.value("embedded").toBool(), false);
@@ -344,8 +332,7 @@ void TstInboxState::openWithAndWithoutCallback()
     QCOMPARE(_ui->nav.stack.size(), 2);
 }
 
-void TstInboxState::undoSendsNoRequest()
-{
+void TstInboxState::undoSendsNoRequest() {
     load(demoRows());
     QList<Conversation> deleted;
     _state->onDeleted = [&deleted](const Conversation &c) { deleted << c; };
@@ -368,8 +355,7 @@ void TstInboxState::undoSendsNoRequest()
     QCOMPARE(_server->requests().size(), 0);
 }
 
-void TstInboxState::expirySendsOneRequest()
-{
+void TstInboxState::expirySendsOneRequest() {
     load(demoRows());
     _server->on("DELETE", QStringLiteral("/api/demo-instance/ig/conversations/ig-1"),
                 FakeAnswer::json(QJsonObject{{"message", "gone"}}, 404));
@@ -390,8 +376,7 @@ void TstInboxState::expirySendsOneRequest()
     QCOMPARE(_ui->host.notices.size(), 1);
 }
 
-void TstInboxState::failedDeleteRestores()
-{
+void TstInboxState::failedDeleteRestores() {
     load(demoRows());
     _server->on("DELETE", QStringLiteral("/api/demo-instance/conversations/+96170111222"),
                 FakeAnswer::json(QJsonObject{{"message", "boom"}}, 500));
@@ -413,8 +398,7 @@ void TstInboxState::failedDeleteRestores()
     QCOMPARE(_server->requests().size(), 2);
 }
 
-void TstInboxState::listModelPassesRowChangesThrough()
-{
+void TstInboxState::listModelPassesRowChangesThrough() {
     load(demoRows(), 10);
     InboxListModel model(_state);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -439,8 +423,7 @@ void TstInboxState::listModelPassesRowChangesThrough()
     QCOMPARE(reset.size(), 0);
 }
 
-void TstInboxState::listModelWhileSearching()
-{
+void TstInboxState::listModelWhileSearching() {
     load(demoRows());
     InboxListModel model(_state);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
+#include <stdexcept>
 
 using Card = AiSuggestionCardState;
 using B = Card::Button;
@@ -76,45 +77,25 @@ private Q_SLOTS:
         QTest::addColumn<QList<Card::RowButton>>("row");
         QTest::addColumn<QColor>("accent");
         const Card::RowButton edit{B::Edit, S::Icon, "Edit"},
-            regen{B::Regenerate, S::Icon, "Regenerate"}, dismiss{B::Dismiss, S::Icon, "Dismiss"};
-        QTest::newRow("strong") << R"({"text":"t","strongMatch":true})"
-                                << QList<Card::RowButton>{{B::Send, S::PrimaryGold, "Send"},
-                                                          edit,
-                                                          regen,
-                                                          dismiss,
-                                                          {B::Handoff, S::Icon, "Handoff"}}
-                                << QColor(0xD2, 0xA2, 0x3C);
-        QTest::newRow("weak") << R"({"text":"t","safety":{"verdict":"weak"}})"
-                              << QList<Card::RowButton>{{B::Handoff, S::PrimaryAccent, "Handoff"},
-                                                        {B::Send, S::Outlined, "Send"},
-                                                        edit,
-                                                        regen,
-                                                        dismiss}
-                              << QColor(0xB0, 0x7A, 0x1E);
-        QTest::newRow("handoff") << R"({"text":"t","safety":{"verdict":"handoff"}})"
-                                 << QList<Card::RowButton>{{B::Handoff, S::PrimaryAccent,
-                                                            "Handoff"},
-                                                           edit,
-                                                           regen,
-                                                           dismiss,
-                                                           {B::Send, S::Outlined, "Send"}}
-                                 << QColor(0xC2, 0x41, 0x5E);
+            regen{B::Regenerate, S::Icon, "Regenerate"}, dismiss{B::Dismiss, S::Icon, "Dismiss"},
+            mainHandoff{B::Handoff, S::PrimaryAccent, "Handoff"},
+            outlinedSend{B::Send, S::Outlined, "Send"};
+        const QList<Card::RowButton> strongRow{{B::Send, S::PrimaryGold, "Send"},
+                                               edit,
+                                               regen,
+                                               dismiss,
+                                               {B::Handoff, S::Icon, "Handoff"}};
+        const QList<Card::RowButton> weakRow{mainHandoff, outlinedSend, edit, regen, dismiss};
+        const QList<Card::RowButton> otherRow{mainHandoff, edit, regen, dismiss, outlinedSend};
+        const QColor gold(0xD2, 0xA2, 0x3C), amber(0xB0, 0x7A, 0x1E), red(0xC2, 0x41, 0x5E);
+        QTest::newRow("strong") << R"({"text":"t","strongMatch":true})" << strongRow << gold;
+        QTest::newRow("weak") << R"({"text":"t","safety":{"verdict":"weak"}})" << weakRow << amber;
+        QTest::newRow("handoff") << R"({"text":"t","safety":{"verdict":"handoff"}})" << otherRow
+                                 << red;
         QTest::newRow("unknown verdict is neither")
-            << R"({"text":"t","safety":{"verdict":"maybe"}})"
-            << QList<Card::RowButton>{{B::Handoff, S::PrimaryAccent, "Handoff"},
-                                      edit,
-                                      regen,
-                                      dismiss,
-                                      {B::Send, S::Outlined, "Send"}}
-            << QColor(0xD2, 0xA2, 0x3C);
+            << R"({"text":"t","safety":{"verdict":"maybe"}})" << otherRow << gold;
         QTest::newRow("no safety, weak match: computed weak")
-            << R"({"text":"t","strongMatch":false})"
-            << QList<Card::RowButton>{{B::Handoff, S::PrimaryAccent, "Handoff"},
-                                      {B::Send, S::Outlined, "Send"},
-                                      edit,
-                                      regen,
-                                      dismiss}
-            << QColor(0xB0, 0x7A, 0x1E);
+            << R"({"text":"t","strongMatch":false})" << weakRow << amber;
     }
     void actionRowFollowsVerdict() {
         QFETCH(QString, json);
@@ -277,6 +258,29 @@ private Q_SLOTS:
         QCoro::waitFor(std::move(running));
         QVERIFY(card.busy().isEmpty());
         QVERIFY(card.buttonEnabled(B::Send));
+    }
+
+    void failingActionFreesTheButtons() {
+        Card::Actions a;
+        const bool fail = true;
+        a.onRegenerate = [fail]() -> QCoro::Task<> {
+            if (fail)
+                throw std::runtime_error("offline");
+            co_return;
+        };
+        Card card(withId("a", "Draft"), false, a);
+        bool passedOn = false;
+        const auto caller = [&card, &passedOn]() -> QCoro::Task<> {
+            try {
+                co_await card.press(B::Regenerate);
+            } catch (const std::runtime_error &) {
+                passedOn = true;
+            }
+        };
+        QCoro::waitFor(caller());
+        QVERIFY(passedOn);
+        QVERIFY(card.busy().isEmpty());
+        QVERIFY(card.buttonEnabled(B::Regenerate));
     }
 
     void cardGoneWhileRunningIsSafe() {

@@ -1,7 +1,6 @@
 // The shared inbox store against a scripted service: paging, pictures, live events, deleting.
 
-#include "api/app_config.h"
-#include "fixtures/fake_service.h"
+#include "fixtures/inbox_fixtures.h"
 #include "provider/inbox_provider.h"
 
 #include <QAbstractItemModelTester>
@@ -12,55 +11,36 @@
 
 namespace {
 
-const QString kList = QStringLiteral("/api/demo-instance/conversations");
-const QString kAvatars = QStringLiteral("/api/demo-instance/avatars");
+const QString &kList = inboxtest::kListPath;
+const QString &kAvatars = inboxtest::kAvatarsPath;
 
 QJsonObject conv(const QString &phone, const QString &last = QStringLiteral("hello"),
-                 QJsonObject extra = {})
-{
+                 QJsonObject extra = {}) {
     extra.insert(QStringLiteral("customerPhone"), phone);
     extra.insert(QStringLiteral("lastMessage"), last);
     return extra;
 }
 
 QJsonObject page(const QJsonArray &rows, std::optional<int> total = std::nullopt,
-                 QJsonObject extra = {})
-{
+                 QJsonObject extra = {}) {
     extra.insert(QStringLiteral("data"), rows);
     if (total)
         extra.insert(QStringLiteral("total"), *total);
     return extra;
 }
 
-QJsonArray numbered(int from, int count)
-{
+QJsonArray numbered(int from, int count) {
     QJsonArray rows;
     for (int i = from; i < from + count; ++i)
         rows.append(conv(QStringLiteral("+9617%1").arg(i, 6, 10, QLatin1Char('0'))));
     return rows;
 }
 
-QStringList phones(const InboxProvider &p)
-{
+QStringList phones(const InboxProvider &p) {
     QStringList out;
     for (const Conversation &c : p.conversations())
         out << c.customerPhone;
     return out;
-}
-
-QList<FakeRequest> requestsTo(const FakeService &s, const QString &path)
-{
-    QList<FakeRequest> out;
-    for (const FakeRequest &r : s.requests()) {
-        if (r.path == path)
-            out << r;
-    }
-    return out;
-}
-
-int countRequests(const FakeService &s, const QString &path)
-{
-    return int(requestsTo(s, path).size());
 }
 
 } // namespace
@@ -77,6 +57,7 @@ private Q_SLOTS:
     void loadMoreAtTotalSendsNothing();
     void loadMoreAppendsAndFailureKeepsPage();
     void malformedDataOnRefresh();
+    void lateRefreshAnswerNeverOverwritesNewer();
     void inboundEventMovesRowToFront();
     void inboundEventReloadsWhenUnknownOrInstagram_data();
     void inboundEventReloadsWhenUnknownOrInstagram();
@@ -93,46 +74,38 @@ private Q_SLOTS:
 
 private:
     void load(const QJsonArray &rows, int total);
+    [[nodiscard]] int countRequests(const QString &path) const;
 
+    inboxtest::InboxFixture *_fx = nullptr;
     FakeService *_server = nullptr;
     InboxProvider *_store = nullptr;
 };
 
-void TstInboxProvider::initTestCase()
-{
-    testsession::set(QStringLiteral("demo-instance"), QStringLiteral("demo-token"));
+void TstInboxProvider::initTestCase() {
+    inboxtest::setSession();
 }
 
-void TstInboxProvider::init()
-{
-    _server = new FakeService(this);
-    AppConfig::setServiceUrl(_server->url());
-    // Pictures answer empty unless a test scripts them, so they never disturb request counts.
-    _server->on("GET", kAvatars, FakeAnswer::json(QJsonObject{{"avatars", QJsonObject{}}}));
-    _store = new InboxProvider(this);
+void TstInboxProvider::init() {
+    _fx = new inboxtest::InboxFixture;
+    _server = _fx->server;
+    _store = _fx->store;
     new QAbstractItemModelTester(_store, QAbstractItemModelTester::FailureReportingMode::QtTest,
                                  _store);
 }
 
-void TstInboxProvider::cleanup()
-{
-    delete _store;
-    delete _server;
+void TstInboxProvider::cleanup() {
+    delete _fx;
 }
 
-void TstInboxProvider::load(const QJsonArray &rows, int total)
-{
-    _server->enqueue("GET", kList, FakeAnswer::json(page(rows, total)));
-    QSignalSpy changed(_store, &InboxProvider::changed);
-    QCoro::waitFor(_store->refresh(QStringLiteral("all")));
-    QCOMPARE(_store->conversations().size(), rows.size());
-    // Two notifications from the refresh, one from the picture batch it started.
-    QTRY_COMPARE(changed.size(), 3);
-    _server->clearRequests();
+void TstInboxProvider::load(const QJsonArray &rows, int total) {
+    QVERIFY(_fx->load(rows, total));
 }
 
-void TstInboxProvider::refreshLoadsPageOneWithFilter()
-{
+int TstInboxProvider::countRequests(const QString &path) const {
+    return int(_fx->requestsTo(path).size());
+}
+
+void TstInboxProvider::refreshLoadsPageOneWithFilter() {
     _server->on("GET", kList,
                 FakeAnswer::json(page({conv("961 70", "a"), "junk", conv("961 71", "b")}, 40,
                                       {{"ai", QJsonObject{{"enabled", false}}}})));
@@ -162,24 +135,22 @@ void TstInboxProvider::refreshLoadsPageOneWithFilter()
     QCOMPARE(_store->total(), 40);
 }
 
-void TstInboxProvider::refreshWithoutTotalDisablesPaging()
-{
+void TstInboxProvider::refreshWithoutTotalDisablesPaging() {
     _server->enqueue("GET", kList, FakeAnswer::json(page(numbered(0, 25), 60)));
     QCoro::waitFor(_store->refresh());
     QCOMPARE(_store->total(), 60);
     // "total" as a text is not a number: the total falls to 0, and paging stops.
-    _server->enqueue("GET", kList, FakeAnswer::json(QJsonObject{{"data", numbered(0, 25)},
-                                                                {"total", "60"}}));
+    _server->enqueue("GET", kList,
+                     FakeAnswer::json(QJsonObject{{"data", numbered(0, 25)}, {"total", "60"}}));
     QCoro::waitFor(_store->refresh());
     QCOMPARE(_store->total(), 0);
     _server->clearRequests();
     QCoro::waitFor(_store->loadMore());
-    QCOMPARE(countRequests(*_server, kList), 0);
+    QCOMPARE(countRequests(kList), 0);
     QVERIFY(!_store->loadingMore());
 }
 
-void TstInboxProvider::loadMoreAtTotalSendsNothing()
-{
+void TstInboxProvider::loadMoreAtTotalSendsNothing() {
     load(numbered(0, 25), 25);
     QSignalSpy changed(_store, &InboxProvider::changed);
     QCoro::waitFor(_store->loadMore());
@@ -187,8 +158,7 @@ void TstInboxProvider::loadMoreAtTotalSendsNothing()
     QCOMPARE(changed.size(), 0);
 }
 
-void TstInboxProvider::loadMoreAppendsAndFailureKeepsPage()
-{
+void TstInboxProvider::loadMoreAppendsAndFailureKeepsPage() {
     load(numbered(0, 25), 60);
     _server->enqueue("GET", kList, FakeAnswer::html(502));
     QCoro::waitFor(_store->loadMore());
@@ -218,13 +188,12 @@ void TstInboxProvider::loadMoreAppendsAndFailureKeepsPage()
     auto refreshing = _store->refresh();
     QCoro::waitFor(_store->loadMore());
     QCoro::waitFor(std::move(refreshing));
-    const auto lists = requestsTo(*_server, kList);
+    const auto lists = _fx->requestsTo(kList);
     QCOMPARE(lists.size(), 1);
     QCOMPARE(lists.first().queryValue("page"), QStringLiteral("1"));
 }
 
-void TstInboxProvider::malformedDataOnRefresh()
-{
+void TstInboxProvider::malformedDataOnRefresh() {
     load(numbered(0, 3), 3);
     // An element that fails to parse keeps the old list.
     _server->enqueue("GET", kList,
@@ -239,8 +208,31 @@ void TstInboxProvider::malformedDataOnRefresh()
     QCOMPARE(_store->total(), 9);
 }
 
-void TstInboxProvider::inboundEventMovesRowToFront()
-{
+void TstInboxProvider::lateRefreshAnswerNeverOverwritesNewer() {
+    // The "unread" answer is slow, so it lands after the "all" refresh started later.
+    _server->setHandler([](const FakeRequest &r) -> std::optional<FakeAnswer> {
+        if (r.path != kList)
+            return std::nullopt;
+        if (r.queryValue("filter") == QLatin1String("unread")) {
+            FakeAnswer slow = FakeAnswer::json(page({conv("111", "unread only")}, 1));
+            slow.delayMs = 300;
+            return slow;
+        }
+        return FakeAnswer::json(page({conv("222"), conv("333")}, 2));
+    });
+    auto older = _store->refresh(QStringLiteral("unread"));
+    auto newer = _store->refresh(QStringLiteral("all"));
+    QCoro::waitFor(std::move(newer));
+    QCOMPARE(phones(*_store), (QStringList{"222", "333"}));
+    QVERIFY(_store->loading()); // the older request is still out
+    QCoro::waitFor(std::move(older));
+    QVERIFY(!_store->loading());
+    QCOMPARE(phones(*_store), (QStringList{"222", "333"}));
+    QCOMPARE(_store->total(), 2);
+    QCOMPARE(_store->filter(), QStringLiteral("all"));
+}
+
+void TstInboxProvider::inboundEventMovesRowToFront() {
     load({conv("+961 70 000001", "first"), conv("96170000002", "second", {{"unreadCount", 2}}),
           conv("96170000003", "third")},
          3);
@@ -250,8 +242,7 @@ void TstInboxProvider::inboundEventMovesRowToFront()
 
     // Empty body: the old last message stays, yet the row moves and gains an unread.
     _store->applyInboundEvent(QJsonObject{{"from", "+961-70-000002"}, {"body", ""}});
-    QCOMPARE(phones(*_store),
-             (QStringList{"96170000002", "+961 70 000001", "96170000003"}));
+    QCOMPARE(phones(*_store), (QStringList{"96170000002", "+961 70 000001", "96170000003"}));
     const Conversation &top = _store->conversations().first();
     QCOMPARE(top.lastMessage, QStringLiteral("second"));
     QCOMPARE(top.unreadCount, 3);
@@ -278,16 +269,14 @@ void TstInboxProvider::inboundEventMovesRowToFront()
     QCOMPARE(_server->requests().size(), 0);
 }
 
-void TstInboxProvider::inboundEventReloadsWhenUnknownOrInstagram_data()
-{
+void TstInboxProvider::inboundEventReloadsWhenUnknownOrInstagram_data() {
     QTest::addColumn<QJsonObject>("event");
     QTest::newRow("unknown number") << QJsonObject{{"from", "96179999999"}, {"body", "hi"}};
-    QTest::newRow("instagram")
-        << QJsonObject{{"channel", "instagram"}, {"from", "96170000001"}, {"body", "hi"}};
+    QTest::newRow("instagram") << QJsonObject{
+        {"channel", "instagram"}, {"from", "96170000001"}, {"body", "hi"}};
 }
 
-void TstInboxProvider::inboundEventReloadsWhenUnknownOrInstagram()
-{
+void TstInboxProvider::inboundEventReloadsWhenUnknownOrInstagram() {
     QFETCH(QJsonObject, event);
     load({conv("96170000001", "first"), conv("96170000002", "second")}, 2);
     _server->on("GET", kList, FakeAnswer::json(page({conv("96170000002", "reloaded")}, 1)));
@@ -302,14 +291,15 @@ void TstInboxProvider::inboundEventReloadsWhenUnknownOrInstagram()
     QTRY_COMPARE(_store->conversations().first().lastMessage, QStringLiteral("reloaded"));
 }
 
-void TstInboxProvider::suggestionEventKeepsPositionAndMode()
-{
+void TstInboxProvider::suggestionEventKeepsPositionAndMode() {
     load({conv("96170000001"), conv("96170000002", "hi", {{"mode", "auto"}})}, 2);
     QSignalSpy dataChanged(_store, &QAbstractItemModel::dataChanged);
-    const QJsonObject event{{"customerPhone", "+96170000002"}, {"mode", ""},
-                            {"text", "We open at 9"}, {"aiRequestId", "r-1"},
-                            {"strongMatch", true}, {"knowledgeItemsUsed",
-                                                    QJsonArray{QJsonObject{{"title", "Hours"}}}}};
+    const QJsonObject event{{"customerPhone", "+96170000002"},
+                            {"mode", ""},
+                            {"text", "We open at 9"},
+                            {"aiRequestId", "r-1"},
+                            {"strongMatch", true},
+                            {"knowledgeItemsUsed", QJsonArray{QJsonObject{{"title", "Hours"}}}}};
     _store->applySuggestionEvent(event);
     const Conversation &c = _store->conversations().at(1);
     QCOMPARE(c.customerPhone, QStringLiteral("96170000002"));
@@ -333,19 +323,17 @@ void TstInboxProvider::suggestionEventKeepsPositionAndMode()
     broken.insert("text", "broken");
     broken.insert("knowledgeItemsUsed", "Hours");
     _store->applySuggestionEvent(broken);
-    QCOMPARE(_store->conversations().at(1).pendingSuggestion->text,
-             QStringLiteral("We open at 9"));
+    QCOMPARE(_store->conversations().at(1).pendingSuggestion->text, QStringLiteral("We open at 9"));
     QCOMPARE(_server->requests().size(), 0);
 }
 
-void TstInboxProvider::autoSentEventWithoutSentAt()
-{
+void TstInboxProvider::autoSentEventWithoutSentAt() {
     load({conv("96170000001"), conv("96170000002", "question",
                                     {{"lastMessageAt", "2024-03-04T10:00:00Z"},
                                      {"pendingSuggestion", QJsonObject{{"text", "d"}}}})},
          2);
-    _store->applyAutoSentEvent(QJsonObject{{"customerPhone", "96170000002"},
-                                           {"text", "Thanks, done"}, {"channel", "instagram"}});
+    _store->applyAutoSentEvent(QJsonObject{
+        {"customerPhone", "96170000002"}, {"text", "Thanks, done"}, {"channel", "instagram"}});
     const Conversation &c = _store->conversations().at(1);
     QCOMPARE(c.lastMessage, QStringLiteral("Thanks, done"));
     QCOMPARE(c.lastMessageAt, std::optional<QString>(QString()));
@@ -360,31 +348,29 @@ void TstInboxProvider::autoSentEventWithoutSentAt()
     QCOMPARE(_server->requests().first().path, kList);
 }
 
-void TstInboxProvider::avatarsAskedOncePerNumber()
-{
-    _server->on("GET", kAvatars,
-                FakeAnswer::json(QJsonObject{
-                    {"avatars", QJsonObject{{"96170000001", "https://pics/1.jpg"},
-                                            {"96170000002", ""}}}}));
-    QCoro::waitFor(_store->fetchAvatars({"+961 70000001", "96170000001", "", "96170000002",
-                                         "+", "96170000001"}));
-    QCOMPARE(countRequests(*_server, kAvatars), 1);
+void TstInboxProvider::avatarsAskedOncePerNumber() {
+    _server->on(
+        "GET", kAvatars,
+        FakeAnswer::json(QJsonObject{
+            {"avatars", QJsonObject{{"96170000001", "https://pics/1.jpg"}, {"96170000002", ""}}}}));
+    QCoro::waitFor(_store->fetchAvatars(
+        {"+961 70000001", "96170000001", "", "96170000002", "+", "96170000001"}));
+    QCOMPARE(countRequests(kAvatars), 1);
     QCOMPARE(_server->last().queryValue("phones"), QStringLiteral("96170000001,96170000002"));
     QCOMPARE(_store->avatarFor("+961 70 000 001"), std::optional<QString>("https://pics/1.jpg"));
     QCOMPARE(_store->avatarFor("96170000002"), std::optional<QString>());
     QVERIFY(_store->avatars().contains("96170000002"));
 
     QCoro::waitFor(_store->fetchAvatars({"96170000001", "+96170000002"}));
-    QCOMPARE(countRequests(*_server, kAvatars), 1);
+    QCOMPARE(countRequests(kAvatars), 1);
 }
 
-void TstInboxProvider::avatarBatchesOfFifty()
-{
+void TstInboxProvider::avatarBatchesOfFifty() {
     QStringList many;
     for (int i = 0; i < 120; ++i)
         many << QStringLiteral("+1 555 %1").arg(i, 4, 10, QLatin1Char('0'));
     QCoro::waitFor(_store->fetchAvatars(many));
-    QCOMPARE(countRequests(*_server, kAvatars), 3);
+    QCOMPARE(countRequests(kAvatars), 3);
     const auto sizes = [this](int i) {
         return _server->requests().at(i).queryValue("phones").split(',').size();
     };
@@ -397,8 +383,7 @@ void TstInboxProvider::avatarBatchesOfFifty()
              QStringLiteral("15550119"));
 }
 
-void TstInboxProvider::failedBatchAskedAgainOmittedNumberNever()
-{
+void TstInboxProvider::failedBatchAskedAgainOmittedNumberNever() {
     _server->enqueue("GET", kAvatars, FakeAnswer::html(500));
     QCoro::waitFor(_store->fetchAvatars({"111", "222"}));
     QVERIFY(!_store->avatarRequested().contains("111"));
@@ -407,12 +392,12 @@ void TstInboxProvider::failedBatchAskedAgainOmittedNumberNever()
     _server->enqueue("GET", kAvatars,
                      FakeAnswer::json(QJsonObject{{"avatars", QJsonObject{{"111", "u"}}}}));
     QCoro::waitFor(_store->fetchAvatars({"111", "222"}));
-    QCOMPARE(countRequests(*_server, kAvatars), 2);
+    QCOMPARE(countRequests(kAvatars), 2);
     QCOMPARE(_server->last().queryValue("phones"), QStringLiteral("111,222"));
     QVERIFY(!_store->avatars().contains("222"));
 
     QCoro::waitFor(_store->fetchAvatars({"222", "+111"}));
-    QCOMPARE(countRequests(*_server, kAvatars), 2);
+    QCOMPARE(countRequests(kAvatars), 2);
 
     // An ok answer whose "avatars" is not an object counts as failed.
     _server->enqueue("GET", kAvatars, FakeAnswer::json(QJsonObject{{"avatars", "none"}}));
@@ -420,18 +405,20 @@ void TstInboxProvider::failedBatchAskedAgainOmittedNumberNever()
     QVERIFY(!_store->avatarRequested().contains("333"));
 }
 
-void TstInboxProvider::localUpdatesNotifyOnlyOnChange()
-{
+void TstInboxProvider::localUpdatesNotifyOnlyOnChange() {
     load({conv("96170000001", "a", {{"unreadCount", 2}, {"mode", "suggest"}}),
-          conv("", "ig", {{"channel", "instagram"}, {"conversationId", "c-9"},
-                          {"unreadCount", 1}, {"pendingSuggestion", QJsonObject{}}})},
+          conv("", "ig",
+               {{"channel", "instagram"},
+                {"conversationId", "c-9"},
+                {"unreadCount", 1},
+                {"pendingSuggestion", QJsonObject{}}})},
          2);
     QSignalSpy changed(_store, &InboxProvider::changed);
 
     _store->markReadLocally("+961 70000001");
     QCOMPARE(_store->conversations().at(0).unreadCount, 0);
-    _store->markReadLocally("96170000001");  // already read
-    _store->markReadLocally("");             // never matches the Instagram row's empty phone
+    _store->markReadLocally("96170000001"); // already read
+    _store->markReadLocally("");            // never matches the Instagram row's empty phone
     _store->markReadLocallyById("");
     QCOMPARE(_store->conversations().at(1).unreadCount, 1);
     _store->markReadLocallyById("c-9");
@@ -446,26 +433,25 @@ void TstInboxProvider::localUpdatesNotifyOnlyOnChange()
     QCOMPARE(_store->conversations().at(1).mode, QStringLiteral("human"));
     QCOMPARE(changed.size(), 4);
 
-    _store->clearSuggestionLocally("96170000001", "sent");  // no draft there
+    _store->clearSuggestionLocally("96170000001", "sent"); // no draft there
     _store->clearSuggestionLocallyById("c-9", "escalated");
     QVERIFY(!_store->conversations().at(1).pendingSuggestion);
     QCOMPARE(_store->conversations().at(1).lastAiAction, QStringLiteral("escalated"));
     QCOMPARE(_store->conversations().at(0).lastAiAction, QStringLiteral("none"));
     QCOMPARE(changed.size(), 5);
 
-    _store->setInstanceAiLocally({.enabled = true, .autoReplyEnabled = true,
-                                  .autoReplyAvailable = true});
+    _store->setInstanceAiLocally(
+        {.enabled = true, .autoReplyEnabled = true, .autoReplyAvailable = true});
     QVERIFY(_store->ai().autoEffective());
     QCOMPARE(changed.size(), 6);
 }
 
-void TstInboxProvider::removeAndRestore()
-{
+void TstInboxProvider::removeAndRestore() {
     load({conv("96170000001"), conv("96170000002"),
           conv("96170000002", "ig twin", {{"channel", "instagram"}, {"conversationId", "c-1"}})},
          3);
-    auto ig = *Conversation::fromJson(QJsonObject{{"channel", "instagram"},
-                                                  {"conversationId", "c-1"}});
+    auto ig =
+        *Conversation::fromJson(QJsonObject{{"channel", "instagram"}, {"conversationId", "c-1"}});
     auto wa = *Conversation::fromJson(QJsonObject{{"customerPhone", "+961 70000002"}});
 
     QCOMPARE(_store->removeLocally(ig), 2);
@@ -479,11 +465,18 @@ void TstInboxProvider::removeAndRestore()
     _store->restoreLocally(ig, -3);
     QCOMPARE(_store->conversations().first().conversationId, std::optional<QString>("c-1"));
     QCOMPARE(_store->total(), 3);
+
+    // A refresh in the undo window already brought the row back: undo must not add a twin.
+    QSignalSpy changed(_store, &InboxProvider::changed);
+    _store->restoreLocally(wa, 0);
+    _store->restoreLocally(ig, 1);
+    QCOMPARE(_store->conversations().size(), 3);
+    QCOMPARE(_store->total(), 3);
+    QCOMPARE(changed.size(), 0);
     QCOMPARE(_server->requests().size(), 0);
 }
 
-void TstInboxProvider::commitDeleteResults_data()
-{
+void TstInboxProvider::commitDeleteResults_data() {
     QTest::addColumn<bool>("instagram");
     QTest::addColumn<int>("status");
     QTest::addColumn<bool>("deleted");
@@ -494,8 +487,7 @@ void TstInboxProvider::commitDeleteResults_data()
     QTest::newRow("ig forbidden") << true << 403 << false;
 }
 
-void TstInboxProvider::commitDeleteResults()
-{
+void TstInboxProvider::commitDeleteResults() {
     QFETCH(bool, instagram);
     QFETCH(int, status);
     QFETCH(bool, deleted);
@@ -511,8 +503,7 @@ void TstInboxProvider::commitDeleteResults()
     QCOMPARE(_server->last().path, path);
 }
 
-void TstInboxProvider::disposeSilencesNotifications()
-{
+void TstInboxProvider::disposeSilencesNotifications() {
     load({conv("96170000001")}, 1);
     _store->dispose();
     QSignalSpy changed(_store, &InboxProvider::changed);

@@ -18,6 +18,16 @@ namespace {
 
 constexpr int kFileIconSize = 56;
 constexpr int kPadding = 20;
+constexpr qreal kBoxRadius = 14;
+
+// The rounded field-coloured box behind a preview; returns the box.
+QRectF paintBox(QPainter &p, const QRectF &r) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(AppColors::line, 1));
+    p.setBrush(AppColors::field);
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), kBoxRadius, kBoxRadius);
+    return r;
+}
 
 // The preview of a file that is not an image: its kind's icon, its name and its extension.
 class FileBox final : public QWidget {
@@ -31,11 +41,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = rect();
-        p.setPen(QPen(AppColors::line, 1));
-        p.setBrush(AppColors::field);
-        p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        const QRectF r = paintBox(p, rect());
         const QColor color = media::colorForKind(_request.kind);
         QRectF icon(0, 18, kFileIconSize, kFileIconSize);
         icon.moveLeft(r.center().x() - kFileIconSize / 2.0);
@@ -65,11 +71,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = rect();
-        p.setPen(QPen(AppColors::line, 1));
-        p.setBrush(AppColors::field);
-        p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        const QRectF r = paintBox(p, rect());
         ccDrawIcon(&p, QRectF(r.center().x() - 14, 16, 28, 28), QStringLiteral("layers"),
                    AppColors::gold);
         ccDrawText(&p, QRectF(8, 54, r.width() - 16, 24),
@@ -167,9 +169,8 @@ media::CaptionPresenter CaptionDialog::presenter(QWidget *anchor) {
         // The dialog answers from its destructor too, so the caller resumes even when the
         // window goes away under it.
         shell::Completion<std::optional<QString>> reply;
-        QObject::connect(dialog, &CaptionDialog::answered, [reply](std::optional<QString> text) {
-            reply.set(std::move(text));
-        });
+        QObject::connect(dialog, &CaptionDialog::answered,
+                         [reply](std::optional<QString> text) { reply.set(std::move(text)); });
         dialog->open();
         std::optional<QString> text = co_await reply;
         co_return text;

@@ -134,6 +134,8 @@ MediaAttachmentPreview::MediaAttachmentPreview(MediaAttachmentController *contro
 
     _scroll = new QScrollArea(this);
     _scroll->setFrameShape(QFrame::NoFrame);
+    // The tiles are the tab stops; the area only scrolls the focused one into view.
+    _scroll->setFocusPolicy(Qt::NoFocus);
     _scroll->setWidgetResizable(true);
     _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setFixedHeight(media::kTileSize + 4);

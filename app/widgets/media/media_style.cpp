@@ -42,6 +42,41 @@ QColor colorForKind(const QString &kind) {
     return kOtherColor;
 }
 
+QVariantAnimation *startTurning(QWidget *owner, qreal *angle) {
+    if (ccReduceMotion())
+        return nullptr;
+    auto *turn = new QVariantAnimation(owner);
+    turn->setStartValue(0.0);
+    turn->setEndValue(360.0);
+    turn->setDuration(kTurnMs);
+    turn->setLoopCount(-1);
+    QObject::connect(turn, &QVariantAnimation::valueChanged, owner,
+                     [owner, angle](const QVariant &v) {
+                         *angle = v.toReal();
+                         owner->update();
+                     });
+    turn->start();
+    return turn;
+}
+
+void BusyRing::set(QWidget *owner, bool busy) {
+    if (busy == _busy)
+        return;
+    _busy = busy;
+    delete _turn;
+    if (busy)
+        _turn = startTurning(owner, &_angle);
+    owner->update();
+}
+
+void BusyRing::paint(QPainter *p, const QRectF &box, const QColor &color) const {
+    p->save();
+    p->setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap));
+    p->setBrush(Qt::NoBrush);
+    p->drawArc(box, int((90 - _angle) * 16), int(-270 * 16));
+    p->restore();
+}
+
 Spinner::Spinner(int size, QWidget *parent) : QWidget(parent), _size(size) {
     setFixedSize(size, size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -49,18 +84,8 @@ Spinner::Spinner(int size, QWidget *parent) : QWidget(parent), _size(size) {
 }
 
 void Spinner::showEvent(QShowEvent *) {
-    if (ccReduceMotion() || _spin)
-        return;
-    _spin = new QVariantAnimation(this);
-    _spin->setStartValue(0.0);
-    _spin->setEndValue(360.0);
-    _spin->setDuration(kTurnMs);
-    _spin->setLoopCount(-1);
-    connect(_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        _angle = v.toReal();
-        update();
-    });
-    _spin->start();
+    if (!_spin)
+        _spin = startTurning(this, &_angle);
 }
 
 void Spinner::hideEvent(QHideEvent *) {

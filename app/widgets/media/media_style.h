@@ -5,9 +5,11 @@
 #include "theme/app_colors.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+class QPainter;
 class QVariantAnimation;
 
 namespace media {
@@ -34,6 +36,26 @@ inline constexpr int kPlaceholderIconSize = 40;
 // The line icon for a kind of file.
 QString iconForKind(const QString &kind);
 QColor colorForKind(const QString &kind);
+
+// An angle that turns 0 → 360° once every 900 ms for as long as `owner` lives or until the
+// returned animation is deleted; each step stores it in `*angle` and repaints `owner`. Null
+// under reduced motion, so the ring stands still.
+QVariantAnimation *startTurning(QWidget *owner, qreal *angle);
+
+// The turning ring a button shows in place of its icon while its action runs. Lives inside
+// the button it turns for.
+class BusyRing {
+public:
+    // Starts or stops turning for `owner` and repaints it.
+    void set(QWidget *owner, bool busy);
+    [[nodiscard]] bool busy() const { return _busy; }
+    void paint(QPainter *p, const QRectF &box, const QColor &color) const;
+
+private:
+    bool _busy = false;
+    qreal _angle = 0;
+    QPointer<QVariantAnimation> _turn;
+};
 
 // A turning gold ring; still under reduced motion.
 class Spinner final : public QWidget {

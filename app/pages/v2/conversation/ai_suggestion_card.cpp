@@ -1,20 +1,19 @@
 #include "pages/v2/conversation/ai_suggestion_card.h"
 
 #include "theme/app_typography.h"
-#include "theme/motion.h"
 #include "utils/text_direction.h"
 #include "widgets/cc_control.h"
 #include "widgets/cc_paint.h"
 #include "widgets/cc_pill.h"
 #include "widgets/cc_progress_hud.h"
 #include "widgets/cc_text_label.h"
+#include "widgets/media/media_style.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 #include <cmath>
 
 using Button = AiSuggestionCardState::Button;
@@ -27,7 +26,6 @@ constexpr int kPadding = 14;
 constexpr int kButtonHeight = 36;
 constexpr int kIconButton = 36;
 constexpr qreal kButtonRadius = 12;
-constexpr int kSpinMs = 900;
 
 QString iconOf(Button b) {
     switch (b) {
@@ -71,27 +69,7 @@ public:
         _accent = c;
         update();
     }
-    void setBusy(bool busy) {
-        if (busy == _busy)
-            return;
-        _busy = busy;
-        if (busy && !ccReduceMotion()) {
-            _spin = new QVariantAnimation(this);
-            _spin->setStartValue(0.0);
-            _spin->setEndValue(360.0);
-            _spin->setDuration(kSpinMs);
-            _spin->setLoopCount(-1);
-            connect(_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-                _angle = v.toReal();
-                update();
-            });
-            _spin->start();
-        } else if (!busy) {
-            delete _spin;
-            _spin = nullptr;
-        }
-        update();
-    }
+    void setBusy(bool busy) { _ring.set(this, busy); }
     [[nodiscard]] const AiSuggestionCardState::RowButton &entry() const { return _entry; }
 
 protected:
@@ -152,11 +130,8 @@ protected:
                 AppType::body().withWeight(700).withColor(fg), _entry.label,
                 Qt::AlignLeft | Qt::AlignVCenter);
         }
-        if (_busy) {
-            p.save();
-            p.setPen(QPen(fg, 2, Qt::SolidLine, Qt::RoundCap));
-            p.drawArc(icon.adjusted(1, 1, -1, -1), int((90 - _angle) * 16), int(-270 * 16));
-            p.restore();
+        if (_ring.busy()) {
+            _ring.paint(&p, icon.adjusted(1, 1, -1, -1), fg);
         } else {
             ccDrawIcon(&p, icon, iconOf(_entry.button), fg);
         }
@@ -167,9 +142,7 @@ protected:
 private:
     AiSuggestionCardState::RowButton _entry;
     QColor _accent = AppColors::gold;
-    bool _busy = false;
-    qreal _angle = 0;
-    QVariantAnimation *_spin = nullptr;
+    media::BusyRing _ring;
 };
 
 // A tinted line icon of a fixed size.

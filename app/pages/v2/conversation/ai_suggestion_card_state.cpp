@@ -280,10 +280,19 @@ QCoro::Task<> AiSuggestionCardState::_run(QString name, std::function<QCoro::Tas
     QPointer self(this);
     _busy = name;
     Q_EMIT changed();
-    co_await action();
-    // The card may have gone with its draft while the action ran.
-    if (!self)
-        co_return;
-    _busy.clear();
-    Q_EMIT changed();
+    const auto release = [&self] {
+        // The card may have gone with its draft while the action ran.
+        if (!self)
+            return;
+        self->_busy.clear();
+        Q_EMIT self->changed();
+    };
+    try {
+        co_await action();
+    } catch (...) {
+        // A failing action must not leave every button disabled; the failure goes on up.
+        release();
+        throw;
+    }
+    release();
 }

@@ -6,7 +6,6 @@
 #include "platform/ui_host.h"
 #include "provider/inbox_provider.h"
 #include "theme/app_typography.h"
-#include "theme/motion.h"
 #include "widgets/cc_avatar.h"
 #include "widgets/cc_control.h"
 #include "widgets/cc_icon_button.h"
@@ -14,6 +13,7 @@
 #include "widgets/cc_text_label.h"
 #include "widgets/media/media_attachment_button.h"
 #include "widgets/media/media_attachment_preview.h"
+#include "widgets/media/media_style.h"
 #include "widgets/shell/page_stack.h"
 
 #include <QHBoxLayout>
@@ -21,7 +21,6 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 #include <cmath>
 
 namespace {
@@ -31,7 +30,6 @@ constexpr int kStartMargin = 12;
 constexpr int kEmbeddedStartMargin = 24;
 constexpr int kSendSize = 44;
 constexpr int kStripHeight = 30;
-constexpr int kSpinMs = 900;
 
 } // namespace
 
@@ -90,27 +88,8 @@ public:
         setToolTip(QStringLiteral("Send (Ctrl+Enter)"));
         setFixedSize(kSendSize, kSendSize);
     }
-    void setBusy(bool busy) {
-        if (busy == _busy)
-            return;
-        _busy = busy;
-        delete _spin;
-        _spin = nullptr;
-        if (busy && !ccReduceMotion()) {
-            _spin = new QVariantAnimation(this);
-            _spin->setStartValue(0.0);
-            _spin->setEndValue(360.0);
-            _spin->setDuration(kSpinMs);
-            _spin->setLoopCount(-1);
-            connect(_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-                _angle = v.toReal();
-                update();
-            });
-            _spin->start();
-        }
-        update();
-    }
-    [[nodiscard]] bool busy() const { return _busy; }
+    void setBusy(bool busy) { _ring.set(this, busy); }
+    [[nodiscard]] bool busy() const { return _ring.busy(); }
 
 protected:
     void paintEvent(QPaintEvent *) override {
@@ -118,13 +97,12 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
         p.setPen(Qt::NoPen);
-        p.setBrush(isEnabled() || _busy ? QBrush(ccGoldGradient(box)) : QBrush(AppColors::chip));
+        p.setBrush(isEnabled() || busy() ? QBrush(ccGoldGradient(box)) : QBrush(AppColors::chip));
         p.drawEllipse(box);
         QRectF icon(0, 0, 18, 18);
         icon.moveCenter(box.center());
-        if (_busy) {
-            p.setPen(QPen(AppColors::onGold, 2, Qt::SolidLine, Qt::RoundCap));
-            p.drawArc(icon, int((90 - _angle) * 16), int(-270 * 16));
+        if (busy()) {
+            _ring.paint(&p, icon, AppColors::onGold);
         } else {
             ccDrawIcon(&p, icon, QStringLiteral("send-horizontal"),
                        isEnabled() ? AppColors::onGold : AppColors::faint);
@@ -134,9 +112,7 @@ protected:
     }
 
 private:
-    bool _busy = false;
-    qreal _angle = 0;
-    QVariantAnimation *_spin = nullptr;
+    media::BusyRing _ring;
 };
 
 // "Last reply sent by AI — it only sends when it's confident."

@@ -2,13 +2,14 @@
 
 #include "api/api_service.h"
 #include "api/socket_service.h"
+#include "pages/v2/inbox/inbox_state.h"
 #include "platform/ui_host.h"
 #include "provider/inbox_provider.h"
-#include "theme/app_colors.h"
 #include "utils/json_read.h"
 #include "utils/text_direction.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTimeZone>
 
@@ -20,10 +21,6 @@ constexpr int kAttachmentInterval = 2;
 // The failure values of the two direct sends: no answer came at all.
 const QString kSendFailed = QStringLiteral("Error Sending");
 const QString kAttachmentFailed = QStringLiteral("Error Sending Message");
-
-QString modeUpper(const QString &mode) {
-    return mode.toUpper();
-}
 
 ThreadMessage localMessage(const QString &direction, const QString &text, const QString &type,
                            const QString &status, const QString &at) {
@@ -153,15 +150,8 @@ QString ConversationState::_accentSeed() const {
 }
 
 QColor ConversationState::_accent() const {
-    static const QColor palette[] = {AppColors::gold, AppColors::green, AppColors::slate,
-                                     AppColors::amber, AppColors::red};
-    const QString seed = _accentSeed();
-    if (seed.isEmpty())
-        return AppColors::gold;
-    quint64 sum = 0;
-    for (const QChar c : seed)
-        sum += c.unicode();
-    return palette[sum % 5];
+    // The inbox rows' palette rule, over this screen's own seed.
+    return InboxState::_avatarColor(_accentSeed());
 }
 
 QString ConversationState::_igHeaderAvatar() const {
@@ -197,19 +187,11 @@ QString ConversationState::subtitle() const {
 }
 
 QString ConversationState::modeBadgeText() const {
-    if (_mode == QLatin1String(conversation::kModeAuto) && !_store->ai().autoEffective())
-        return QStringLiteral("AUTO · PAUSED");
-    return modeUpper(_mode);
+    return InboxState::_modeBadge(_mode, _store->ai()).text;
 }
 
 QColor ConversationState::modeBadgeColor() const {
-    if (_mode == QLatin1String(conversation::kModeAuto))
-        return _store->ai().autoEffective() ? AppColors::green : AppColors::amber;
-    if (_mode == QLatin1String(conversation::kModeHuman))
-        return AppColors::amber;
-    if (_mode == QLatin1String(conversation::kModeOff))
-        return AppColors::muted;
-    return AppColors::gold;
+    return InboxState::_modeBadge(_mode, _store->ai()).color;
 }
 
 bool ConversationState::showAutoSentPill() const {
@@ -238,7 +220,8 @@ void ConversationState::addDroppedFiles(const QStringList &paths) {
         return;
     QList<MediaAttachment> dropped;
     for (const QString &p : paths) {
-        if (!p.isEmpty())
+        // Folders and vanished files could never be uploaded.
+        if (QFileInfo(MediaAttachment::localPath(p)).isFile())
             dropped.append(MediaAttachment::fromDocument(p));
     }
     if (!dropped.isEmpty())
@@ -668,7 +651,8 @@ QCoro::Task<bool> ConversationState::_confirmAuto() {
     ask.confirmLabel = QStringLiteral("Turn on");
     ask.cancelLabel = QStringLiteral("Cancel");
     const bool pressed = co_await host->showDialog(ask);
-    co_return pressed &&self &&isOpen();
+    const bool turnOn = pressed && self && isOpen();
+    co_return turnOn;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -61,43 +61,34 @@ struct Footer {
     }
 };
 
+// A footer's mark: an icon, with a label of the same colour where it says something.
+Footer marked(const QString &icon, const QColor &color, const QString &label, const QString &time) {
+    return Footer{icon, color, label, color, time};
+}
+
 Footer footerFor(const ThreadMessage &m, bool instagram, bool lastOfGroup, const QString &time) {
-    Footer f;
     if (m.autoSent) {
-        f.icon = QStringLiteral("sparkles");
-        f.iconColor = AppColors::gold;
-        f.label = QStringLiteral("Sent automatically");
+        Footer f = marked(QStringLiteral("sparkles"), AppColors::gold,
+                          QStringLiteral("Sent automatically"), time);
         f.labelColor = AppColors::muted;
-        f.time = time;
         return f;
     }
     if (instagram && !m.isInbound()) {
         switch (ConversationState::_igStatusIndicator(m.status)) {
         case IgDelivery::Sent:
-            f.icon = QStringLiteral("check");
-            f.iconColor = AppColors::green;
-            break;
+            return marked(QStringLiteral("check"), AppColors::green, {}, time);
         case IgDelivery::Failed:
-            f.icon = QStringLiteral("circle-alert");
-            f.iconColor = AppColors::red;
-            f.label = QStringLiteral("Failed");
-            f.labelColor = AppColors::red;
-            break;
+            return marked(QStringLiteral("circle-alert"), AppColors::red, QStringLiteral("Failed"),
+                          time);
         case IgDelivery::Sending:
-            f.icon = QStringLiteral("clock");
-            f.iconColor = AppColors::muted;
-            f.label = QStringLiteral("Sending…");
-            f.labelColor = AppColors::muted;
-            break;
+            return marked(QStringLiteral("clock"), AppColors::muted, QStringLiteral("Sending…"),
+                          time);
         case IgDelivery::None:
             break;
         }
-        f.time = time;
-        return f;
+        return marked({}, {}, {}, time);
     }
-    if (lastOfGroup)
-        f.time = time;
-    return f;
+    return marked({}, {}, {}, lastOfGroup ? time : QString());
 }
 
 qreal naturalWidth(const CCTextStyle &style, const QString &text) {

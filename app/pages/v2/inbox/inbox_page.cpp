@@ -6,11 +6,12 @@
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
 #include "theme/motion.h"
+#include "widgets/cc_accessible.h"
 #include "widgets/cc_control.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_image_cache.h"
-#include "widgets/cc_progress_hud.h"
 #include "widgets/cc_paint.h"
+#include "widgets/cc_progress_hud.h"
 #include "widgets/cc_search_field.h"
 #include "widgets/cc_segmented_control.h"
 
@@ -26,6 +27,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -40,25 +42,26 @@ constexpr int kClockMs = 60 * 1000;
 // the row's width.
 constexpr int kSwipeSlop = 10;
 constexpr qreal kSwipeCommit = 0.4;
+// Pulling the list this far down past its top with two fingers on a touchpad refreshes it.
+constexpr int kPullDistance = 80;
 
 // The refresh control: a line icon in a field-coloured rounded square.
 class RefreshButton final : public CCTapButton {
 public:
-    explicit RefreshButton(QWidget *parent) : CCTapButton(parent)
-    {
+    explicit RefreshButton(QWidget *parent) : CCTapButton(parent) {
         setFixedSize(kRefreshSize, kRefreshSize);
         setAccessibleName(QStringLiteral("Refresh"));
         setToolTip(QStringLiteral("Refresh (F5)"));
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setBrush(isDown() || underMouse() ? AppColors::surface : AppColors::field);
-        p.setPen(QPen(showFocusRing() ? AppColors::gold : AppColors::line, showFocusRing() ? 2 : 1));
+        p.setPen(
+            QPen(showFocusRing() ? AppColors::gold : AppColors::line, showFocusRing() ? 2 : 1));
         p.drawRoundedRect(box, 11, 11);
         ccDrawIcon(&p, QRectF(rect()).adjusted(9, 9, -9, -9), QStringLiteral("refresh-cw"),
                    AppColors::inkSoft);
@@ -68,8 +71,8 @@ protected:
 // A small turning arc; still under reduced motion.
 class Spinner final : public QWidget {
 public:
-    explicit Spinner(QWidget *parent) : QWidget(parent)
-    {
+    explicit Spinner(QWidget *parent) : QWidget(parent) {
+        ccSetAccessibleRole(this, QAccessible::ProgressBar);
         setAccessibleName(QStringLiteral("Loading"));
         _timer.setInterval(kSpinnerTickMs);
         QObject::connect(&_timer, &QTimer::timeout, this, [this] {
@@ -79,14 +82,12 @@ public:
     }
 
 protected:
-    void showEvent(QShowEvent *) override
-    {
+    void showEvent(QShowEvent *) override {
         if (!ccReduceMotion())
             _timer.start();
     }
     void hideEvent(QHideEvent *) override { _timer.stop(); }
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         const QRectF box(width() / 2.0 - kSpinnerSize / 2.0, height() / 2.0 - kSpinnerSize / 2.0,
                          kSpinnerSize, kSpinnerSize);
@@ -101,8 +102,7 @@ private:
 } // namespace
 
 InboxPage::InboxPage(QWidget *parent, InboxProvider *store)
-    : QWidget(parent), _state(new InboxState(store, this))
-{
+    : QWidget(parent), _state(new InboxState(store, this)) {
     setAccessibleName(QString::fromLatin1(InboxState::kTitle));
     _model = new InboxListModel(_state, this);
 
@@ -149,7 +149,8 @@ InboxPage::InboxPage(QWidget *parent, InboxProvider *store)
     root->addLayout(segmentRow);
 
     _banner = new QLabel(QString::fromUtf8(InboxState::kAiOff), this);
-    _banner->setWordWrap(false);
+    // One line wherever it fits; a narrow column wraps it rather than growing to fit it.
+    _banner->setWordWrap(true);
     _banner->setFont(AppType::caption().withWeight(600).font());
     _banner->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3;"
@@ -164,9 +165,10 @@ InboxPage::InboxPage(QWidget *parent, InboxProvider *store)
 
     _stack = new QStackedWidget(this);
     _progress = new Spinner(_stack);
-    _empty = new CCEmptyState({QStringLiteral("inbox"), QString::fromLatin1(InboxState::kEmptyTitle),
-                               QString::fromLatin1(InboxState::kEmptyText), AppColors::gold},
-                              nullptr, _stack);
+    _empty =
+        new CCEmptyState({QStringLiteral("inbox"), QString::fromLatin1(InboxState::kEmptyTitle),
+                          QString::fromLatin1(InboxState::kEmptyText), AppColors::gold},
+                         nullptr, _stack);
     _list = new QListView(_stack);
     _list->setAccessibleName(QStringLiteral("Conversations"));
     _list->setModel(_model);
@@ -223,43 +225,45 @@ InboxPage::InboxPage(QWidget *parent, InboxProvider *store)
     _sync();
 }
 
-InboxPage::~InboxPage()
-{
+InboxPage::~InboxPage() {
     // The list and its delegate go before the state and the model they read.
     disconnect(_state, nullptr, this, nullptr);
     delete _stack;
 }
 
-void InboxPage::setOnOpen(std::function<void(const Conversation &)> onOpen)
-{
+void InboxPage::setOnOpen(std::function<void(const Conversation &)> onOpen) {
     _state->onOpen = std::move(onOpen);
 }
 
-void InboxPage::setOnDeleted(std::function<void(const Conversation &)> onDeleted)
-{
+void InboxPage::setOnDeleted(std::function<void(const Conversation &)> onDeleted) {
     _state->onDeleted = std::move(onDeleted);
 }
 
-void InboxPage::setSelectedKey(const std::optional<QString> &key) { _state->setSelectedKey(key); }
+void InboxPage::setSelectedKey(const std::optional<QString> &key) {
+    _state->setSelectedKey(key);
+}
 
-std::optional<QString> InboxPage::selectedKey() const { return _state->selectedKey(); }
+std::optional<QString> InboxPage::selectedKey() const {
+    return _state->selectedKey();
+}
 
-QString InboxPage::keyOf(const Conversation &conversation)
-{
+QString InboxPage::keyOf(const Conversation &conversation) {
     return InboxState::keyOf(conversation);
 }
 
-QColor InboxPage::_avatarColor(const QString &seed) { return InboxState::_avatarColor(seed); }
+QColor InboxPage::_avatarColor(const QString &seed) {
+    return InboxState::_avatarColor(seed);
+}
 
-QString InboxPage::_relativeTime(const std::optional<QString> &text, const QDateTime &now)
-{
+QString InboxPage::_relativeTime(const std::optional<QString> &text, const QDateTime &now) {
     return InboxState::_relativeTime(text, now);
 }
 
-QWidget *InboxPage::currentListArea() const { return _stack->currentWidget(); }
+QWidget *InboxPage::currentListArea() const {
+    return _stack->currentWidget();
+}
 
-std::optional<Conversation> InboxPage::conversationAt(const QModelIndex &index) const
-{
+std::optional<Conversation> InboxPage::conversationAt(const QModelIndex &index) const {
     if (!index.isValid())
         return std::nullopt;
     const int src = _model->sourceRow(index.row());
@@ -269,13 +273,11 @@ std::optional<Conversation> InboxPage::conversationAt(const QModelIndex &index) 
     return store->conversations().at(src);
 }
 
-void InboxPage::_handleDelete(const Conversation &conversation)
-{
+void InboxPage::_handleDelete(const Conversation &conversation) {
     _state->_handleDelete(conversation);
 }
 
-void InboxPage::_sync()
-{
+void InboxPage::_sync() {
     _banner->setVisible(_state->showsAiBanner());
     QWidget *area = _list;
     if (_state->showsProgress())
@@ -285,21 +287,19 @@ void InboxPage::_sync()
     if (_stack->currentWidget() != area)
         _stack->setCurrentWidget(area);
     const bool spinning =
-        _model->kindOf(_model->conversationCount()) == InboxListModel::Kind::More
-        && !ccReduceMotion();
+        _model->kindOf(_model->conversationCount()) == InboxListModel::Kind::More &&
+        !ccReduceMotion();
     if (spinning != _spinnerTimer->isActive())
         spinning ? _spinnerTimer->start() : _spinnerTimer->stop();
 }
 
-void InboxPage::_checkPaging()
-{
+void InboxPage::_checkPaging() {
     const QScrollBar *bar = _list->verticalScrollBar();
     if (_stack->currentWidget() == _list)
         _state->onScrolled(bar->value(), bar->maximum());
 }
 
-void InboxPage::_showContextMenu(const QPoint &pos, bool fromKeyboard)
-{
+void InboxPage::_showContextMenu(const QPoint &pos, bool fromKeyboard) {
     // From the keyboard the menu is for the focused row, shown over it.
     QModelIndex index = fromKeyboard ? _list->currentIndex() : _list->indexAt(pos);
     const auto c = conversationAt(index);
@@ -317,8 +317,7 @@ void InboxPage::_showContextMenu(const QPoint &pos, bool fromKeyboard)
         _state->_open(*c);
 }
 
-void InboxPage::showEvent(QShowEvent *e)
-{
+void InboxPage::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
     if (_started)
         return;
@@ -327,8 +326,7 @@ void InboxPage::showEvent(QShowEvent *e)
     QTimer::singleShot(0, this, [this] { _state->firstFrameShown(); });
 }
 
-void InboxPage::keyPressEvent(QKeyEvent *e)
-{
+void InboxPage::keyPressEvent(QKeyEvent *e) {
     if (e->key() == Qt::Key_F5) {
         _state->pullToRefresh();
         e->accept();
@@ -337,8 +335,7 @@ void InboxPage::keyPressEvent(QKeyEvent *e)
     QWidget::keyPressEvent(e);
 }
 
-bool InboxPage::eventFilter(QObject *watched, QEvent *event)
-{
+bool InboxPage::eventFilter(QObject *watched, QEvent *event) {
     if (watched == _list && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const auto c = conversationAt(_list->currentIndex());
@@ -351,21 +348,22 @@ bool InboxPage::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if ((watched == _list || watched == _list->viewport())
-        && event->type() == QEvent::ContextMenu) {
+    if ((watched == _list || watched == _list->viewport()) &&
+        event->type() == QEvent::ContextMenu) {
         auto *menu = static_cast<QContextMenuEvent *>(event);
-        const QPoint pos = watched == _list ? _list->viewport()->mapFrom(_list, menu->pos())
-                                            : menu->pos();
+        const QPoint pos =
+            watched == _list ? _list->viewport()->mapFrom(_list, menu->pos()) : menu->pos();
         _showContextMenu(pos, menu->reason() == QContextMenuEvent::Keyboard);
         return true;
     }
+    if (watched == _list->viewport() && event->type() == QEvent::Wheel)
+        _trackPull(static_cast<QWheelEvent *>(event));
     if (watched == _list->viewport() && _handleViewportMouse(event))
         return true;
     return QWidget::eventFilter(watched, event);
 }
 
-bool InboxPage::_handleViewportMouse(QEvent *event)
-{
+bool InboxPage::_handleViewportMouse(QEvent *event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *m = static_cast<QMouseEvent *>(event);
@@ -373,7 +371,8 @@ bool InboxPage::_handleViewportMouse(QEvent *event)
             return false;
         _pressPos = m->position().toPoint();
         const QModelIndex index = _list->indexAt(_pressPos);
-        _pressIndex = conversationAt(index) ? QPersistentModelIndex(index) : QPersistentModelIndex();
+        _pressIndex =
+            conversationAt(index) ? QPersistentModelIndex(index) : QPersistentModelIndex();
         _swiping = false;
         return false;
     }
@@ -407,8 +406,7 @@ bool InboxPage::_handleViewportMouse(QEvent *event)
     }
 }
 
-void InboxPage::_endSwipe(bool complete)
-{
+void InboxPage::_endSwipe(bool complete) {
     const QPersistentModelIndex index = _pressIndex;
     _swiping = false;
     _pressIndex = QPersistentModelIndex();
@@ -418,4 +416,31 @@ void InboxPage::_endSwipe(bool complete)
         return;
     if (auto c = conversationAt(index))
         _handleDelete(*c);
+}
+
+void InboxPage::_trackPull(const QWheelEvent *event) {
+    // Only a finger-driven touchpad scroll counts: a mouse wheel has no phase, and momentum
+    // after the fingers lift is not a pull.
+    switch (event->phase()) {
+    case Qt::ScrollBegin:
+    case Qt::ScrollEnd:
+        _pull = 0;
+        _pulled = false;
+        return;
+    case Qt::ScrollUpdate:
+        break;
+    default:
+        return;
+    }
+    const QScrollBar *bar = _list->verticalScrollBar();
+    const int dy = event->pixelDelta().y();
+    if (dy <= 0 || bar->value() > bar->minimum()) {
+        _pull = 0;
+        return;
+    }
+    _pull += dy;
+    if (!_pulled && _pull >= kPullDistance) {
+        _pulled = true;
+        _state->pullToRefresh();
+    }
 }

@@ -24,6 +24,7 @@ class QLabel;
 class QListView;
 class QStackedWidget;
 class QTimer;
+class QWheelEvent;
 
 class InboxPage final : public QWidget {
     Q_OBJECT
@@ -72,6 +73,7 @@ private:
     void _showContextMenu(const QPoint &pos, bool fromKeyboard);
     void _checkPaging();
     bool _handleViewportMouse(QEvent *event);
+    void _trackPull(const QWheelEvent *event);
     void _endSwipe(bool complete);
 
     InboxState *_state;
@@ -94,4 +96,8 @@ private:
     QPersistentModelIndex _pressIndex;
     QPoint _pressPos;
     bool _swiping = false;
+
+    // Touchpad pull past the top of the list, in pixels, for the current gesture.
+    int _pull = 0;
+    bool _pulled = false;
 };

@@ -7,10 +7,10 @@
 #include "utils/text_direction.h"
 #include "widgets/cc_avatar.h"
 #include "widgets/cc_image_cache.h"
-#include "widgets/cc_panel.h"
-#include "widgets/cc_progress_hud.h"
 #include "widgets/cc_paint.h"
+#include "widgets/cc_panel.h"
 #include "widgets/cc_pill.h"
+#include "widgets/cc_progress_hud.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
@@ -32,6 +32,9 @@ constexpr qreal kLineGap = 4;
 constexpr qreal kBadgeRadius = 8;
 constexpr qreal kBadgePadH = 7;
 constexpr qreal kBadgePadV = 2;
+constexpr qreal kChipIcon = 11;
+constexpr qreal kChipPadH = 7;
+constexpr qreal kLastMark = 13;
 constexpr qreal kStripIcon = 18;
 constexpr qreal kSpinner = 18;
 
@@ -39,20 +42,34 @@ const QString kCamera = QStringLiteral("camera");
 const QString kSparkles = QStringLiteral("sparkles");
 const QString kTrash = QStringLiteral("trash-2");
 
-CCTextStyle badgeStyle(const QColor &c)
-{
+CCTextStyle badgeStyle(const QColor &c) {
     return AppType::overline().withSize(10).withColor(c);
 }
 
-QSizeF badgeSize(const QString &text)
-{
+QSizeF badgeSize(const QString &text) {
     const CCTextStyle s = badgeStyle(AppColors::gold);
     return {ccTextWidth(s, text) + 2 * kBadgePadH, s.lineHeight + 2 * kBadgePadV};
 }
 
+// The pending-draft chip: the sparkle mark alone in a gold pill as tall as the badges.
+QSizeF suggestionChipSize() {
+    return {kChipIcon + 2 * kChipPadH, badgeSize(QStringLiteral("A")).height()};
+}
+
+void paintSuggestionChip(QPainter *p, const QRectF &box) {
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setBrush(AppColors::withOpacity(AppColors::gold, 0.14));
+    p->setPen(QPen(AppColors::withOpacity(AppColors::gold, 0.22), 1));
+    p->drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kBadgeRadius, kBadgeRadius);
+    p->restore();
+    const QPointF c = box.center();
+    ccDrawIcon(p, QRectF(c.x() - kChipIcon / 2, c.y() - kChipIcon / 2, kChipIcon, kChipIcon),
+               kSparkles, AppColors::gold);
+}
+
 // The mode badge: fill at 14 %, border at 22 %, text in the mode's colour.
-void paintBadge(QPainter *p, const QRectF &box, const QString &text, const QColor &c)
-{
+void paintBadge(QPainter *p, const QRectF &box, const QString &text, const QColor &c) {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     p->setBrush(AppColors::withOpacity(c, 0.14));
@@ -66,23 +83,19 @@ void paintBadge(QPainter *p, const QRectF &box, const QString &text, const QColo
 } // namespace
 
 InboxRowDelegate::InboxRowDelegate(InboxState *state, InboxListModel *model, QObject *parent)
-    : QStyledItemDelegate(parent), _state(state), _model(model)
-{
-}
+    : QStyledItemDelegate(parent), _state(state), _model(model) {}
 
-QRectF InboxRowDelegate::panelRect(const QRect &itemRect)
-{
+QRectF InboxRowDelegate::panelRect(const QRect &itemRect) {
     return QRectF(itemRect).adjusted(kSideInset, kGap / 2.0, -kSideInset, -kGap / 2.0);
 }
 
-void InboxRowDelegate::setSwipe(const QPersistentModelIndex &index, int offset)
-{
+void InboxRowDelegate::setSwipe(const QPersistentModelIndex &index, int offset) {
     _swipeIndex = index;
     _swipeOffset = index.isValid() ? offset : 0;
 }
 
-QSize InboxRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
+QSize InboxRowDelegate::sizeHint(const QStyleOptionViewItem &option,
+                                 const QModelIndex &index) const {
     // Called for every row on each layout, so it reads the record in place, never copies it.
     const int width = option.rect.width() > 0 ? option.rect.width() : 340;
     const InboxProvider *store = _state ? _state->store() : nullptr;
@@ -95,14 +108,13 @@ QSize InboxRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
                            : _state->bottomPadding()};
     }
     const auto &all = store->conversations();
-    if (src < all.size() && all.at(src).isInstagram())
+    if (src < all.size() && InboxState::showsSecondLine(all.at(src)))
         return {width, kInstagramHeight};
     return {width, kConversationHeight};
 }
 
 void InboxRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
-                             const QModelIndex &index) const
-{
+                             const QModelIndex &index) const {
     if (!_model || !_state || !_state->store())
         return;
     switch (_model->kindOf(index.row())) {
@@ -131,8 +143,7 @@ void InboxRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
 }
 
 void InboxRowDelegate::paintDeleteStrip(QPainter *p, const QRectF &panel,
-                                        Qt::LayoutDirection dir) const
-{
+                                        Qt::LayoutDirection dir) const {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     p->setPen(Qt::NoPen);
@@ -145,24 +156,22 @@ void InboxRowDelegate::paintDeleteStrip(QPainter *p, const QRectF &panel,
     const qreal blockW = kStripIcon + kMarkGap + textW;
     const qreal x = dir == Qt::RightToLeft ? panel.left() + 20 : panel.right() - 20 - blockW;
     const qreal cy = panel.center().y();
-    ccDrawIcon(p, QRectF(x, cy - kStripIcon / 2, kStripIcon, kStripIcon), kTrash,
-               AppColors::white);
-    ccDrawText(p, QRectF(x + kStripIcon + kMarkGap, cy - style.lineHeight / 2, textW + 1,
-                         style.lineHeight),
-               style, label);
+    ccDrawIcon(p, QRectF(x, cy - kStripIcon / 2, kStripIcon, kStripIcon), kTrash, AppColors::white);
+    ccDrawText(
+        p,
+        QRectF(x + kStripIcon + kMarkGap, cy - style.lineHeight / 2, textW + 1, style.lineHeight),
+        style, label);
     p->restore();
 }
 
-void InboxRowDelegate::paintMore(QPainter *p, const QRect &r) const
-{
+void InboxRowDelegate::paintMore(QPainter *p, const QRect &r) const {
     const QRectF box(r.center().x() - kSpinner / 2, r.center().y() - kSpinner / 2, kSpinner,
                      kSpinner);
     ProgressHUD::paintSpinner(p, box, _spinnerAngle);
 }
 
 void InboxRowDelegate::paintConversation(QPainter *p, const QStyleOptionViewItem &option,
-                                         const Conversation &c) const
-{
+                                         const Conversation &c) const {
     const QRectF panel = panelRect(option.rect);
     const bool selected = _state->isSelected(c);
     const bool hovered = option.state & QStyle::State_MouseOver;
@@ -192,8 +201,8 @@ void InboxRowDelegate::paintConversation(QPainter *p, const QStyleOptionViewItem
     const qreal x = content.left() + kAvatarSize + kTextGap;
     const qreal right = content.right();
     const QString name = c.displayName();
-    const QString secondary = c.isInstagram() ? c.secondaryLine() : QString();
-    const bool showHandle = !secondary.isEmpty() && secondary != name;
+    const bool showHandle = InboxState::showsSecondLine(c);
+    const QString secondary = showHandle ? c.secondaryLine() : QString();
     const qreal blockH = kTitleLine + (showHandle ? kHandleLine + 2 : 0) + kLineGap + kLastLine;
     qreal y = content.center().y() - blockH / 2;
 
@@ -239,23 +248,31 @@ void InboxRowDelegate::paintConversation(QPainter *p, const QStyleOptionViewItem
     if (!badge.text.isEmpty()) {
         const QSizeF s = badgeSize(badge.text);
         trailing -= s.width();
-        paintBadge(p, QRectF(QPointF(trailing, midY - s.height() / 2), s), badge.text,
-                   badge.color);
+        paintBadge(p, QRectF(QPointF(trailing, midY - s.height() / 2), s), badge.text, badge.color);
         trailing -= kTrailingGap;
     }
     if (c.pendingSuggestion) {
-        CCPillData chip;
-        chip.icon = kSparkles;
-        chip.color = AppColors::gold;
-        const QSizeF s = CCPill::sizeFor(chip);
+        const QSizeF s = suggestionChipSize();
         trailing -= s.width();
-        CCPill::paint(p, QPointF(trailing, midY - s.height() / 2), chip);
+        paintSuggestionChip(p, QRectF(QPointF(trailing, midY - s.height() / 2), s));
         trailing -= kTrailingGap;
     }
-    const QString last = InboxState::lastLineText(c);
+
+    // The text, laid out in its own direction; the "✨ " mark leads it on its reading side.
+    // The mark is drawn as the sparkle icon: the bundled faces have no emoji glyph.
+    QRectF lastBox(x, y, std::max<qreal>(0, trailing - x), kLastLine);
+    const Qt::LayoutDirection dir = ccDirOf(c.lastMessage);
+    if (InboxState::showsAutoSentMark(c) && lastBox.width() > kLastMark + kMarkGap) {
+        const qreal markX = dir == Qt::RightToLeft ? lastBox.right() - kLastMark : lastBox.left();
+        ccDrawIcon(p, QRectF(markX, midY - kLastMark / 2, kLastMark, kLastMark), kSparkles,
+                   AppColors::gold);
+        if (dir == Qt::RightToLeft)
+            lastBox.setRight(lastBox.right() - kLastMark - kMarkGap);
+        else
+            lastBox.setLeft(lastBox.left() + kLastMark + kMarkGap);
+    }
     const CCTextStyle lastStyle =
         AppType::body().withColor(c.unreadCount >= 1 ? AppColors::ink : AppColors::muted);
-    const Qt::LayoutDirection dir = ccDirOf(c.lastMessage);
-    ccDrawText(p, QRectF(x, y, std::max<qreal>(0, trailing - x), kLastLine), lastStyle, last,
+    ccDrawText(p, lastBox, lastStyle, InboxState::lastMessageOrDash(c),
                Qt::AlignLeft | Qt::AlignVCenter, dir);
 }

@@ -4,6 +4,7 @@
 #include "platform/ui_host.h"
 #include "provider/inbox_provider.h"
 #include "theme/app_colors.h"
+#include "utils/json_read.h"
 
 #include <QLocale>
 #include <QVariantMap>
@@ -14,46 +15,26 @@
 namespace {
 
 // The avatar palette, indexed by the seed's code-unit sum modulo its size.
-constexpr std::array<QRgb, 5> kAvatarPalette = {0xFFD2A23C, 0xFF1F7A52, 0xFF4A6E8A, 0xFFB07A1E,
-                                                0xFFC2415E};
-constexpr QRgb kModeAuto = 0xFF1F7A52;
-constexpr QRgb kModeHuman = 0xFFB07A1E;
-constexpr QRgb kModeOff = 0xFF8A7E68;
-constexpr QRgb kModeOther = 0xFFD2A23C;
-
-std::optional<QDateTime> parseTime(const QString &text)
-{
-    const QString s = text.trimmed();
-    if (s.isEmpty())
-        return std::nullopt;
-    QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
-    if (!dt.isValid())
-        dt = QDateTime::fromString(s, Qt::ISODate);
-    if (!dt.isValid())
-        return std::nullopt;
-    return dt;
-}
+constexpr std::array<QColor, 5> kAvatarPalette = {
+    AppColors::gold, AppColors::green, AppColors::slate, AppColors::amber, AppColors::red};
 
 } // namespace
 
 // ---- InboxState ----
 
 InboxState::InboxState(InboxProvider *store, QObject *parent)
-    : QObject(parent), _store(store ? store : &InboxProvider::shared())
-{
+    : QObject(parent), _store(store ? store : &InboxProvider::shared()) {
     connect(_store.data(), &InboxProvider::changed, this, &InboxState::changed);
 }
 
-void InboxState::setSelectedKey(const std::optional<QString> &key)
-{
+void InboxState::setSelectedKey(const std::optional<QString> &key) {
     if (key == _selectedKey)
         return;
     _selectedKey = key;
     Q_EMIT selectedKeyChanged();
 }
 
-void InboxState::setSearchText(const QString &text)
-{
+void InboxState::setSearchText(const QString &text) {
     if (text == _searchText)
         return;
     const QString before = query();
@@ -63,21 +44,18 @@ void InboxState::setSearchText(const QString &text)
     Q_EMIT changed();
 }
 
-void InboxState::selectSegment(int index)
-{
+void InboxState::selectSegment(int index) {
     _segment = index;
     Q_EMIT changed();
     if (_store)
         _store->refresh(index == 1 ? QStringLiteral("unread") : QStringLiteral("all"));
 }
 
-bool InboxState::showsProgress() const
-{
+bool InboxState::showsProgress() const {
     return _store && _store->loading() && _store->conversations().isEmpty();
 }
 
-bool InboxState::showsEmpty() const
-{
+bool InboxState::showsEmpty() const {
     if (!_store || showsProgress())
         return false;
     const QString q = query();
@@ -86,21 +64,20 @@ bool InboxState::showsEmpty() const
                         [&q](const Conversation &c) { return matches(c, q); });
 }
 
-bool InboxState::showsAiBanner() const { return _store && !_store->ai().enabled; }
+bool InboxState::showsAiBanner() const {
+    return _store && !_store->ai().enabled;
+}
 
-bool InboxState::showsMoreIndicator() const
-{
+bool InboxState::showsMoreIndicator() const {
     return _store && _store->conversations().size() < _store->total();
 }
 
-int InboxState::bottomPadding() const
-{
+int InboxState::bottomPadding() const {
     // The desktop has no system inset; the standalone padding clears the mobile bottom bar.
     return onOpen ? kEmbeddedBottomPadding : kStandaloneBottomPadding;
 }
 
-QList<Conversation> InboxState::searched() const
-{
+QList<Conversation> InboxState::searched() const {
     QList<Conversation> out;
     if (!_store)
         return out;
@@ -112,32 +89,27 @@ QList<Conversation> InboxState::searched() const
     return out;
 }
 
-void InboxState::start()
-{
+void InboxState::start() {
     // Picture addresses of Instagram rows need the cached session; nothing waits for it.
     APIService::primeIgCredentials();
 }
 
-void InboxState::firstFrameShown()
-{
+void InboxState::firstFrameShown() {
     if (_store)
         _store->refresh(QStringLiteral("all"));
 }
 
-void InboxState::pullToRefresh()
-{
+void InboxState::pullToRefresh() {
     if (_store)
         _store->refresh();
 }
 
-void InboxState::onScrolled(int offset, int maximum)
-{
+void InboxState::onScrolled(int offset, int maximum) {
     if (_store && offset >= maximum - kLoadMoreDistance)
         _store->loadMore();
 }
 
-void InboxState::_open(const Conversation &conversation)
-{
+void InboxState::_open(const Conversation &conversation) {
     if (onOpen) {
         onOpen(conversation);
         return;
@@ -168,8 +140,7 @@ void InboxState::_open(const Conversation &conversation)
     }(nav, args);
 }
 
-QCoro::Task<> InboxState::_handleDelete(Conversation conversation)
-{
+QCoro::Task<> InboxState::_handleDelete(Conversation conversation) {
     // The store outlives the screen: once the row is gone locally the delete is seen through
     // even if the screen closes meanwhile, so a removed row is never left undeleted.
     QPointer<InboxProvider> store = _store;
@@ -208,42 +179,37 @@ QCoro::Task<> InboxState::_handleDelete(Conversation conversation)
     }
 }
 
-QString InboxState::keyOf(const Conversation &conversation)
-{
+QString InboxState::keyOf(const Conversation &conversation) {
     if (conversation.isInstagram())
         return QStringLiteral("ig:") + conversation.conversationId.value_or(QString());
     return QStringLiteral("wa:") + conversation.customerPhone;
 }
 
-bool InboxState::matches(const Conversation &c, const QString &query)
-{
+bool InboxState::matches(const Conversation &c, const QString &query) {
     if (query.isEmpty())
         return true;
-    return c.displayName().toLower().contains(query) || c.customerPhone.contains(query)
-        || c.participantHandle.value_or(QString()).toLower().contains(query)
-        || c.lastMessage.toLower().contains(query);
+    return c.displayName().toLower().contains(query) || c.customerPhone.contains(query) ||
+           c.participantHandle.value_or(QString()).toLower().contains(query) ||
+           c.lastMessage.toLower().contains(query);
 }
 
-QString InboxState::avatarSeed(const Conversation &c)
-{
+QString InboxState::avatarSeed(const Conversation &c) {
     return c.isInstagram() ? c.conversationId.value_or(QString()) : c.customerPhone;
 }
 
-QColor InboxState::_avatarColor(const QString &seed)
-{
+QColor InboxState::_avatarColor(const QString &seed) {
     if (seed.isEmpty())
-        return QColor::fromRgba(kAvatarPalette[0]);
+        return kAvatarPalette[0];
     quint64 sum = 0;
     for (const QChar ch : seed)
         sum += ch.unicode();
-    return QColor::fromRgba(kAvatarPalette[sum % kAvatarPalette.size()]);
+    return kAvatarPalette[sum % kAvatarPalette.size()];
 }
 
-QString InboxState::_relativeTime(const std::optional<QString> &text, const QDateTime &now)
-{
+QString InboxState::_relativeTime(const std::optional<QString> &text, const QDateTime &now) {
     if (!text)
         return {};
-    const auto parsed = parseTime(*text);
+    const auto parsed = json::dateTime(QJsonValue(*text));
     if (!parsed)
         return {};
     const QDateTime local = parsed->toLocalTime();
@@ -261,30 +227,59 @@ QString InboxState::_relativeTime(const std::optional<QString> &text, const QDat
         .toString(local.date(), QStringLiteral("MMM d"));
 }
 
-InboxState::ModeBadge InboxState::_modeBadge(const QString &mode, const InstanceAiState &ai)
-{
+InboxState::ModeBadge InboxState::_modeBadge(const QString &mode, const InstanceAiState &ai) {
     if (mode == QLatin1String(conversation::kModeAuto) && !ai.autoEffective())
         return {QString::fromUtf8(kPaused), AppColors::amber};
-    QRgb color = kModeOther;
+    QColor color = AppColors::gold;
     if (mode == QLatin1String(conversation::kModeAuto))
-        color = kModeAuto;
+        color = AppColors::green;
     else if (mode == QLatin1String(conversation::kModeHuman))
-        color = kModeHuman;
+        color = AppColors::amber;
     else if (mode == QLatin1String(conversation::kModeOff))
-        color = kModeOff;
-    return {mode.toUpper(), QColor::fromRgba(color)};
+        color = AppColors::muted;
+    return {mode.toUpper(), color};
 }
 
-QString InboxState::lastLineText(const Conversation &c)
-{
-    QString text = c.lastMessage.isEmpty() ? QString::fromUtf8(kNoMessage) : c.lastMessage;
-    if (c.lastAiAction == QLatin1String(conversation::kActionAutoSent) && !c.pendingSuggestion)
-        text.prepend(QString::fromUtf8(kAutoSentPrefix));
-    return text;
+bool InboxState::showsSecondLine(const Conversation &c) {
+    if (!c.isInstagram())
+        return false;
+    const QString secondary = c.secondaryLine();
+    return !secondary.isEmpty() && secondary != c.displayName();
 }
 
-QString InboxState::avatarAddress(const Conversation &c) const
-{
+bool InboxState::showsAutoSentMark(const Conversation &c) {
+    return c.lastAiAction == QLatin1String(conversation::kActionAutoSent) && !c.pendingSuggestion;
+}
+
+QString InboxState::lastMessageOrDash(const Conversation &c) {
+    return c.lastMessage.isEmpty() ? QString::fromUtf8(kNoMessage) : c.lastMessage;
+}
+
+QString InboxState::lastLineText(const Conversation &c) {
+    const QString text = lastMessageOrDash(c);
+    return showsAutoSentMark(c) ? QString::fromUtf8(kAutoSentPrefix) + text : text;
+}
+
+QString InboxState::accessibleText(const Conversation &c, const InstanceAiState &ai,
+                                   const QDateTime &now) {
+    const QString name = c.displayName();
+    QStringList parts{name};
+    if (c.isInstagram())
+        parts << QStringLiteral("Instagram");
+    if (showsSecondLine(c))
+        parts << c.secondaryLine();
+    parts << lastLineText(c);
+    if (const QString time = _relativeTime(c.lastMessageAt, now); !time.isEmpty())
+        parts << time;
+    if (c.pendingSuggestion)
+        parts << QStringLiteral("AI draft waiting");
+    parts << _modeBadge(c.mode, ai).text;
+    if (c.unreadCount > 0)
+        parts << QStringLiteral("%1 unread").arg(c.unreadCount);
+    return parts.join(QStringLiteral(", "));
+}
+
+QString InboxState::avatarAddress(const Conversation &c) const {
     if (c.isInstagram()) {
         const QString ref = c.avatarRef.value_or(QString());
         return ref.isEmpty() ? QString() : APIService::igAvatarUrl(ref);
@@ -294,16 +289,14 @@ QString InboxState::avatarAddress(const Conversation &c) const
     return _store->avatarFor(c.customerPhone).value_or(QString());
 }
 
-bool InboxState::isSelected(const Conversation &c) const
-{
+bool InboxState::isSelected(const Conversation &c) const {
     return _selectedKey && *_selectedKey == keyOf(c);
 }
 
 // ---- InboxListModel ----
 
 InboxListModel::InboxListModel(InboxState *state, QObject *parent)
-    : QAbstractListModel(parent), _state(state), _store(state->store())
-{
+    : QAbstractListModel(parent), _state(state), _store(state->store()) {
     _searching = !state->query().isEmpty();
     _rebuild();
     _more = state->showsMoreIndicator();
@@ -318,8 +311,7 @@ InboxListModel::InboxListModel(InboxState *state, QObject *parent)
         _more = false;
         endResetModel();
     });
-    connect(s, &QAbstractItemModel::modelAboutToBeReset, this,
-            &InboxListModel::beginResetModel);
+    connect(s, &QAbstractItemModel::modelAboutToBeReset, this, &InboxListModel::beginResetModel);
     connect(s, &QAbstractItemModel::modelReset, this, [this] {
         _rebuild();
         endResetModel();
@@ -380,8 +372,7 @@ InboxListModel::InboxListModel(InboxState *state, QObject *parent)
     });
 }
 
-void InboxListModel::_rebuild()
-{
+void InboxListModel::_rebuild() {
     _rows.clear();
     if (!_searching || !_store || !_state)
         return;
@@ -393,8 +384,7 @@ void InboxListModel::_rebuild()
     }
 }
 
-void InboxListModel::_syncMoreRow()
-{
+void InboxListModel::_syncMoreRow() {
     const bool want = _state && _state->showsMoreIndicator();
     if (want == _more)
         return;
@@ -411,17 +401,16 @@ void InboxListModel::_syncMoreRow()
 }
 
 void InboxListModel::_onSourceDataChanged(const QModelIndex &tl, const QModelIndex &br,
-                                          const QList<int> &roles)
-{
+                                          const QList<int> &roles) {
     if (!_searching) {
         Q_EMIT dataChanged(index(tl.row()), index(br.row()), roles);
         return;
     }
     // Pictures and AI switches never change what the search matches.
-    const bool filterSafe = !roles.isEmpty()
-        && std::all_of(roles.cbegin(), roles.cend(), [](int r) {
-               return r == InboxProvider::AvatarUrlRole || r == InboxProvider::AiStateRole;
-           });
+    const bool filterSafe =
+        !roles.isEmpty() && std::all_of(roles.cbegin(), roles.cend(), [](int r) {
+            return r == InboxProvider::AvatarUrlRole || r == InboxProvider::AiStateRole;
+        });
     if (filterSafe) {
         if (!_rows.isEmpty())
             Q_EMIT dataChanged(index(0), index(int(_rows.size()) - 1), roles);
@@ -448,22 +437,19 @@ void InboxListModel::_onSourceDataChanged(const QModelIndex &tl, const QModelInd
         Q_EMIT dataChanged(index(firstShown), index(lastShown), roles);
 }
 
-int InboxListModel::conversationCount() const
-{
+int InboxListModel::conversationCount() const {
     if (_searching)
         return int(_rows.size());
     return _store ? int(_store->conversations().size()) : 0;
 }
 
-int InboxListModel::rowCount(const QModelIndex &parent) const
-{
+int InboxListModel::rowCount(const QModelIndex &parent) const {
     if (parent.isValid())
         return 0;
     return conversationCount() + (_more ? 1 : 0) + 1;
 }
 
-InboxListModel::Kind InboxListModel::kindOf(int row) const
-{
+InboxListModel::Kind InboxListModel::kindOf(int row) const {
     const int n = conversationCount();
     if (row < n)
         return Kind::Conversation;
@@ -472,44 +458,37 @@ InboxListModel::Kind InboxListModel::kindOf(int row) const
     return Kind::Padding;
 }
 
-int InboxListModel::sourceRow(int row) const
-{
+int InboxListModel::sourceRow(int row) const {
     if (row < 0 || row >= conversationCount())
         return -1;
     return _searching ? _rows.at(row) : row;
 }
 
-int InboxListModel::rowOfSource(int src) const
-{
+int InboxListModel::rowOfSource(int src) const {
     if (!_searching)
         return src;
     const auto it = std::lower_bound(_rows.cbegin(), _rows.cend(), src);
     return (it != _rows.cend() && *it == src) ? int(it - _rows.cbegin()) : -1;
 }
 
-QVariant InboxListModel::data(const QModelIndex &index, int role) const
-{
+QVariant InboxListModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     if (role == KindRole)
         return int(kindOf(index.row()));
+    if (role == Qt::AccessibleTextRole && kindOf(index.row()) == Kind::More)
+        return QStringLiteral("Loading more conversations");
     const int src = sourceRow(index.row());
     if (role == SourceRowRole)
         return src;
     if (src < 0 || !_store)
         return {};
-    if (role == Qt::AccessibleTextRole) {
-        const Conversation &c = _store->conversations().at(src);
-        QString text = c.displayName() + QStringLiteral(", ") + InboxState::lastLineText(c);
-        if (c.unreadCount > 0)
-            text += QStringLiteral(", %1 unread").arg(c.unreadCount);
-        return text;
-    }
+    if (role == Qt::AccessibleTextRole)
+        return InboxState::accessibleText(_store->conversations().at(src), _store->ai());
     return _store->data(_store->index(src), role);
 }
 
-Qt::ItemFlags InboxListModel::flags(const QModelIndex &index) const
-{
+Qt::ItemFlags InboxListModel::flags(const QModelIndex &index) const {
     if (!index.isValid() || kindOf(index.row()) != Kind::Conversation)
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;

@@ -25,7 +25,8 @@ public:
     static constexpr auto kSearchHint = "Search conversations\u2026";
     static constexpr auto kAll = "All";
     static constexpr auto kUnread = "Unread";
-    static constexpr auto kAiOff = "AI Assistant is off \u2014 drafts are paused. Manage in Settings.";
+    static constexpr auto kAiOff =
+        "AI Assistant is off \u2014 drafts are paused. Manage in Settings.";
     static constexpr auto kEmptyTitle = "No conversations yet";
     static constexpr auto kEmptyText =
         "Incoming WhatsApp messages from your customers will show up here.";
@@ -108,6 +109,17 @@ public:
     // The last line's text: "—" when empty, "✨ " before a message the AI sent while no newer
     // draft waits.
     [[nodiscard]] static QString lastLineText(const Conversation &conversation);
+    // Instagram rows show their handle (or participant id) under the name unless it is the name.
+    [[nodiscard]] static bool showsSecondLine(const Conversation &conversation);
+    // Whether the last line carries the "✨ " mark of a message the AI sent.
+    [[nodiscard]] static bool showsAutoSentMark(const Conversation &conversation);
+    // The last message, or "—" when there is none (the line without its mark).
+    [[nodiscard]] static QString lastMessageOrDash(const Conversation &conversation);
+    // What a screen reader says for a row: the name, the line under it for Instagram, the last
+    // line, the time, and the chips and badges painted after it.
+    [[nodiscard]] static QString
+    accessibleText(const Conversation &conversation, const InstanceAiState &ai,
+                   const QDateTime &now = QDateTime::currentDateTime());
     // The picture address of a row: Instagram from its picture reference, WhatsApp from the
     // store's cache; empty when there is none.
     [[nodiscard]] QString avatarAddress(const Conversation &conversation) const;
@@ -159,6 +171,6 @@ private:
     // Read for every row on each layout, so a plain pointer; cleared if the store goes first.
     InboxProvider *_store = nullptr;
     bool _searching = false;
-    QList<int> _rows;  // store rows the search lets through, while searching
+    QList<int> _rows; // store rows the search lets through, while searching
     bool _more = false;
 };
