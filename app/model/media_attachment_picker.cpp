@@ -3,6 +3,7 @@
 #include "platform/facilities.h"
 #include "platform/registry.h"
 #include "platform/ui_host.h"
+#include "theme/app_colors.h"
 
 #include <QCoroTimer>
 #include <exception>
@@ -147,24 +148,23 @@ QCoro::Task<> MediaAttachmentPicker::_chooseSource(MediaAttachmentPicker self) {
         co_return;
     ui::SheetSpec sheet;
     sheet.title = QStringLiteral("Add media");
+    sheet.closeButton = true;
+    sheet.dragHandle = true;
+    auto source = [&sheet](const char *value, const QString &label, const QString &icon,
+                           const QColor &accent) {
+        ui::SheetOption option{QString::fromLatin1(value), label, {}, true, icon};
+        option.accent = accent;
+        option.chevron = true;
+        sheet.options.append(option);
+    };
     const auto images = platform::registry().imagePicker;
-    if (images && images->hasCamera()) {
-        sheet.options.append(ui::SheetOption{QString::fromLatin1(media::kSourceCamera),
-                                             QStringLiteral("Camera"),
-                                             {},
-                                             true,
-                                             QStringLiteral("camera")});
-    }
-    sheet.options.append(ui::SheetOption{QString::fromLatin1(media::kSourceGallery),
-                                         QStringLiteral("Gallery"),
-                                         {},
-                                         true,
-                                         QStringLiteral("image")});
-    sheet.options.append(ui::SheetOption{QString::fromLatin1(media::kSourceDocument),
-                                         QStringLiteral("Document"),
-                                         {},
-                                         true,
-                                         QStringLiteral("file-text")});
+    if (images && images->hasCamera())
+        source(media::kSourceCamera, QStringLiteral("Camera"), QStringLiteral("camera"),
+               AppColors::red);
+    source(media::kSourceGallery, QStringLiteral("Gallery"), QStringLiteral("image"),
+           AppColors::gold);
+    source(media::kSourceDocument, QStringLiteral("Document"), QStringLiteral("file-text"),
+           AppColors::slate);
     const std::optional<QString> choice = co_await host->showSheet(sheet);
     if (!choice || !self.open())
         co_return;

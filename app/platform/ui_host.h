@@ -2,6 +2,7 @@
 // What a screen's state asks of the user interface: notices, dialogs, sheets, progress and
 // navigation. The view layer provides the real ones; tests use fakes that record and answer.
 
+#include <QColor>
 #include <QCoroTask>
 #include <QList>
 #include <QString>
@@ -38,6 +39,8 @@ struct SheetOption {
     QString description;
     bool enabled = true;
     QString icon;  // icon name, optional
+    QColor accent = {};  // the icon's tile or, without an icon, a dot; invalid = neither
+    bool chevron = false;  // the row leads somewhere else
 };
 
 struct SheetSpec {
@@ -46,6 +49,8 @@ struct SheetSpec {
     QList<SheetOption> options;
     QString selectedValue;
     bool dismissible = true;
+    bool closeButton = false;  // a close button beside the title
+    bool dragHandle = false;   // the grip drawn at the top of a sheet
 };
 
 struct PromptSpec {

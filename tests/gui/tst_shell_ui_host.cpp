@@ -1,5 +1,6 @@
 // The window's notices, dialogs, sheets, prompts and progress layers, driven by keyboard and mouse.
 
+#include "theme/app_colors.h"
 #include "widgets/shell/notice_bar.h"
 #include "widgets/shell/shell_controls.h"
 #include "widgets/shell/shell_overlay.h"
@@ -272,6 +273,32 @@ private Q_SLOTS:
         auto t = _host->showSheet(request);
         t.then([&](std::optional<QString> v) { result.value = v; });
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(result.done());
+        QVERIFY(!result.value->has_value());
+    }
+
+    void sheetCloseButtonGivesNothing()
+    {
+        ui::SheetSpec request;
+        request.title = QStringLiteral("Add media");
+        request.closeButton = true;
+        request.dragHandle = true;
+        ui::SheetOption gallery{QStringLiteral("gallery"), QStringLiteral("Gallery"), {}, true,
+                                QStringLiteral("image")};
+        gallery.accent = AppColors::gold;
+        gallery.chevron = true;
+        request.options = {gallery};
+        Captured<std::optional<QString>> result;
+        auto t = _host->showSheet(request);
+        t.then([&](std::optional<QString> v) { result.value = v; });
+        ShellOverlay *overlay = _host->topOverlay();
+        QVERIFY(overlay);
+        auto *close = overlay->card()->findChild<QWidget *>(QStringLiteral("shellSheetClose"));
+        QVERIFY(close);
+        QCOMPARE(close->accessibleName(), QStringLiteral("Close"));
+        QVERIFY(close->focusPolicy() & Qt::TabFocus);
+        screenshot(_window.get(), QStringLiteral("sheet_add_media"));
+        QTest::mouseClick(close, Qt::LeftButton);
         QTRY_VERIFY(result.done());
         QVERIFY(!result.value->has_value());
     }

@@ -1,6 +1,7 @@
 #include "widgets/shell/shell_controls.h"
 
 #include "theme/app_colors.h"
+#include "widgets/cc_paint.h"
 #include "widgets/shell/shell_style.h"
 
 #include <QKeyEvent>
@@ -16,6 +17,11 @@ constexpr int kRowPadV = 12;
 constexpr int kRowGap = 3;
 constexpr int kCheckSize = 18;
 constexpr int kRowRadius = 12;
+constexpr int kTileSize = 36;
+constexpr int kDotSize = 10;
+constexpr int kLeadGap = 12;
+constexpr int kChevronSize = 16;
+constexpr int kTileTint = 38;  // alpha of the accent behind an icon
 constexpr int kBusyStepMs = 16;
 constexpr int kBusyStepDeg = 6;
 } // namespace
@@ -79,13 +85,36 @@ SheetOptionRow::SheetOptionRow(const QString &value, const QString &label,
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
+void SheetOptionRow::setDecoration(const QString &icon, const QColor &accent, bool chevron)
+{
+    _icon = icon;
+    _accent = accent;
+    _chevron = chevron;
+    updateGeometry();
+    update();
+}
+
+int SheetOptionRow::leadingWidth() const
+{
+    if (!_icon.isEmpty())
+        return kTileSize + kLeadGap;
+    return _accent.isValid() ? kDotSize + kLeadGap : 0;
+}
+
+int SheetOptionRow::trailingWidth() const
+{
+    return kCheckSize + 8 + (_chevron ? kChevronSize + 8 : 0);
+}
+
 int SheetOptionRow::heightForWidth(int width) const
 {
     const QFontMetrics title(style::sans(14, 700));
     int h = kRowPadV * 2 + title.height();
+    if (!_icon.isEmpty())
+        h = qMax(h, kRowPadV * 2 + kTileSize);
     if (!_description.isEmpty()) {
         const QFontMetrics body(style::sans(12));
-        const int textWidth = qMax(40, width - 2 * kRowPadH - kCheckSize - 8);
+        const int textWidth = qMax(40, width - 2 * kRowPadH - leadingWidth() - trailingWidth());
         h += kRowGap
             + body.boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, _description)
                   .height();
@@ -112,23 +141,48 @@ void SheetOptionRow::paintEvent(QPaintEvent *)
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(box.adjusted(1, 1, -1, -1), kRowRadius, kRowRadius);
     }
-    const int textWidth = width() - 2 * kRowPadH - kCheckSize - 8;
+    const int lead = leadingWidth();
+    const int textLeft = kRowPadH + lead;
+    const int textWidth = width() - 2 * kRowPadH - lead - trailingWidth();
     const QFont titleFont = style::sans(14, 700);
     const QFontMetrics titleMetrics(titleFont);
+    const bool titleOnly = _description.isEmpty();
+    if (!_icon.isEmpty()) {
+        const QRectF tile(kRowPadH, (height() - kTileSize) / 2.0, kTileSize, kTileSize);
+        QColor tint = _accent.isValid() ? _accent : AppColors::gold;
+        const QColor iconColor = tint;
+        tint.setAlpha(kTileTint);
+        p.setPen(Qt::NoPen);
+        p.setBrush(tint);
+        p.drawRoundedRect(tile, 10, 10);
+        ccDrawIcon(&p, tile.adjusted(9, 9, -9, -9), _icon, iconColor);
+    } else if (_accent.isValid()) {
+        const qreal dotY = titleOnly ? height() / 2.0 : kRowPadV + titleMetrics.height() / 2.0;
+        p.setPen(Qt::NoPen);
+        p.setBrush(_accent);
+        p.drawEllipse(QPointF(kRowPadH + kDotSize / 2.0, dotY), kDotSize / 2.0, kDotSize / 2.0);
+    }
     p.setFont(titleFont);
     p.setPen(AppColors::ink);
-    p.drawText(QRect(kRowPadH, kRowPadV, textWidth, titleMetrics.height()),
+    const int titleTop = titleOnly ? (height() - titleMetrics.height()) / 2 : kRowPadV;
+    p.drawText(QRect(textLeft, titleTop, textWidth, titleMetrics.height()),
                Qt::AlignLeft | Qt::AlignVCenter,
                titleMetrics.elidedText(text(), Qt::ElideRight, textWidth));
+    if (_chevron) {
+        const QRectF chevron(width() - kRowPadH - kChevronSize, (height() - kChevronSize) / 2.0,
+                             kChevronSize, kChevronSize);
+        ccDrawIcon(&p, chevron, QStringLiteral("chevron-right"), AppColors::muted);
+    }
     if (!_description.isEmpty()) {
         p.setFont(style::sans(12));
         p.setPen(AppColors::muted);
-        p.drawText(QRect(kRowPadH, kRowPadV + titleMetrics.height() + kRowGap, textWidth,
+        p.drawText(QRect(textLeft, kRowPadV + titleMetrics.height() + kRowGap, textWidth,
                          height() - kRowPadV * 2 - titleMetrics.height()),
                    Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, _description);
     }
     if (_selected) {
-        const QRectF check(width() - kRowPadH - kCheckSize, (height() - kCheckSize) / 2.0,
+        const int checkRight = width() - kRowPadH - (_chevron ? kChevronSize + 8 : 0);
+        const QRectF check(checkRight - kCheckSize, (height() - kCheckSize) / 2.0,
                            kCheckSize, kCheckSize);
         QPen pen(AppColors::gold, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         p.setPen(pen);

@@ -24,6 +24,9 @@ public:
     [[nodiscard]] QString value() const { return _value; }
     [[nodiscard]] QString description() const { return _description; }
     [[nodiscard]] bool isSelected() const { return _selected; }
+    // An icon on a tile tinted with `accent`, or only a dot of `accent` when there is no icon;
+    // a chevron at the end when the row leads on to something else.
+    void setDecoration(const QString &icon, const QColor &accent, bool chevron);
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -40,6 +43,12 @@ private:
     QString _description;
     bool _selected = false;
     bool _hover = false;
+    QString _icon;
+    QColor _accent;
+    bool _chevron = false;
+
+    [[nodiscard]] int leadingWidth() const;
+    [[nodiscard]] int trailingWidth() const;
 };
 
 // A turning gold arc; still when the platform asks for less motion.

@@ -1,6 +1,7 @@
 #include "widgets/shell/widget_ui_host.h"
 
 #include "theme/app_colors.h"
+#include "widgets/cc_icon_button.h"
 #include "widgets/shell/notice_bar.h"
 #include "widgets/shell/shell_controls.h"
 #include "widgets/shell/shell_overlay.h"
@@ -149,10 +150,28 @@ QCoro::Task<std::optional<QString>> WidgetUiHost::showSheet(ui::SheetSpec reques
     col->setSpacing(4);
     card->setAccessibleName(request.title);
     card->setAccessibleDescription(request.subtitle);
-    if (!request.title.isEmpty()) {
+    if (request.dragHandle) {
+        auto *grip = new QFrame(card);
+        grip->setFixedSize(36, 4);
+        grip->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
+                                .arg(AppColors::muted.name()));
+        col->addWidget(grip, 0, Qt::AlignHCenter);
+        col->addSpacing(8);
+    }
+    if (!request.title.isEmpty() || request.closeButton) {
+        auto *head = new QHBoxLayout;
+        head->setContentsMargins(0, 0, 8, 0);
         auto *t = titleLabel(request.title, card);
         t->setContentsMargins(16, 0, 16, 0);
-        col->addWidget(t);
+        head->addWidget(t, 1);
+        if (request.closeButton) {
+            auto *close = new CCIconButton(
+                QStringLiteral("x"), QStringLiteral("Close"),
+                [overlay] { overlay->finish(QVariant()); }, {}, card);
+            close->setObjectName(QStringLiteral("shellSheetClose"));
+            head->addWidget(close, 0, Qt::AlignVCenter);
+        }
+        col->addLayout(head);
     }
     if (!request.subtitle.isEmpty()) {
         auto *s = bodyLabel(request.subtitle, card, AppColors::muted, 12.5);
@@ -165,6 +184,7 @@ QCoro::Task<std::optional<QString>> WidgetUiHost::showSheet(ui::SheetSpec reques
         auto *optionRow = new shell::SheetOptionRow(option.value, option.label, option.description,
                                                     option.value == request.selectedValue, card);
         optionRow->setEnabled(option.enabled);
+        optionRow->setDecoration(option.icon, option.accent, option.chevron);
         const QString value = option.value;
         QObject::connect(optionRow, &QAbstractButton::clicked, overlay,
                          [overlay, value] { overlay->finish(value); });

@@ -595,8 +595,11 @@ QCoro::Task<> ConversationState::_showModeSheet() {
     ui::SheetSpec sheet;
     sheet.title = QStringLiteral("Conversation mode");
     sheet.selectedValue = _mode;
-    for (const auto &c : modeChoices(_store->ai()))
-        sheet.options.append(ui::SheetOption{c.value, c.label, c.description, c.enabled, {}});
+    for (const auto &c : modeChoices(_store->ai())) {
+        ui::SheetOption option{c.value, c.label, c.description, c.enabled, {}};
+        option.accent = InboxState::modeColor(c.value);
+        sheet.options.append(option);
+    }
     const std::optional<QString> choice = co_await host->showSheet(sheet);
     if (!self || !isOpen() || !choice)
         co_return;

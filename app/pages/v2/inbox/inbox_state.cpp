@@ -230,14 +230,17 @@ QString InboxState::_relativeTime(const std::optional<QString> &text, const QDat
 InboxState::ModeBadge InboxState::_modeBadge(const QString &mode, const InstanceAiState &ai) {
     if (mode == QLatin1String(conversation::kModeAuto) && !ai.autoEffective())
         return {QString::fromUtf8(kPaused), AppColors::amber};
-    QColor color = AppColors::gold;
+    return {mode.toUpper(), modeColor(mode)};
+}
+
+QColor InboxState::modeColor(const QString &mode) {
     if (mode == QLatin1String(conversation::kModeAuto))
-        color = AppColors::green;
-    else if (mode == QLatin1String(conversation::kModeHuman))
-        color = AppColors::amber;
-    else if (mode == QLatin1String(conversation::kModeOff))
-        color = AppColors::muted;
-    return {mode.toUpper(), color};
+        return AppColors::green;
+    if (mode == QLatin1String(conversation::kModeHuman))
+        return AppColors::amber;
+    if (mode == QLatin1String(conversation::kModeOff))
+        return AppColors::muted;
+    return AppColors::gold;
 }
 
 bool InboxState::showsSecondLine(const Conversation &c) {

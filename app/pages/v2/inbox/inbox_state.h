@@ -106,6 +106,8 @@ public:
         QColor color;
     };
     [[nodiscard]] static ModeBadge _modeBadge(const QString &mode, const InstanceAiState &ai);
+    // A conversation mode's own colour.
+    [[nodiscard]] static QColor modeColor(const QString &mode);
     // The last line's text: "—" when empty, "✨ " before a message the AI sent while no newer
     // draft waits.
     [[nodiscard]] static QString lastLineText(const Conversation &conversation);
