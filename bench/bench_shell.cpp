@@ -9,6 +9,7 @@
 #include "pages/dashboard_page.h"
 #include "platform/default_facilities.h"
 #include "platform/registry.h"
+#include "process_probe.h"
 #include "provider/inbox_provider.h"
 #include "sandbox_process.h"
 
@@ -26,34 +27,14 @@
 
 namespace {
 
+using probe::median;
+using probe::msSinceProcessStart;
+using probe::rssMb;
+
 constexpr double kRatioBudget = 1.5;
 constexpr double kRssBudgetMb = 120;
 constexpr int kConversations = 1000;
 constexpr int kSettleMs = 1500;
-
-double msSinceProcessStart()
-{
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    QFile uptime(QStringLiteral("/proc/uptime"));
-    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray s = stat.readAll();
-    const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
-    const double startTicks = fields.value(19).toDouble();
-    const double up = uptime.readAll().split(' ').value(0).toDouble();
-    return (up - startTicks / double(sysconf(_SC_CLK_TCK))) * 1000.0;
-}
-
-double rssMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
 
 void report(double ms, double rss)
 {
@@ -176,12 +157,6 @@ Sample runChild(const QString &self, const QStringList &args)
         }
     }
     return s;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "main.h"
 #include "platform/default_facilities.h"
 #include "platform/registry.h"
+#include "process_probe.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,30 +19,9 @@
 
 namespace {
 
-// Milliseconds since this process started, from the kernel's record of its start time.
-double msSinceProcessStart()
-{
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    QFile uptime(QStringLiteral("/proc/uptime"));
-    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray s = stat.readAll();
-    const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
-    const double startTicks = fields.value(19).toDouble();  // field 22 overall
-    const double up = uptime.readAll().split(' ').value(0).toDouble();
-    return (up - startTicks / double(sysconf(_SC_CLK_TCK))) * 1000.0;
-}
-
-double rssMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
+using probe::median;
+using probe::msSinceProcessStart;
+using probe::rssMb;
 
 class FirstPaint final : public QObject {
 public:
@@ -102,12 +82,6 @@ Sample runChild(const QString &self, const QString &mode)
             return {parts.value(1).toDouble(), parts.value(2).toDouble()};
         }
     return {-1, -1};
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace

@@ -33,7 +33,7 @@ constexpr qreal kDisabledOpacity = 0.45;
 // ---------------------------------------------------------------------------------------------
 
 RailItem::RailItem(DeskRail *rail, Kind kind, const QString &label, const QString &icon)
-    : QAbstractButton(rail)
+    : shell::ListRowButton(rail)
     , _rail(rail)
     , _kind(kind)
     , _icon(icon)
@@ -72,7 +72,7 @@ void RailItem::paintEvent(QPaintEvent *)
         p.drawRoundedRect(box, kItemRadius, kItemRadius);
         p.setBrush(AppColors::gold);
         p.drawRoundedRect(QRectF(0, 8, kSelectedBar, height() - 16), 1.5, 1.5);
-    } else if ((_hover || isDown()) && isEnabled()) {
+    } else if ((hovered() || isDown()) && isEnabled()) {
         p.setPen(Qt::NoPen);
         p.setBrush(AppColors::withOpacity(logout ? AppColors::red : AppColors::gold, 0.07));
         p.drawRoundedRect(box, kItemRadius, kItemRadius);
@@ -116,41 +116,6 @@ void RailItem::paintEvent(QPaintEvent *)
     }
     if (hasFocus())
         ccDrawFocusRing(&p, box, kItemRadius);
-}
-
-void RailItem::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        click();
-        event->accept();
-        return;
-    case Qt::Key_Down:
-        focusNextPrevChild(true);
-        event->accept();
-        return;
-    case Qt::Key_Up:
-        focusNextPrevChild(false);
-        event->accept();
-        return;
-    default:
-        QAbstractButton::keyPressEvent(event);
-    }
-}
-
-void RailItem::enterEvent(QEnterEvent *event)
-{
-    _hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void RailItem::leaveEvent(QEvent *event)
-{
-    _hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 // ---------------------------------------------------------------------------------------------

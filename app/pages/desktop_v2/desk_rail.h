@@ -2,6 +2,8 @@
 // The desktop home's navigation rail: brand mark toggle, wordmark with the collapse chevron,
 // the tab items and the log-out button. It animates between 76 and 240 px; labels fade.
 
+#include "widgets/shell/shell_controls.h"
+
 #include <QAbstractButton>
 #include <QList>
 #include <QWidget>
@@ -24,7 +26,7 @@ inline constexpr int kBrandSize = 40;
 class DeskRail;
 
 // One row of the rail: a tile with an icon and a label.
-class RailItem final : public QAbstractButton {
+class RailItem final : public shell::ListRowButton {
     Q_OBJECT
 public:
     enum class Kind { Tab, LogOut };
@@ -38,16 +40,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     DeskRail *_rail;
     Kind _kind;
     QString _icon;
     bool _selected = false;
-    bool _hover = false;
 };
 
 // The brand mark, a button that toggles the rail.

@@ -70,7 +70,7 @@ QPushButton *makeButton(const QString &label, ButtonKind kind, QWidget *parent)
 
 SheetOptionRow::SheetOptionRow(const QString &value, const QString &label,
                                const QString &description, bool selected, QWidget *parent)
-    : QAbstractButton(parent)
+    : ListRowButton(parent)
     , _value(value)
     , _description(description)
     , _selected(selected)
@@ -131,7 +131,7 @@ void SheetOptionRow::paintEvent(QPaintEvent *)
     if (!isEnabled())
         p.setOpacity(style::kDisabledOpacity);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if ((_hover || isDown()) && isEnabled()) {
+    if ((hovered() || isDown()) && isEnabled()) {
         p.setPen(Qt::NoPen);
         p.setBrush(AppColors::goldWash);
         p.drawRoundedRect(box, kRowRadius, kRowRadius);
@@ -195,13 +195,12 @@ void SheetOptionRow::paintEvent(QPaintEvent *)
     }
 }
 
-void SheetOptionRow::keyPressEvent(QKeyEvent *event)
+void ListRowButton::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (isEnabled())
-            click();
+        click();
         event->accept();
         return;
     case Qt::Key_Down:
@@ -217,14 +216,14 @@ void SheetOptionRow::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void SheetOptionRow::enterEvent(QEnterEvent *event)
+void ListRowButton::enterEvent(QEnterEvent *event)
 {
     _hover = true;
     update();
     QAbstractButton::enterEvent(event);
 }
 
-void SheetOptionRow::leaveEvent(QEvent *event)
+void ListRowButton::leaveEvent(QEvent *event)
 {
     _hover = false;
     update();

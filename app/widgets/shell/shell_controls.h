@@ -14,8 +14,25 @@ enum class ButtonKind { Primary, Destructive, Text };
 // A dialog button in the product's look; Return activates it when it has the focus.
 [[nodiscard]] QPushButton *makeButton(const QString &label, ButtonKind kind, QWidget *parent);
 
+// A button that stands in a vertical list: Return clicks it, Up and Down move along the list,
+// and it knows when the pointer is over it.
+class ListRowButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    using QAbstractButton::QAbstractButton;
+
+protected:
+    [[nodiscard]] bool hovered() const { return _hover; }
+    void keyPressEvent(QKeyEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    bool _hover = false;
+};
+
 // One choice of a bottom sheet: label, description, a check mark when it is the current value.
-class SheetOptionRow final : public QAbstractButton {
+class SheetOptionRow final : public ListRowButton {
     Q_OBJECT
 public:
     SheetOptionRow(const QString &value, const QString &label, const QString &description,
@@ -34,15 +51,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     QString _value;
     QString _description;
     bool _selected = false;
-    bool _hover = false;
     QString _icon;
     QColor _accent;
     bool _chevron = false;
