@@ -163,6 +163,9 @@ private Q_SLOTS:
         ConversationPage page(whatsapp());
         page.resize(700, 700);
         page.show();
+        // Focus only lands in an active window (a real X server has no window manager here).
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
         QTRY_VERIFY(page.card());
         QCOMPARE(page.thread()->bubbleCount(), 2);
         QVERIFY(!page.thread()->showsEmptyState());

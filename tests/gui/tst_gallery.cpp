@@ -240,6 +240,7 @@ void TestGallery::buttons()
 
     // Keyboard: Tab reaches the button, Space and Enter press it.
     w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
     primary->setFocus(Qt::TabFocusReason);
     QVERIFY(primary->hasFocus());
     QTest::keyClick(primary, Qt::Key_Space);
