@@ -16,15 +16,6 @@ constexpr qreal kLabelSize = 9.5;
 constexpr qreal kBadge = 8;
 constexpr qreal kBadgeRing = 1.5;
 
-QColor mix(const QColor &a, const QColor &b, qreal t)
-{
-    t = std::clamp<qreal>(t, 0, 1);
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t,
-                            a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t,
-                            a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
-
 // An item paints nothing itself: the bar draws all items so they share one surface.
 class NavButton final : public CCTapButton {
 public:
@@ -160,7 +151,7 @@ void CCBottomNav::paintItem(QPainter *p, const QRectF &r, const CCNavItem &item,
         p->drawRoundedRect(r, kItemRadius, kItemRadius);
         p->setOpacity(base);
     }
-    const QColor fg = mix(AppColors::muted, AppColors::onGold, selection);
+    const QColor fg = ccMix(AppColors::muted, AppColors::onGold, selection);
     const CCTextStyle label = AppType::body()
                                   .withSize(kLabelSize)
                                   .withWeight(selection >= 0.5 ? 700 : 500)

@@ -17,15 +17,6 @@ constexpr qreal kCheckGlowBlur = 14;
 constexpr qreal kSelectPadH = 12;
 constexpr qreal kSelectGap = 12;
 
-QColor mix(const QColor &a, const QColor &b, qreal t)
-{
-    t = std::clamp<qreal>(t, 0, 1);
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t,
-                            a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t,
-                            a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
-
 CCTextStyle subtitleStyle(bool isNumber)
 {
     return isNumber ? AppType::mono() : AppType::caption();
@@ -294,8 +285,8 @@ void CCCheckableListTile::paint(QPainter *p, const QRectF &row, const CCTileData
         glow.color.setAlphaF(glow.color.alphaF() * tc);
         ccDrawShadow(p, l.box, kRadius, glow);
     }
-    p->setBrush(mix(AppColors::field, AppColors::withOpacity(d.accent, 0.14), tc));
-    p->setPen(QPen(mix(AppColors::line, AppColors::withOpacity(d.accent, 0.53), tc), 1));
+    p->setBrush(ccMix(AppColors::field, AppColors::withOpacity(d.accent, 0.14), tc));
+    p->setPen(QPen(ccMix(AppColors::line, AppColors::withOpacity(d.accent, 0.53), tc), 1));
     p->drawRoundedRect(l.box.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
     if (d.pressed) {
         p->setPen(Qt::NoPen);

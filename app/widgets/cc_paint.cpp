@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -395,4 +396,13 @@ QMarginsF ccShadowMargins(const CCShadow &shadow)
     auto side = [](qreal v) { return std::max<qreal>(0, std::ceil(v)); };
     return QMarginsF(side(reach - shadow.offset.x()), side(reach - shadow.offset.y()),
                      side(reach + shadow.offset.x()), side(reach + shadow.offset.y()));
+}
+
+QColor ccMix(const QColor &a, const QColor &b, qreal t)
+{
+    t = std::clamp<qreal>(t, 0, 1);
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t,
+                            a.greenF() + (b.greenF() - a.greenF()) * t,
+                            a.blueF() + (b.blueF() - a.blueF()) * t,
+                            a.alphaF() + (b.alphaF() - a.alphaF()) * t);
 }

@@ -69,6 +69,9 @@ inline constexpr auto check = "check";
 
 // The icon as a pixmap of `logicalSize` at `dpr`, cached. Null when the icon is unknown.
 QPixmap ccIconPixmap(const QString &name, qreal logicalSize, const QColor &color, qreal dpr);
+
+// The colour a fraction `t` (clamped to 0..1) of the way from `a` to `b`, alpha included.
+[[nodiscard]] QColor ccMix(const QColor &a, const QColor &b, qreal t);
 // Draws the icon centred in `r` at the painter's device pixel ratio.
 void ccDrawIcon(QPainter *p, const QRectF &r, const QString &name, const QColor &color);
 // True when the icon's artwork is among the resources.

@@ -20,14 +20,6 @@ constexpr qreal kCountPadV = 1;
 constexpr qreal kCountRadius = 7;
 constexpr qreal kSegmentPadH = 8;
 
-QColor mix(const QColor &a, const QColor &b, qreal t)
-{
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t,
-                            a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t,
-                            a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
-
 CCTextStyle labelStyle()
 {
     return AppType::body().withWeight(700);
@@ -170,7 +162,7 @@ QSize CCSegmentedControl::minimumSizeHint() const
 void CCSegmentedControl::paintSegment(QPainter *p, const QRectF &r, const CCSegment &s,
                                       qreal selected)
 {
-    const QColor fg = mix(AppColors::muted, AppColors::onGold, selected);
+    const QColor fg = ccMix(AppColors::muted, AppColors::onGold, selected);
     const CCTextStyle label = labelStyle().withColor(fg);
     const CCTextStyle count = countStyle().withColor(fg);
     const QString countText = s.count ? QString::number(*s.count) : QString();
