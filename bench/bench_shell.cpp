@@ -102,15 +102,24 @@ int child(int argc, char **argv, const QString &mode)
     QMainWindow window;
     window.resize(1280, 820);
     const bool memory = mode == QLatin1String("memory");
-    FirstPaint fp([](QObject *o) { return o->objectName() == QLatin1String("dashboardPage"); },
+    // The screen's first frame: any part of it painted (its background covers the page itself).
+    const auto onScreen = [](QObject *o) {
+        for (; o; o = o->parent())
+            if (o->objectName() == QLatin1String("dashboardPage"))
+                return true;
+        return false;
+    };
+    FirstPaint fp(onScreen,
                   [memory] {
                       if (!memory) {
                           report(msSinceProcessStart(), rssMb());
                           QCoreApplication::exit(0);
                       }
                   });
-    app.installEventFilter(&fp);
     MyApp::start(&window);
+    // Installed last, so it sees the paint first and its report is queued ahead of whatever
+    // the screen itself starts once it is up: the frame is flushed by then either way.
+    app.installEventFilter(&fp);
     window.show();
     if (memory) {
         auto *poll = new QTimer(&app);
@@ -144,7 +153,7 @@ struct Sample {
 Sample runChild(const QString &self, const QStringList &args)
 {
     QProcess p;
-    p.start(self, args);
+    probe::startTimed(p, self, args);
     p.waitForFinished(120000);
     Sample s;
     for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {

@@ -60,8 +60,10 @@ int child(int argc, char **argv, const QString &mode)
     QMainWindow window;
     window.resize(1280, 820);
     FirstPaint fp([](QObject *o) { return o->objectName() == QLatin1String("LoginPage"); });
-    app.installEventFilter(&fp);
     MyApp::start(&window);
+    // Installed last, so it sees the paint first and its report is queued ahead of whatever
+    // the screen itself starts once it is up.
+    app.installEventFilter(&fp);
     window.show();
     return app.exec();
 }
@@ -74,7 +76,7 @@ struct Sample {
 Sample runChild(const QString &self, const QString &mode)
 {
     QProcess p;
-    p.start(self, {QStringLiteral("--child"), mode});
+    probe::startTimed(p, self, {QStringLiteral("--child"), mode});
     p.waitForFinished(60000);
     for (const QByteArray &line : p.readAllStandardOutput().split('\n'))
         if (line.startsWith("RESULT ")) {

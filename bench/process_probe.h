@@ -5,14 +5,41 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <algorithm>
+#include <ctime>
 #include <unistd.h>
 
 namespace probe {
 
-// Milliseconds since this process started, from the kernel's record of its start time.
+constexpr char kLaunchVar[] = "NORVIK_BENCH_LAUNCH_NS";
+
+inline qint64 realtimeNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// Starts `self` with `args`, telling it when it was launched (see msSinceProcessStart).
+inline void startTimed(QProcess &p, const QString &self, const QStringList &args)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kLaunchVar), QString::number(realtimeNs()));
+    p.setProcessEnvironment(env);
+    p.start(self, args);
+}
+
+// Milliseconds since this process was launched: from the launch time its parent passed (to the
+// microsecond, fork and exec included), else from the kernel's record of its start (10 ms ticks).
 inline double msSinceProcessStart()
 {
+    bool ok = false;
+    const qint64 launched = qEnvironmentVariable(kLaunchVar).toLongLong(&ok);
+    if (ok && launched > 0)
+        return double(realtimeNs() - launched) / 1e6;
+
     QFile stat(QStringLiteral("/proc/self/stat"));
     QFile uptime(QStringLiteral("/proc/uptime"));
     if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))

@@ -33,6 +33,7 @@ set(NORVIK_ICONS
     user user-plus user-round users users-round video wand-sparkles webhook x zap)
 
 set(_files)
+set(_fonts)
 if(EXISTS ${_gf}/fraunces AND EXISTS ${_vendor}/lucide-static/icons)
     foreach(_entry IN LISTS NORVIK_FONTS)
         string(REPLACE "|" ";" _parts "${_entry}")
@@ -43,7 +44,7 @@ if(EXISTS ${_gf}/fraunces AND EXISTS ${_vendor}/lucide-static/icons)
         foreach(_w IN LISTS _weights)
             set(_src ${_gf}/${_dir}/${_w}/${_stem}_${_w}.ttf)
             set_source_files_properties(${_src} PROPERTIES QT_RESOURCE_ALIAS fonts/${_stem}_${_w}.ttf)
-            list(APPEND _files ${_src})
+            list(APPEND _fonts ${_src})
         endforeach()
         set(_lic ${_gf}/${_dir}/LICENSE_FONT)
         set_source_files_properties(${_lic} PROPERTIES QT_RESOURCE_ALIAS fonts/OFL-${_stem}.txt)
@@ -61,6 +62,10 @@ if(EXISTS ${_gf}/fraunces AND EXISTS ${_vendor}/lucide-static/icons)
         PROPERTIES QT_RESOURCE_ALIAS icons/LICENSE-lucide.txt)
     list(APPEND _files ${_vendor}/lucide-static/LICENSE)
     qt_add_resources(norvik_app norvik_assets PREFIX /norvik BIG_RESOURCES FILES ${_files})
+    # Stored uncompressed, so the font database reads the faces in place at start-up instead
+    # of inflating a few megabytes first.
+    qt_add_resources(norvik_app norvik_fonts PREFIX /norvik BIG_RESOURCES
+                     OPTIONS --no-compress FILES ${_fonts})
 else()
     message(WARNING "resources: resources/vendor/node_modules is missing; run "
                     "scripts/bootstrap.sh. Building without bundled fonts and icons.")

@@ -11,6 +11,7 @@
 #include "widgets/cc_text_label.h"
 #include "widgets/command_center_background.h"
 #include "widgets/shell/desktop_attention.h"
+#include "widgets/shell/first_paint.h"
 #include "widgets/shell/page_stack.h"
 
 #include <QPainter>
@@ -141,7 +142,9 @@ DashboardPage::DashboardPage(QWidget *parent, InboxProvider *store)
     connect(_state, &DashboardState::noticeChanged, this, &DashboardPage::_renderNotice);
 
     _render();
-    _state->open();
+    // Connecting loads the TLS stack and fetching may build the whole home: both wait until
+    // the screen is up.
+    shell::afterFirstPaint(this, [this] { _state->open(); });
 }
 
 DashboardPage::~DashboardPage()

@@ -5,6 +5,7 @@
 #include "widgets/shell/page_stack.h"
 
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -84,13 +85,18 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent), _state(new LoginState(t
     topBar->setStyleSheet(QStringLiteral("#LoginTopBar { background: #000000; }"));
     auto *topLayout = new QHBoxLayout(topBar);
     auto *logo = new QLabel(topBar);
-    const QPixmap logoPixmap(QStringLiteral(":/asset/images/norvik_msg.png"));
-    if (!logoPixmap.isNull()) {
+    // The bundled logo is twice the shown height. Read as PNG outright: guessing the format
+    // would load every image plugin on the machine before the first frame.
+    QImageReader reader(QStringLiteral(":/asset/images/norvik_msg.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage logoImage = reader.read();
+    if (!logoImage.isNull()) {
         const qreal dpr = devicePixelRatioF();
-        QPixmap scaled = logoPixmap.scaledToHeight(qRound(kLogoHeight * dpr),
-                                                   Qt::SmoothTransformation);
+        QImage scaled = logoImage.height() == qRound(kLogoHeight * dpr)
+            ? logoImage
+            : logoImage.scaledToHeight(qRound(kLogoHeight * dpr), Qt::SmoothTransformation);
         scaled.setDevicePixelRatio(dpr);
-        logo->setPixmap(scaled);
+        logo->setPixmap(QPixmap::fromImage(std::move(scaled)));
     }
     logo->setAccessibleName(QStringLiteral("Norvik"));
     topLayout->addWidget(logo, 0, Qt::AlignCenter);

@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFontDatabase>
 #include <QLoggingCategory>
+#include <QResource>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -218,7 +219,12 @@ QStringList AppTheme::registerFonts()
     QDirIterator it(QStringLiteral(":/norvik/fonts"), {QStringLiteral("*.ttf")}, QDir::Files);
     while (it.hasNext()) {
         const QString path = it.next();
-        const int id = QFontDatabase::addApplicationFont(path);
+        // The face is stored uncompressed in the binary: hand its bytes over without a copy.
+        const QResource res(path);
+        const int id = res.compressionAlgorithm() == QResource::NoCompression && res.data()
+            ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                  reinterpret_cast<const char *>(res.data()), qsizetype(res.size())))
+            : QFontDatabase::addApplicationFont(path);
         if (id < 0) {
             qCWarning(lcTheme) << "could not load font" << path;
             continue;

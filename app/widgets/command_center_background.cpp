@@ -44,28 +44,19 @@ void CommandCenterBackground::paint(QPainter *p, const QSizeF &size)
     light.setColorAt(0, AppColors::surface);
     light.setColorAt(1, AppColors::canvas);
     p->fillRect(QRectF(QPointF(0, 0), size), light);
-    p->save();
-    p->setPen(QPen(AppColorsDetail::argb(0x06FFFFFF), 1));
-    // Lines centred on whole pixels stay one device pixel wide and crisp.
+    // One-pixel rectangles rather than stroked lines: a plain span fill, many times cheaper
+    // than the stroker on a window-sized layer, and just as crisp.
+    const QColor line = AppColorsDetail::argb(0x06FFFFFF);
     for (const qreal x : gridLines(size.width()))
-        p->drawLine(QPointF(x + 0.5, 0), QPointF(x + 0.5, size.height()));
+        p->fillRect(QRectF(x, 0, 1, size.height()), line);
     for (const qreal y : gridLines(size.height()))
-        p->drawLine(QPointF(0, y + 0.5), QPointF(size.width(), y + 0.5));
-    p->restore();
+        p->fillRect(QRectF(0, y, size.width(), 1), line);
 }
 
 void CommandCenterBackground::paintEvent(QPaintEvent *)
 {
-    const qreal dpr = devicePixelRatioF();
-    const QSize want = (QSizeF(size()) * dpr).toSize();
-    if (_layer.size() != want) {
-        QPixmap layer(want);
-        layer.setDevicePixelRatio(dpr);
-        QPainter lp(&layer);
-        paint(&lp, size());
-        lp.end();
-        _layer = layer;
-    }
+    // Drawn straight into the window, clipped to what changed: a cached window-sized layer
+    // cost a few megabytes and a full copy on every paint for no gain over this.
     QPainter p(this);
-    p.drawPixmap(0, 0, _layer);
+    paint(&p, size());
 }

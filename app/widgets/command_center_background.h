@@ -3,7 +3,6 @@
 // 26 px grid, with one child laid over the whole area.
 
 #include <QList>
-#include <QPixmap>
 #include <QWidget>
 
 class CommandCenterBackground : public QWidget {
@@ -24,5 +23,4 @@ protected:
 
 private:
     QWidget *_child = nullptr;
-    QPixmap _layer;
 };

@@ -300,7 +300,10 @@ void TestGallery::segmentedControl()
                                     {QStringLiteral("Numbers"), std::nullopt, QStringLiteral("hash")}};
     auto *first = new CCSegmentedControl(segments, 0, [&changes](int i) { changes << i; });
     auto *last = new CCSegmentedControl(segments, 2);
-    auto *plain = new CCSegmentedControl({{QStringLiteral("All")}, {QStringLiteral("Unread")}}, 1);
+    CCSegment all, unread;
+    all.label = QStringLiteral("All");
+    unread.label = QStringLiteral("Unread");
+    auto *plain = new CCSegmentedControl({all, unread}, 1);
     box(w)->addWidget(first);
     box(w)->addWidget(last);
     box(w)->addWidget(plain);

@@ -1,9 +1,12 @@
-// The window comes back at the size, place and state the user left it in.
+// The window comes back at the size, place and state the user left it in; work a screen puts
+// off until its first frame runs once that frame is up.
 
 #include "fake_service.h"
 #include "platform/registry.h"
+#include "widgets/shell/first_paint.h"
 #include "widgets/shell/window_geometry.h"
 
+#include <QVBoxLayout>
 #include <QtTest>
 
 class TestShellWindow : public QObject {
@@ -52,6 +55,64 @@ private Q_SLOTS:
         auto *keeper = WindowStateKeeper::install(&window);
         QVERIFY(!keeper->restored());
         QCOMPARE(window.size(), QSize(300, 200));
+    }
+
+    void deferredWorkRunsOnceAfterTheFirstFrame()
+    {
+        // The page itself is covered by an opaque child, so only the child ever paints.
+        QWidget page;
+        auto *cover = new QWidget(&page);
+        cover->setAttribute(Qt::WA_OpaquePaintEvent);
+        cover->setAutoFillBackground(true);
+        page.setLayout(new QVBoxLayout);
+        page.layout()->setContentsMargins(0, 0, 0, 0);
+        page.layout()->addWidget(cover);
+        int runs = 0;
+        bool paintedFirst = false;
+        struct PaintSeen : QObject {
+            bool *seen;
+            explicit PaintSeen(bool *s) : seen(s) {}
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                *seen = *seen || e->type() == QEvent::Paint;
+                return false;
+            }
+        } seen(&paintedFirst);
+        cover->installEventFilter(&seen);
+        shell::afterFirstPaint(
+            &page,
+            [&] {
+                QVERIFY(paintedFirst);
+                ++runs;
+            },
+            std::chrono::seconds(30));
+        QCoreApplication::processEvents();
+        QCOMPARE(runs, 0);  // not before the screen is shown
+        page.resize(200, 120);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_COMPARE(runs, 1);
+        cover->repaint();
+        QTest::qWait(20);
+        QCOMPARE(runs, 1);
+    }
+
+    void deferredWorkFallsBackOrDiesWithTheScreen()
+    {
+        // Never shown: the fallback runs it.
+        QWidget hidden;
+        bool ran = false;
+        shell::afterFirstPaint(&hidden, [&] { ran = true; }, std::chrono::milliseconds(10));
+        QTRY_VERIFY(ran);
+
+        // Gone before its first frame: never runs.
+        auto *gone = new QWidget;
+        bool ranForGone = false;
+        shell::afterFirstPaint(gone, [&] { ranForGone = true; }, std::chrono::milliseconds(10));
+        gone->show();
+        delete gone;
+        QTest::qWait(50);
+        QVERIFY(!ranForGone);
     }
 };
 

@@ -534,7 +534,9 @@ void TestDesignSystem::tileLayoutFollowsTitleDirection()
 {
     CCTileData d = CCCheckableListTile::contactData(AppColors::teal, QStringLiteral("Maria"),
                                                     QStringLiteral("+15550100"), false);
-    d.titleTrailing = CCPillData{QStringLiteral("VIP")};
+    CCPillData vip;
+    vip.text = QStringLiteral("VIP");
+    d.titleTrailing = vip;
     const QRectF row(0, 0, 400, CCCheckableListTile::rowHeight(d));
     QCOMPARE(row.height(), 11 + 44 + 11 + 8.0);
     const CCTileLayout ltr = CCCheckableListTile::layout(row, d);
