@@ -1,7 +1,8 @@
 // The logged-in start: time from process start to the first painted device link screen (a stored
 // session), against a bare Qt Widgets window, each in a fresh process; and the resident memory
 // once the number is linked and 1,000 conversations are loaded into the inbox.
-//   bench_shell [runs]        prints the medians, the ratio and the memory against its budget
+//   bench_shell [runs]        prints the medians, the ratio and the memory against its budget,
+//                             and for information when the linked home is first painted
 
 #include "api/app_config.h"
 #include "api/shared_service.h"
@@ -102,10 +103,13 @@ int child(int argc, char **argv, const QString &mode)
     QMainWindow window;
     window.resize(1280, 820);
     const bool memory = mode == QLatin1String("memory");
-    // The screen's first frame: any part of it painted (its background covers the page itself).
-    const auto onScreen = [](QObject *o) {
+    // The screen's first frame: any part of it painted (its background covers the page itself);
+    // in "home" mode, the first frame of the linked home inside it.
+    const QString target = mode == QLatin1String("home") ? QStringLiteral("norvikHomePage")
+                                                         : QStringLiteral("dashboardPage");
+    const auto onScreen = [target](QObject *o) {
         for (; o; o = o->parent())
-            if (o->objectName() == QLatin1String("dashboardPage"))
+            if (o->objectName() == target)
                 return true;
         return false;
     };
@@ -186,13 +190,16 @@ int main(int argc, char **argv)
     const QStringList session{sandbox.url().toString(), sandbox.instanceId(), sandbox.token()};
     const QString self = app.applicationFilePath();
 
-    QList<double> bare, link, rssBare, rssLink;
+    QList<double> bare, link, home, rssBare, rssLink;
     for (int i = 0; i < runs; ++i) {
         const Sample b = runChild(self, {QStringLiteral("--child"), QStringLiteral("bare")});
         const Sample d = runChild(self, QStringList{QStringLiteral("--child"),
                                                     QStringLiteral("dashboard")} + session);
+        const Sample h = runChild(self, QStringList{QStringLiteral("--child"),
+                                                    QStringLiteral("home")} + session);
         bare << b.ms;
         link << d.ms;
+        home << h.ms;
         rssBare << b.rss;
         rssLink << d.rss;
     }
@@ -206,6 +213,7 @@ int main(int argc, char **argv)
         << " MB\n"
         << "device link screen first paint: " << median(link) << " ms, RSS " << median(rssLink)
         << " MB\n"
+        << "linked home first paint:        " << median(home) << " ms (after the QR answer)\n"
         << "ratio (device link / bare): " << ratio << " (budget " << kRatioBudget << ")"
         << (ratio <= kRatioBudget ? " ok" : " OVER") << '\n'
         << "linked, " << m.loaded << " conversations loaded: RSS " << m.rss << " MB (budget "
