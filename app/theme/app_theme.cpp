@@ -76,6 +76,10 @@ QString buildStyleSheet()
                               .arg(AppType::serifFamily, AppType::amiriFamily,
                                    AppType::tajawalFamily);
     QString s;
+    // Scroll areas and lists sit on whatever is behind them. First, so that the text fields
+    // below (scroll areas too) keep their own fill and border.
+    s += QStringLiteral("QScrollArea, QAbstractScrollArea { background: transparent;"
+                        " border: none; }\n");
     // Text fields: filled, padded, rounded; gold when focused, red on error. A field is in
     // error when its "ccError" property is true. The text and hint colours come from the
     // palette (a style-sheet colour would replace the hint colour with a faded text colour).
@@ -176,8 +180,6 @@ QString buildStyleSheet()
                   rgba(AppColors::faint), rgba(AppColors::chip));
     s += QStringLiteral("QCheckBox, QRadioButton { color: %1; spacing: 8px; }\n")
              .arg(rgba(AppColors::inkSoft));
-    s += QStringLiteral("QScrollArea, QAbstractScrollArea { background: transparent;"
-                        " border: none; }\n");
     s += QStringLiteral("QScrollArea > QWidget > QWidget { background: transparent; }\n");
     return s;
 }

@@ -12,6 +12,8 @@
 
 #include <QAccessible>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace convtest;
@@ -153,6 +155,32 @@ private Q_SLOTS:
                  QStringLiteral("line one\nline two"));
         QTRY_COMPARE(page.thread()->bubbleCount(), 1);
         QTRY_VERIFY(!page.sendButton()->isEnabled());
+    }
+
+    void composerFitsItsLinesUnderAStyledFrame() {
+        // The app's fields are padded and bordered by the style sheet; the field grows by whole
+        // lines on top of that frame, so every shown line stays visible.
+        QWidget holder;
+        holder.setStyleSheet(QStringLiteral(
+            "QPlainTextEdit { padding: 12px 13px; border: 1px solid #888; font-size: 15px; }"));
+        auto *field = new ComposerField(&holder);
+        auto *layout = new QVBoxLayout(&holder);
+        layout->addWidget(field);
+        holder.resize(400, 300);
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder));
+        const auto linesFit = [field] {
+            const int line = QFontMetrics(field->font()).lineSpacing();
+            return field->viewport()->height() >= field->shownLines() * line;
+        };
+        QTRY_VERIFY(linesFit());
+        field->setFocus();
+        QTest::keyClicks(field, "one");
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClicks(field, "two");
+        QTRY_COMPARE(field->shownLines(), 2);
+        QTRY_VERIFY(linesFit());
+        QCOMPARE(field->verticalScrollBar()->maximum(), 0);  // nothing scrolled out of sight
     }
 
     void draftCardFollowsTheSuggestion() {

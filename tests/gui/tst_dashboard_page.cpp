@@ -12,6 +12,7 @@
 #include "pages/dashboard_state.h"
 #include "pages/desktop_v2/desk_dashboard.h"
 #include "provider/inbox_provider.h"
+#include "theme/app_theme.h"
 #include "widgets/shell/desktop_attention.h"
 
 #include <QBuffer>
@@ -68,6 +69,9 @@ class TestDashboardPage : public QObject {
     }
 
 private Q_SLOTS:
+    // The product's look, so the screenshots show what users see.
+    void initTestCase() { AppTheme::install(*qApp); }
+
     void init()
     {
         SocketService::instance().resetForTests();

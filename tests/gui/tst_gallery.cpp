@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -630,9 +631,14 @@ void TestGallery::stockWidgets()
     tall->setMinimumHeight(600);
     scroll->setWidget(tall);
     scroll->setFixedHeight(80);
+    // Multi-line fields are scroll areas too, and must still look like fields.
+    auto *area = new QPlainTextEdit;
+    area->setPlaceholderText(QStringLiteral("Reply…"));
+    area->setFixedHeight(80);
     for (QWidget *x : {static_cast<QWidget *>(title), static_cast<QWidget *>(idle),
-                       static_cast<QWidget *>(error), static_cast<QWidget *>(bar),
-                       static_cast<QWidget *>(stock), static_cast<QWidget *>(scroll)})
+                       static_cast<QWidget *>(error), static_cast<QWidget *>(area),
+                       static_cast<QWidget *>(bar), static_cast<QWidget *>(stock),
+                       static_cast<QWidget *>(scroll)})
         box(w)->addWidget(x);
     w->resize(360, 0);
     w->show();
@@ -643,6 +649,10 @@ void TestGallery::stockWidgets()
     // The filled text field: `field` inside its rounded border.
     QCOMPARE(pixelAt(img, idle->geometry().center() + QPoint(idle->width() / 3, 0)),
              AppColors::field);
+    QCOMPARE(pixelAt(img, area->geometry().center() + QPoint(area->width() / 3, 0)),
+             AppColors::field);
+    QCOMPARE(pixelAt(img, QPoint(area->geometry().left(), area->geometry().center().y())),
+             AppColors::line);
     delete w;
 }
 

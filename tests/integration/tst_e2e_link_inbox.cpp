@@ -13,6 +13,7 @@
 #include "pages/desktop_v2/desk_rail.h"
 #include "pages/v2/conversation/conversation_page.h"
 #include "provider/inbox_provider.h"
+#include "theme/app_theme.h"
 #include "sandbox_process.h"
 #include "widgets/shell/page_stack.h"
 #include "widgets/shell/widget_ui_host.h"
@@ -46,6 +47,9 @@ class TestE2eLinkInbox : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The product's look, so the screenshots show what users see.
+    void initTestCase() { AppTheme::install(*qApp); }
+
     void storedSessionLinksAndWorksTheInboxLive()
     {
         SandboxProcess sandbox;

@@ -183,9 +183,27 @@ void ComposerField::fit() {
         lines += std::max(1, int(std::ceil(qreal(fm.horizontalAdvance(b.text())) / width)));
     lines = std::clamp(lines, kMinLines, kMaxLines);
     _lines = lines;
-    const int h = lines * fm.lineSpacing() + 2 * int(document()->documentMargin()) + 8;
+    // The frame holds the style's border and padding as well as the stock frame line.
+    const QMargins frame = contentsMargins() + viewportMargins();
+    const int h = lines * fm.lineSpacing() + 2 * int(document()->documentMargin()) + frame.top()
+        + frame.bottom() + 2;
     if (height() != h)
         setFixedHeight(h);
+}
+
+bool ComposerField::event(QEvent *e) {
+    const bool handled = QPlainTextEdit::event(e);
+    // A style sheet brings its own font, border and padding once the field is polished.
+    switch (e->type()) {
+    case QEvent::Polish:
+    case QEvent::StyleChange:
+    case QEvent::FontChange:
+        fit();
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 // ---------------------------------------------------------------------------------------------

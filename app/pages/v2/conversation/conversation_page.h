@@ -39,6 +39,7 @@ Q_SIGNALS:
     void sendRequested();
 
 protected:
+    bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
 
