@@ -7,6 +7,7 @@
 #include "pages/v2/conversation/thread_view.h"
 #include "platform/registry.h"
 #include "screens/tst_conversation_harness.h"
+#include "screenshot_tour.h"
 #include "widgets/media/media_attachment_preview.h"
 #include "widgets/shell/page_stack.h"
 
@@ -50,6 +51,8 @@ class TestConversationPage : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { tour::useProductLook(); }
+
     void cleanup() {
         SocketService::instance().resetForTests();
         platform::resetRegistry();
@@ -141,6 +144,7 @@ private Q_SLOTS:
         QTest::keyClicks(field, "line two");
         QCOMPARE(field->toPlainText(), QStringLiteral("line one\nline two"));
         QCOMPARE(field->shownLines(), 2);
+        tour::shoot(&page, QStringLiteral("conversation_typing"));
         QCoreApplication::processEvents();
         QVERIFY(h.svc.requests().isEmpty()); // Return only inserts a line
 
@@ -198,12 +202,14 @@ private Q_SLOTS:
         QCOMPARE(page.thread()->bubbleCount(), 2);
         QVERIFY(!page.thread()->showsEmptyState());
         QCOMPARE(page.card()->state()->rendered().aiRequestId, QStringLiteral("r1"));
+        tour::shoot(&page, QStringLiteral("conversation_draft"));
 
         // A newer draft while editing: the card stays and keeps the edit.
         QPointer<AiSuggestionCard> card = page.card();
         QTest::mouseClick(card->button(AiSuggestionCardState::Button::Edit), Qt::LeftButton);
         QVERIFY(card->editField()->isVisible());
         QVERIFY(card->editField()->hasFocus());
+        tour::shoot(&page, QStringLiteral("conversation_draft_editing"));
         QJsonObject newer = draftJson("r2", "Newer");
         newer["customerPhone"] = "96170123456";
         SocketService::instance().onAiSuggestionReady(newer);

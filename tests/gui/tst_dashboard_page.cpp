@@ -12,7 +12,7 @@
 #include "pages/dashboard_state.h"
 #include "pages/desktop_v2/desk_dashboard.h"
 #include "provider/inbox_provider.h"
-#include "theme/app_theme.h"
+#include "screenshot_tour.h"
 #include "widgets/shell/desktop_attention.h"
 
 #include <QBuffer>
@@ -48,11 +48,7 @@ int countPath(const FakeService &s, const QString &path)
 
 void screenshot(QWidget *w, const QString &name)
 {
-    const QString dir = qEnvironmentVariable("NORVIK_SCREENSHOTS");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    w->grab().save(dir + QStringLiteral("/dashboard_") + name + QStringLiteral(".png"));
+    tour::shoot(w, QStringLiteral("dashboard_") + name);
 }
 
 } // namespace
@@ -69,8 +65,7 @@ class TestDashboardPage : public QObject {
     }
 
 private Q_SLOTS:
-    // The product's look, so the screenshots show what users see.
-    void initTestCase() { AppTheme::install(*qApp); }
+    void initTestCase() { tour::useProductLook(); }
 
     void init()
     {

@@ -5,6 +5,7 @@
 #include "api/shared_service.h"
 #include "fake_service.h"
 #include "fake_ui_host.h"
+#include "screenshot_tour.h"
 #include "pages/desktop_v2/desk_dashboard.h"
 #include "pages/desktop_v2/desk_dashboard_state.h"
 #include "pages/desktop_v2/desk_messages_split.h"
@@ -46,11 +47,7 @@ const DeskTabRegistrar kActivity(4, [] {
 
 void screenshot(QWidget *w, const QString &name)
 {
-    const QString dir = qEnvironmentVariable("NORVIK_SCREENSHOTS");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    w->grab().save(dir + QStringLiteral("/desk_") + name + QStringLiteral(".png"));
+    tour::shoot(w, QStringLiteral("desk_") + name);
 }
 
 const QJsonArray kRows{
@@ -99,6 +96,8 @@ class TestDeskHome : public QObject {
     }
 
 private Q_SLOTS:
+    void initTestCase() { tour::useProductLook(); }
+
     void init()
     {
         QFile::remove(_dir.filePath(QStringLiteral("prefs.ini")));

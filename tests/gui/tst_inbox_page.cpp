@@ -5,6 +5,7 @@
 #include "pages/v2/inbox/inbox_page.h"
 #include "pages/v2/inbox/inbox_state.h"
 #include "provider/inbox_provider.h"
+#include "screenshot_tour.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_search_field.h"
 #include "widgets/cc_segmented_control.h"
@@ -12,7 +13,6 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
-#include <QDir>
 #include <QJsonArray>
 #include <QLabel>
 #include <QListView>
@@ -96,6 +96,7 @@ private:
 };
 
 void TstInboxPage::initTestCase() {
+    tour::useProductLook();
     inboxtest::setSession();
 }
 
@@ -318,8 +319,7 @@ void TstInboxPage::paintsEveryKindOfRow() {
     QListView *list = _page->listView();
     QVERIFY(list->visualRect(_page->listModel()->index(2)).height() >
             list->visualRect(_page->listModel()->index(0)).height());
-    if (const QByteArray dir = qgetenv("NORVIK_SCREENSHOTS"); !dir.isEmpty())
-        shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("inbox_page.png")));
+    tour::shoot(_page, QStringLiteral("inbox_page"));
 }
 
 void TstInboxPage::keyboardReachesNamedControlsAndRows() {

@@ -2,6 +2,7 @@
 #include "fake_ui_host.h"
 #include "pages/login_page.h"
 #include "pages/login_state.h"
+#include "screenshot_tour.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -11,7 +12,11 @@
 class TestLoginPage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { testsession::installStores(); }
+    void initTestCase()
+    {
+        tour::useProductLook();
+        testsession::installStores();
+    }
 
     void pressingLoginEmptyShowsBothErrors()
     {
@@ -29,8 +34,10 @@ private Q_SLOTS:
             return n;
         };
         QCOMPARE(errorsShown(), 0);
+        tour::shoot(&page, QStringLiteral("login"));
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_COMPARE(errorsShown(), 2);
+        tour::shoot(&page, QStringLiteral("login_required"));
 
         // Typing fills the state; Return in a field presses "Login".
         auto *instance = page.findChild<QLineEdit *>(QStringLiteral("instanceIdField"));

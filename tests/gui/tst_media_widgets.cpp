@@ -2,6 +2,7 @@
 
 #include "fixtures/fake_ui_host.h"
 #include "model/media_attachment.h"
+#include "screenshot_tour.h"
 #include "widgets/media/caption_dialog.h"
 #include "widgets/media/media_attachment_button.h"
 #include "widgets/media/safe_image_view.h"
@@ -14,6 +15,8 @@ class TestMediaWidgets : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { tour::useProductLook(); }
+
     void safeImageViewStates()
     {
         QTemporaryDir dir;

@@ -1,5 +1,6 @@
 // The window's notices, dialogs, sheets, prompts and progress layers, driven by keyboard and mouse.
 
+#include "screenshot_tour.h"
 #include "theme/app_colors.h"
 #include "widgets/shell/notice_bar.h"
 #include "widgets/shell/shell_controls.h"
@@ -31,14 +32,9 @@ QPushButton *buttonNamed(QWidget *root, const QString &text)
     return nullptr;
 }
 
-// Writes a picture of the window when NORVIK_SCREENSHOTS names a folder.
 void screenshot(QWidget *window, const QString &name)
 {
-    const QString dir = qEnvironmentVariable("NORVIK_SCREENSHOTS");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    window->grab().save(dir + QStringLiteral("/shell_") + name + QStringLiteral(".png"));
+    tour::shoot(window, QStringLiteral("shell_") + name);
 }
 
 } // namespace
@@ -47,6 +43,8 @@ class TestShellUiHost : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { tour::useProductLook(); }
+
     void init()
     {
         _window = std::make_unique<QWidget>();

@@ -13,7 +13,7 @@
 #include "pages/desktop_v2/desk_rail.h"
 #include "pages/v2/conversation/conversation_page.h"
 #include "provider/inbox_provider.h"
-#include "theme/app_theme.h"
+#include "screenshot_tour.h"
 #include "sandbox_process.h"
 #include "widgets/shell/page_stack.h"
 #include "widgets/shell/widget_ui_host.h"
@@ -28,11 +28,7 @@ constexpr int kNetworkWaitMs = 20000;
 
 void screenshot(QWidget *w, const QString &name)
 {
-    const QString dir = qEnvironmentVariable("NORVIK_SCREENSHOTS");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    w->grab().save(dir + QStringLiteral("/e2e_") + name + QStringLiteral(".png"));
+    tour::shoot(w, QStringLiteral("e2e_") + name);
 }
 
 int requestsTo(SandboxProcess &sandbox, const QString &pathPart)
@@ -47,8 +43,7 @@ class TestE2eLinkInbox : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // The product's look, so the screenshots show what users see.
-    void initTestCase() { AppTheme::install(*qApp); }
+    void initTestCase() { tour::useProductLook(); }
 
     void storedSessionLinksAndWorksTheInboxLive()
     {

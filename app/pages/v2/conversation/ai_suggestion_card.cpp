@@ -3,6 +3,7 @@
 #include "theme/app_typography.h"
 #include "utils/text_direction.h"
 #include "widgets/cc_control.h"
+#include "widgets/cc_growing_text_edit.h"
 #include "widgets/cc_paint.h"
 #include "widgets/cc_pill.h"
 #include "widgets/cc_progress_hud.h"
@@ -11,8 +12,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPlainTextEdit>
-#include <QTextBlock>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -251,16 +250,13 @@ AiSuggestionCard::AiSuggestionCard(const PendingSuggestion &suggestion, bool rea
     _draft->setObjectName(QStringLiteral("draftText"));
     _layout->addWidget(_draft);
 
-    _edit = new QPlainTextEdit(this);
+    _edit = new CCGrowingTextEdit(kEditMinLines, kEditMaxLines, this);
     _edit->setObjectName(QStringLiteral("draftEdit"));
     _edit->setAccessibleName(QStringLiteral("Edit draft"));
     _edit->setTabChangesFocus(true);
-    _edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _layout->addWidget(_edit);
-    connect(_edit, &QPlainTextEdit::textChanged, this, [this] {
-        _state->setEditText(_edit->toPlainText());
-        fitEditHeight();
-    });
+    connect(_edit, &QPlainTextEdit::textChanged, this,
+            [this] { _state->setEditText(_edit->toPlainText()); });
 
     _groundedLine = new LinkLine(this);
     _groundedLine->setObjectName(QStringLiteral("groundedLine"));
@@ -352,7 +348,7 @@ void AiSuggestionCard::render() {
         QTextOption option = _edit->document()->defaultTextOption();
         option.setTextDirection(s->editDirection());
         _edit->document()->setDefaultTextOption(option);
-        fitEditHeight();
+        _edit->fit();
     }
 
     const QString grounded = s->groundedLine();
@@ -366,19 +362,6 @@ void AiSuggestionCard::render() {
     renderReasons();
     renderRow();
     update();
-}
-
-void AiSuggestionCard::fitEditHeight() {
-    const QFontMetrics fm(_edit->font());
-    int lines = 0;
-    const int width = std::max(1, _edit->viewport()->width());
-    for (QTextBlock b = _edit->document()->begin(); b.isValid(); b = b.next()) {
-        const int w = fm.horizontalAdvance(b.text());
-        lines += std::max(1, int(std::ceil(qreal(w) / width)));
-    }
-    lines = std::clamp(lines, kEditMinLines, kEditMaxLines);
-    const int margin = int(_edit->document()->documentMargin()) * 2 + 6;
-    _edit->setFixedHeight(lines * fm.lineSpacing() + margin);
 }
 
 void AiSuggestionCard::renderGrounding() {

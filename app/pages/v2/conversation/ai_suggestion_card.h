@@ -10,7 +10,7 @@
 class CCPill;
 class CCTextLabel;
 class QHBoxLayout;
-class QPlainTextEdit;
+class CCGrowingTextEdit;
 class QVBoxLayout;
 
 namespace card {
@@ -34,7 +34,7 @@ public:
 
     // The button of an action in the current row; null when the row has none.
     [[nodiscard]] QWidget *button(AiSuggestionCardState::Button b) const;
-    [[nodiscard]] QPlainTextEdit *editField() const { return _edit; }
+    [[nodiscard]] CCGrowingTextEdit *editField() const { return _edit; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -44,7 +44,6 @@ private:
     void renderRow();
     void renderGrounding();
     void renderReasons();
-    void fitEditHeight();
 
     AiSuggestionCardState *_state;
     QVBoxLayout *_layout = nullptr;
@@ -55,7 +54,7 @@ private:
     CCPill *_match = nullptr;
     card::LinkLine *_newerLine = nullptr;
     CCTextLabel *_draft = nullptr;
-    QPlainTextEdit *_edit = nullptr;
+    CCGrowingTextEdit *_edit = nullptr;
     card::LinkLine *_groundedLine = nullptr;
     QWidget *_groundedList = nullptr;
     QWidget *_reasons = nullptr;

@@ -19,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QTextBlock>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -148,16 +147,11 @@ using conv::SendButton;
 
 // ---------------------------------------------------------------------------------------------
 
-ComposerField::ComposerField(QWidget *parent) : QPlainTextEdit(parent) {
+ComposerField::ComposerField(QWidget *parent) : CCGrowingTextEdit(kMinLines, kMaxLines, parent) {
     setObjectName(QStringLiteral("composerField"));
     setAccessibleName(QStringLiteral("Reply"));
     setPlaceholderText(QStringLiteral("Reply…"));
     setTabChangesFocus(true);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(this, &QPlainTextEdit::textChanged, this, &ComposerField::fit);
-    fit();
 }
 
 void ComposerField::keyPressEvent(QKeyEvent *e) {
@@ -168,42 +162,6 @@ void ComposerField::keyPressEvent(QKeyEvent *e) {
         return;
     }
     QPlainTextEdit::keyPressEvent(e);
-}
-
-void ComposerField::resizeEvent(QResizeEvent *e) {
-    QPlainTextEdit::resizeEvent(e);
-    fit();
-}
-
-void ComposerField::fit() {
-    const QFontMetrics fm(font());
-    const int width = std::max(1, viewport()->width() - 2 * int(document()->documentMargin()));
-    int lines = 0;
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
-        lines += std::max(1, int(std::ceil(qreal(fm.horizontalAdvance(b.text())) / width)));
-    lines = std::clamp(lines, kMinLines, kMaxLines);
-    _lines = lines;
-    // The frame holds the style's border and padding as well as the stock frame line.
-    const QMargins frame = contentsMargins() + viewportMargins();
-    const int h = lines * fm.lineSpacing() + 2 * int(document()->documentMargin()) + frame.top()
-        + frame.bottom() + 2;
-    if (height() != h)
-        setFixedHeight(h);
-}
-
-bool ComposerField::event(QEvent *e) {
-    const bool handled = QPlainTextEdit::event(e);
-    // A style sheet brings its own font, border and padding once the field is polished.
-    switch (e->type()) {
-    case QEvent::Polish:
-    case QEvent::StyleChange:
-    case QEvent::FontChange:
-        fit();
-        break;
-    default:
-        break;
-    }
-    return handled;
 }
 
 // ---------------------------------------------------------------------------------------------

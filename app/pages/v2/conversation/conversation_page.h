@@ -4,8 +4,8 @@
 // ConversationState; this view renders it and forwards input.
 
 #include "pages/v2/conversation/conversation_state.h"
+#include "widgets/cc_growing_text_edit.h"
 
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QWidget>
 
@@ -27,25 +27,18 @@ class AutoSentStrip;
 
 // The reply field: one to five lines, growing with its text. Return inserts a line;
 // Ctrl+Return sends.
-class ComposerField final : public QPlainTextEdit {
+class ComposerField final : public CCGrowingTextEdit {
     Q_OBJECT
 public:
     static constexpr int kMinLines = 1;
     static constexpr int kMaxLines = 5;
     explicit ComposerField(QWidget *parent = nullptr);
-    [[nodiscard]] int shownLines() const { return _lines; }
 
 Q_SIGNALS:
     void sendRequested();
 
 protected:
-    bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
-    void resizeEvent(QResizeEvent *e) override;
-
-private:
-    void fit();
-    int _lines = 1;
 };
 
 class ConversationPage final : public QWidget {
