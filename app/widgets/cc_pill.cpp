@@ -82,9 +82,10 @@ QString CCPill::shownText(const CCPillData &d)
 QSizeF CCPill::sizeFor(const CCPillData &d)
 {
     const CCTextStyle style = pillText(d.color);
-    qreal w = kPadH * 2 + ccTextWidth(style, shownText(d));
+    const QString text = shownText(d);
+    qreal w = kPadH * 2 + (text.isEmpty() ? 0 : ccTextWidth(style, text));
     if (!d.icon.isEmpty())
-        w += kIcon + kIconGap;
+        w += kIcon + (text.isEmpty() ? 0 : kIconGap);  // an icon alone sits centred
     return {w, kPadV * 2 + std::max(style.lineHeight, kIcon)};
 }
 

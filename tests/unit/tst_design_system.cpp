@@ -41,7 +41,7 @@ private Q_SLOTS:
     void shadowHelpers();
     void typeScale();
     void bundledFontsResolve();
-    void pillUpperCasesOnlyLatin();
+    void pillUpperCasesOnlyLatinAndCentresALoneIcon();
     void entranceDelays();
     void entranceUnderReducedMotionShowsAtOnce();
     void selectAllChecked_data();
@@ -230,7 +230,7 @@ void TestDesignSystem::bundledFontsResolve()
     }
 }
 
-void TestDesignSystem::pillUpperCasesOnlyLatin()
+void TestDesignSystem::pillUpperCasesOnlyLatinAndCentresALoneIcon()
 {
     CCPillData d;
     d.text = QStringLiteral("pending");
@@ -241,6 +241,26 @@ void TestDesignSystem::pillUpperCasesOnlyLatin()
     d.text = QStringLiteral("pending");
     d.upperCase = false;
     QCOMPARE(CCPill::shownText(d), QStringLiteral("pending"));
+
+    // An icon alone is padded evenly on both sides: no gap waiting for text.
+    CCPillData iconOnly;
+    iconOnly.icon = QStringLiteral("sparkles");
+    const QSize size = CCPill::sizeFor(iconOnly).toSize();
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    CCPill::paint(&p, QPointF(0, 0), iconOnly);
+    p.end();
+    int first = size.width(), last = -1;  // columns holding the icon's strokes
+    for (int x = 0; x < size.width(); ++x)
+        for (int y = 0; y < size.height(); ++y)
+            if (qAlpha(img.pixel(x, y)) > 128) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    QVERIFY(last >= first);
+    QVERIFY2(std::abs(first - (size.width() - 1 - last)) <= 1,
+             qPrintable(QStringLiteral("%1 %2 of %3").arg(first).arg(last).arg(size.width())));
 }
 
 void TestDesignSystem::entranceDelays()
