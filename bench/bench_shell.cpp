@@ -107,12 +107,7 @@ int child(int argc, char **argv, const QString &mode)
     // in "home" mode, the first frame of the linked home inside it.
     const QString target = mode == QLatin1String("home") ? QStringLiteral("norvikHomePage")
                                                          : QStringLiteral("dashboardPage");
-    const auto onScreen = [target](QObject *o) {
-        for (; o; o = o->parent())
-            if (o->objectName() == target)
-                return true;
-        return false;
-    };
+    const auto onScreen = [target](QObject *o) { return probe::within(o, target); };
     FirstPaint fp(onScreen,
                   [memory] {
                       if (!memory) {

@@ -59,7 +59,7 @@ int child(int argc, char **argv, const QString &mode)
     r.credentialStore = std::make_shared<platform::MemoryCredentialStore>();
     QMainWindow window;
     window.resize(1280, 820);
-    FirstPaint fp([](QObject *o) { return o->objectName() == QLatin1String("LoginPage"); });
+    FirstPaint fp([](QObject *o) { return probe::within(o, QStringLiteral("LoginPage")); });
     MyApp::start(&window);
     // Installed last, so it sees the paint first and its report is queued ahead of whatever
     // the screen itself starts once it is up.

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <QObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <algorithm>
@@ -60,6 +61,16 @@ inline double rssMb()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return -1;
+}
+
+// Whether `o` is the object named `name` or lies inside it: a screen's first frame may paint
+// only its children when they cover it.
+inline bool within(const QObject *o, const QString &name)
+{
+    for (; o; o = o->parent())
+        if (o->objectName() == name)
+            return true;
+    return false;
 }
 
 inline double median(QList<double> v)
