@@ -86,7 +86,6 @@ DashboardPage::DashboardPage(QWidget *parent, InboxProvider *store)
     , _views(new QStackedLayout(this))
     , _unlinked(nullptr)
     , _standby(new QWidget)
-    , _auth(new AuthorizationWidget)
     , _linked(new QWidget)
     , _banner(new NoticeBanner)
     , _attention(nullptr)
@@ -114,8 +113,8 @@ DashboardPage::DashboardPage(QWidget *parent, InboxProvider *store)
     standbyCol->addWidget(standbyWait);
     _standby->setAccessibleName(QString::fromLatin1(DashboardState::kStandbyTitle));
     col->addWidget(_standby);
-    col->addWidget(_auth, 0, Qt::AlignHCenter);
-    col->addStretch(1);
+    col->addStretch(1);  // the linking panel goes above this when first needed
+    _column = col;
 
     auto *scroll = new QScrollArea;
     scroll->setWidget(column);
@@ -155,6 +154,19 @@ DashboardPage::~DashboardPage()
 
 NorvikHomePage *DashboardPage::home() const { return _home; }
 
+AuthorizationWidget *DashboardPage::authorization() { return _ensureAuth(); }
+
+AuthorizationWidget *DashboardPage::_ensureAuth()
+{
+    // Built on demand: a linked number never shows it, and its guide costs start-up time.
+    if (!_auth) {
+        _auth = new AuthorizationWidget;
+        _auth->hide();
+        _column->insertWidget(_column->count() - 1, _auth, 0, Qt::AlignHCenter);
+    }
+    return _auth;
+}
+
 QWidget *DashboardPage::currentView() const { return _views->currentWidget(); }
 
 void DashboardPage::_render()
@@ -177,9 +189,12 @@ void DashboardPage::_render()
         delete old;
     }
     _standby->setVisible(view == DashboardState::View::Standby);
-    _auth->setVisible(view == DashboardState::View::Linking);
-    if (view == DashboardState::View::Linking)
-        _auth->setQrCodeUrl(_state->qrCodeUrl());
+    if (view == DashboardState::View::Linking) {
+        _ensureAuth()->setQrCodeUrl(_state->qrCodeUrl());
+        _auth->show();
+    } else if (_auth) {
+        _auth->hide();
+    }
     _views->setCurrentWidget(_unlinked);
 }
 

@@ -12,6 +12,7 @@ class DesktopAttention;
 class InboxProvider;
 class NorvikHomePage;
 class QStackedLayout;
+class QVBoxLayout;
 
 // The operators' notice: a red-tinted bar with an information mark.
 class NoticeBanner final : public QWidget {
@@ -34,13 +35,15 @@ private:
 class DashboardPage final : public QWidget {
     Q_OBJECT
 public:
-    // `store` defaults to the shared inbox store; the page opens its state at once.
+    // `store` defaults to the shared inbox store; the page opens its state (connects, asks for a
+    // code) as soon as its first frame is up.
     explicit DashboardPage(QWidget *parent = nullptr, InboxProvider *store = nullptr);
     ~DashboardPage() override;
 
     [[nodiscard]] DashboardState *state() const { return _state; }
     [[nodiscard]] QWidget *standby() const { return _standby; }
-    [[nodiscard]] AuthorizationWidget *authorization() const { return _auth; }
+    // The linking panel, built the first time it is needed (asking for it builds it, hidden).
+    [[nodiscard]] AuthorizationWidget *authorization();
     [[nodiscard]] NoticeBanner *banner() const { return _banner; }
     // The desktop home while linked, else null.
     [[nodiscard]] NorvikHomePage *home() const;
@@ -49,12 +52,14 @@ public:
 private:
     void _render();
     void _renderNotice();
+    AuthorizationWidget *_ensureAuth();
 
     DashboardState *_state;
     QStackedLayout *_views;
     QWidget *_unlinked;
     QWidget *_standby;
-    AuthorizationWidget *_auth;
+    QVBoxLayout *_column = nullptr;
+    AuthorizationWidget *_auth = nullptr;
     QWidget *_linked;
     NoticeBanner *_banner;
     QPointer<NorvikHomePage> _home;

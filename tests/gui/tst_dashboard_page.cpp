@@ -102,6 +102,7 @@ private Q_SLOTS:
         page.show();
         QTRY_VERIFY(page.home());
         QVERIFY(page.home()->isVisible());
+        QVERIFY(!page.findChild<AuthorizationWidget *>());  // never built for a linked number
         QVERIFY(!page.authorization()->isVisible());
         QVERIFY(page.authorization()->qrView()->image().isNull());
         QTRY_VERIFY(page.banner()->isVisible());
