@@ -20,8 +20,6 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Norvik"));
     QCoreApplication::setApplicationName(QStringLiteral("Norvik"));
     QCoreApplication::setApplicationVersion(QStringLiteral(NORVIK_VERSION));
-    // WebEngine needs a shared GL context, decided before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(true);
 

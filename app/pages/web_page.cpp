@@ -47,8 +47,10 @@ WebPage::WebPage(const QUrl &url, const QString &title, QWidget *parent) : QWidg
             nav->pop();
     });
 
+    // No facility, or one that can't make a view here (its module or OpenGL missing).
     auto facility = platform::registry().systemWebView;
-    if (!facility) {
+    _view = facility ? facility->create(this) : nullptr;
+    if (!_view) {
         auto *missing = new QLabel(
             QStringLiteral("This page can't be shown here. Open %1 in your browser.")
                 .arg(url.toString()),
@@ -60,7 +62,6 @@ WebPage::WebPage(const QUrl &url, const QString &title, QWidget *parent) : QWidg
         col->addWidget(missing, 1);
         return;
     }
-    _view = facility->create(this);
     QWidget *w = _view->widget();
     w->setParent(this);
     col->addWidget(w, 1);

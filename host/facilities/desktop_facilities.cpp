@@ -1,7 +1,7 @@
 #include "facilities/desktop_facilities.h"
 
 #include "facilities/keychain_credential_store.h"
-#include "facilities/webengine_web_view.h"
+#include "facilities/lazy_web_view.h"
 #include "platform/default_facilities.h"
 
 #include <QClipboard>
@@ -135,12 +135,12 @@ platform::Facilities makeHostFacilities(QMainWindow *window)
     });
     f.filePicker = std::make_shared<DialogFilePicker>(window);
     f.fileSelector = std::make_shared<DialogFileSelector>(window);
-    f.inAppWebView = std::make_shared<WebEngineFacility>();
+    f.inAppWebView = std::make_shared<LazyWebViewFacility>(LazyWebViewFacility::defaultModulePath());
     f.standardFolders = std::make_shared<platform::SystemStandardFolders>();
     f.share = std::make_shared<RevealShare>();
     f.keyValueStore = std::make_shared<platform::SettingsKeyValueStore>();
     f.urlOpener = std::make_shared<platform::DesktopUrlOpener>();
-    f.systemWebView = std::make_shared<WebEngineFacility>();
+    f.systemWebView = std::make_shared<LazyWebViewFacility>(LazyWebViewFacility::defaultModulePath());
     f.credentialStore = std::make_shared<KeychainCredentialStore>();
     return f;
 }

@@ -1,8 +1,12 @@
-// The in-app web view: cookies set by a page reach the owner, and script answers come back.
-#include "facilities/webengine_web_view.h"
+// The in-app web view, loaded on first use the way the program loads it: cookies set by a page
+// reach the owner, and script answers come back.
+#include "facilities/lazy_web_view.h"
 #include "fake_service.h"
+#include "pages/web_page.h"
+#include "platform/registry.h"
 
 #include <QCoroTask>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -19,9 +23,10 @@ private Q_SLOTS:
             200, "text/html; charset=utf-8");
         site.on("GET", "/accounts/login/", page);
 
-        WebEngineFacility facility;
+        LazyWebViewFacility facility(QStringLiteral(NORVIK_WEBVIEW_MODULE));
         QObject owner;
         auto *view = facility.create(&owner);
+        QVERIFY(view);
         QWidget host;
         view->widget()->setParent(&host);
         host.resize(400, 300);
@@ -48,10 +53,11 @@ private Q_SLOTS:
 
     void viewsDoNotShareCookies()
     {
-        WebEngineFacility facility;
+        LazyWebViewFacility facility(QStringLiteral(NORVIK_WEBVIEW_MODULE));
         QObject owner;
         auto *a = facility.create(&owner);
         auto *b = facility.create(&owner);
+        QVERIFY(a && b);
         QSignalSpy inB(b, &platform::WebViewHandle::cookieAdded);
         FakeService site;
         FakeAnswer page = FakeAnswer::raw(
@@ -64,14 +70,47 @@ private Q_SLOTS:
         QTest::qWait(300);  // give a shared store time to show the cookie, if it were shared
         QCOMPARE(inB.count(), 0);
     }
+
+    void aMissingModuleMeansNoViewNotACrash()
+    {
+        LazyWebViewFacility facility(QDir::temp().filePath(QStringLiteral("no-such-module.so")));
+        QObject owner;
+        QCOMPARE(facility.create(&owner), nullptr);
+        QCOMPARE(facility.create(&owner), nullptr);  // and stays so, without retrying
+    }
+
+    void webPageShowsTheSiteOrSaysWhereToOpenIt()
+    {
+        FakeService site;
+        site.on("GET", "/about", FakeAnswer::raw("<html><body>About us</body></html>", 200,
+                                                 "text/html"));
+        const QUrl url = site.url().resolved(QUrl(QStringLiteral("about")));
+        auto &registry = platform::registry();
+        const auto saved = registry.systemWebView;
+
+        registry.systemWebView = std::make_shared<LazyWebViewFacility>(
+            QDir::temp().filePath(QStringLiteral("no-such-module.so")));
+        {
+            WebPage page(url, QStringLiteral("About"));
+            const auto labels = page.findChildren<QLabel *>();
+            QVERIFY(std::any_of(labels.begin(), labels.end(), [&](QLabel *l) {
+                return l->text().contains(url.toString());
+            }));
+        }
+
+        registry.systemWebView =
+            std::make_shared<LazyWebViewFacility>(QStringLiteral(NORVIK_WEBVIEW_MODULE));
+        {
+            WebPage page(url, QStringLiteral("About"));
+            page.resize(500, 400);
+            page.show();
+            QTRY_VERIFY_WITH_TIMEOUT(!site.requests().isEmpty(), 30000);  // the view asked for it
+            for (QLabel *l : page.findChildren<QLabel *>())
+                QVERIFY(!l->text().contains(QStringLiteral("can't be shown")));
+        }
+        registry.systemWebView = saved;
+    }
 };
 
-int main(int argc, char *argv[])
-{
-    // WebEngine needs a shared GL context, decided before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    TestWebEngineView test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(TestWebEngineView)
 #include "tst_webengine_view.moc"

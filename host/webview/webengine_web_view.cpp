@@ -1,4 +1,4 @@
-#include "facilities/webengine_web_view.h"
+#include "webview/webengine_web_view.h"
 
 #include "widgets/shell/completion.h"
 

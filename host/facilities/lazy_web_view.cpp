@@ -1,0 +1,77 @@
+#include "facilities/lazy_web_view.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+#include <QLoggingCategory>
+#include <QOpenGLContext>
+#include <QPointer>
+#include <map>
+#include <memory>
+
+// Exported by Qt GUI; the setter behind QOpenGLContext::globalShareContext(). WebEngine draws
+// through contexts shared with this one, normally made when the application starts.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+
+Q_LOGGING_CATEGORY(lcWebModule, "norvik.webview")
+
+namespace {
+
+using Factory = platform::WebViewFacility *(*)();
+
+// The sharing WebEngine asks for before the application exists, set up on demand instead.
+bool ensureSharedGl()
+{
+    if (QOpenGLContext::globalShareContext())
+        return true;
+    auto *context = new QOpenGLContext(QCoreApplication::instance());
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    if (!context->create()) {
+        qCWarning(lcWebModule) << "no OpenGL context for web views";
+        delete context;
+        return false;
+    }
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qt_gl_set_global_share_context(context);
+    return true;
+}
+
+// One loaded facility per module file, for the life of the program (the library stays loaded).
+platform::WebViewFacility *loadFacility(const QString &path)
+{
+    static std::map<QString, std::unique_ptr<platform::WebViewFacility>> loaded;
+    if (auto it = loaded.find(path); it != loaded.end())
+        return it->second.get();
+    platform::WebViewFacility *facility = nullptr;
+    QLibrary library(path);
+    if (!ensureSharedGl()) {
+        // Remembered as unavailable: trying again would only fail again.
+    } else if (!library.load()) {
+        qCWarning(lcWebModule).noquote() << "web view module not loaded:" << library.errorString();
+    } else if (auto make = reinterpret_cast<Factory>(library.resolve("norvikCreateWebViewFacility"))) {
+        facility = make();
+    } else {
+        qCWarning(lcWebModule) << "web view module has no entry point:" << path;
+    }
+    loaded[path].reset(facility);
+    return facility;
+}
+
+} // namespace
+
+LazyWebViewFacility::LazyWebViewFacility(QString modulePath)
+    : _modulePath(std::move(modulePath))
+{
+}
+
+platform::WebViewHandle *LazyWebViewFacility::create(QObject *parent)
+{
+    auto *facility = loadFacility(_modulePath);
+    return facility ? facility->create(parent) : nullptr;
+}
+
+QString LazyWebViewFacility::defaultModulePath()
+{
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral("libnorvik_webview.so"));
+}
