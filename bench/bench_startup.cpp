@@ -1,6 +1,7 @@
 // Start-up cost: time from process start to the first painted login window, against a bare Qt
-// Widgets window, each in a fresh process; and the resident memory at that point.
-//   bench_startup [runs]        prints the medians and the ratio
+// Widgets window, each in a fresh process; and the resident memory at that point. Where the
+// program itself is built beside the bench, it is measured the same way as users start it.
+//   bench_startup [runs]        prints the medians and the ratios
 
 #include "main.h"
 #include "platform/default_facilities.h"
@@ -10,8 +11,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 #include <algorithm>
@@ -86,6 +89,39 @@ Sample runChild(const QString &self, const QString &mode)
     return {-1, -1};
 }
 
+// The program itself, as users start it (a fresh profile, so the login window): launch to the
+// line it prints once its first screen is painted, and its memory then.
+Sample runProgram(const QString &binary)
+{
+    QTemporaryDir home;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NORVIK_REPORT_FIRST_SCREEN"), QStringLiteral("1"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    p.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    p.start(binary, {});
+    Sample s{-1, -1};
+    QByteArray seen;
+    while (s.ms < 0 && p.waitForReadyRead(30000)) {
+        seen += p.readAllStandardOutput();
+        if (seen.contains("FIRST_SCREEN")) {
+            s.ms = double(clock.nsecsElapsed()) / 1e6;
+            QFile status(QStringLiteral("/proc/%1/status").arg(p.processId()));
+            if (status.open(QIODevice::ReadOnly))
+                for (const QByteArray &line : status.readAll().split('\n'))
+                    if (line.startsWith("VmRSS:"))
+                        s.rss = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        }
+    }
+    p.kill();
+    p.waitForFinished(5000);
+    return s;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -94,7 +130,9 @@ int main(int argc, char **argv)
         return child(argc, argv, QString::fromLatin1(argv[2]));
     QCoreApplication app(argc, argv);
     const int runs = argc >= 2 ? std::max(1, atoi(argv[1])) : 7;
-    QList<double> bare, login, rssBare, rssLogin;
+    const QString program = QStringLiteral(NORVIK_BINARY_DIR "/norvik");
+    const bool hasProgram = QFileInfo(program).isExecutable();
+    QList<double> bare, login, prog, rssBare, rssLogin, rssProg;
     for (int i = 0; i < runs; ++i) {
         const Sample b = runChild(app.applicationFilePath(), QStringLiteral("bare"));
         const Sample l = runChild(app.applicationFilePath(), QStringLiteral("login"));
@@ -102,6 +140,11 @@ int main(int argc, char **argv)
         login << l.ms;
         rssBare << b.rss;
         rssLogin << l.rss;
+        if (hasProgram) {
+            const Sample n = runProgram(program);
+            prog << n.ms;
+            rssProg << n.rss;
+        }
     }
     QTextStream out(stdout);
     out << "runs: " << runs << '\n'
@@ -109,5 +152,11 @@ int main(int argc, char **argv)
         << "login window first paint: " << median(login) << " ms, RSS " << median(rssLogin)
         << " MB\n"
         << "ratio (login / bare): " << median(login) / std::max(1e-9, median(bare)) << '\n';
+    if (hasProgram)
+        out << "the program (" << program << "), login window first paint: " << median(prog)
+            << " ms, RSS " << median(rssProg) << " MB, ratio to bare "
+            << median(prog) / std::max(1e-9, median(bare)) << '\n';
+    else
+        out << "the program is not built here (NORVIK_BUILD_HOST=OFF): not measured\n";
     return 0;
 }

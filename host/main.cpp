@@ -12,8 +12,37 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLoggingCategory>
+#include <QTimer>
+#include <cstdio>
 
 Q_LOGGING_CATEGORY(lcHost, "norvik.host")
+
+namespace {
+
+// For start-up measurements (bench/): once the first screen has painted, one line on standard
+// output, and the program stays until it is stopped.
+class FirstScreenReport final : public QObject {
+public:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::Paint)
+            return false;
+        for (QObject *p = o; p; p = p->parent()) {
+            const QString name = p->objectName();
+            if (name == QLatin1String("LoginPage") || name == QLatin1String("dashboardPage")) {
+                QCoreApplication::instance()->removeEventFilter(this);
+                QTimer::singleShot(0, [] {
+                    std::fputs("FIRST_SCREEN\n", stdout);
+                    std::fflush(stdout);
+                });
+                break;
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -57,6 +86,9 @@ int main(int argc, char *argv[])
     platform::registerNative(makeHostFacilities(&window));
     WindowStateKeeper::install(&window);
     MyApp::start(&window);
+    FirstScreenReport report;
+    if (qEnvironmentVariableIsSet("NORVIK_REPORT_FIRST_SCREEN"))
+        app.installEventFilter(&report);
     window.show();
     return app.exec();
 }
