@@ -2,6 +2,7 @@
 
 #include "api/app_config.h"
 #include "pages/login_state.h"
+#include "theme/app_theme.h"
 #include "widgets/shell/page_stack.h"
 
 #include <QHBoxLayout>
@@ -206,8 +207,11 @@ QWidget *LoginPage::buildStep(int number, const QString &text, QWidget *extra)
 
 void LoginPage::render()
 {
+    // A field in error also takes the red outline, so the eye finds it before its message.
     _instanceError->setText(_state->instanceIdError());
     _instanceError->setVisible(!_state->instanceIdError().isEmpty());
+    ccSetFieldError(_instanceField, !_state->instanceIdError().isEmpty());
     _tokenError->setText(_state->tokenError());
     _tokenError->setVisible(!_state->tokenError().isEmpty());
+    ccSetFieldError(_tokenField, !_state->tokenError().isEmpty());
 }

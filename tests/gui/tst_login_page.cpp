@@ -38,10 +38,11 @@ private Q_SLOTS:
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_COMPARE(errorsShown(), 2);
         tour::shoot(&page, QStringLiteral("login_required"));
-
-        // Typing fills the state; Return in a field presses "Login".
         auto *instance = page.findChild<QLineEdit *>(QStringLiteral("instanceIdField"));
         auto *token = page.findChild<QLineEdit *>(QStringLiteral("tokenField"));
+        QVERIFY(instance->property("ccError").toBool() && token->property("ccError").toBool());
+
+        // Typing fills the state; Return in a field presses "Login".
         QTest::keyClicks(instance, QStringLiteral("abc"));
         QCOMPARE(page.state()->instanceId, QStringLiteral("abc"));
         QCOMPARE(token->echoMode(), QLineEdit::Password);
