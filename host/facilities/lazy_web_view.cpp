@@ -5,7 +5,6 @@
 #include <QLibrary>
 #include <QLoggingCategory>
 #include <QOpenGLContext>
-#include <QPointer>
 #include <map>
 #include <memory>
 
@@ -33,6 +32,8 @@ bool ensureSharedGl()
     }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     qt_gl_set_global_share_context(context);
+    // Goes with the application object; nothing may find it afterwards.
+    QObject::connect(context, &QObject::destroyed, [] { qt_gl_set_global_share_context(nullptr); });
     return true;
 }
 
