@@ -18,16 +18,18 @@ MyApp *gApp = nullptr;
 MyApp *MyApp::start(QMainWindow *window)
 {
     platform::registerApplicationSide();
+    // Asked first: the keychain answers while the theme and the window are being set up.
+    QCoro::Task<bool> loggedIn = SharedService::isLoggedIn();
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
         AppTheme::install(*app);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    gApp = new MyApp(window);
+    gApp = new MyApp(window, std::move(loggedIn));
     return gApp;
 }
 
 MyApp *MyApp::instance() { return gApp; }
 
-MyApp::MyApp(QMainWindow *window) : QObject(window), _window(window)
+MyApp::MyApp(QMainWindow *window, QCoro::Task<bool> loggedIn) : QObject(window), _window(window)
 {
     _pages = new PageStack(window);
     window->setCentralWidget(_pages);
@@ -45,15 +47,14 @@ MyApp::MyApp(QMainWindow *window) : QObject(window), _window(window)
                     host->showNotice(n);
                 }
             });
-    showFirstScreen();
+    showFirstScreen(std::move(loggedIn));
 }
 
-QCoro::Task<> MyApp::showFirstScreen()
+QCoro::Task<> MyApp::showFirstScreen(QCoro::Task<bool> loggedIn)
 {
     QPointer self(this);
-    const bool loggedIn = co_await SharedService::isLoggedIn();
+    const bool in = co_await std::move(loggedIn);
     if (!self)
         co_return;
-    _pages->replaceAll(QString::fromLatin1(loggedIn ? ui::routes::kDashboard
-                                                    : ui::routes::kLogin));
+    _pages->replaceAll(QString::fromLatin1(in ? ui::routes::kDashboard : ui::routes::kLogin));
 }

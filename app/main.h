@@ -24,8 +24,8 @@ public:
     PageStack *pages() const { return _pages; }
 
 private:
-    explicit MyApp(QMainWindow *window);
-    QCoro::Task<> showFirstScreen();
+    MyApp(QMainWindow *window, QCoro::Task<bool> loggedIn);
+    QCoro::Task<> showFirstScreen(QCoro::Task<bool> loggedIn);
 
     QPointer<QMainWindow> _window;
     PageStack *_pages = nullptr;

@@ -1,11 +1,16 @@
-// The window comes back at the size, place and state the user left it in; work a screen puts
-// off until its first frame runs once that frame is up.
+// Start-up: the first screen follows the stored session; the window comes back at the size,
+// place and state the user left it in; work a screen puts off until its first frame runs once
+// that frame is up.
 
+#include "api/app_config.h"
 #include "fake_service.h"
+#include "main.h"
 #include "platform/registry.h"
 #include "widgets/shell/first_paint.h"
+#include "widgets/shell/page_stack.h"
 #include "widgets/shell/window_geometry.h"
 
+#include <QMainWindow>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -55,6 +60,29 @@ private Q_SLOTS:
         auto *keeper = WindowStateKeeper::install(&window);
         QVERIFY(!keeper->restored());
         QCOMPARE(window.size(), QSize(300, 200));
+    }
+
+    void firstScreenFollowsTheStoredSession_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("no session") << false << QStringLiteral("LoginPage");
+        QTest::newRow("stored session") << true << QStringLiteral("dashboardPage");
+    }
+
+    void firstScreenFollowsTheStoredSession()
+    {
+        QFETCH(bool, stored);
+        QFETCH(QString, page);
+        FakeService service;  // the device link screen talks to this, never to a real host
+        AppConfig::setServiceUrl(service.url());
+        if (stored)
+            testsession::set(QStringLiteral("inst"), QStringLiteral("tok"));
+        QMainWindow window;
+        MyApp *app = MyApp::start(&window);
+        window.show();
+        QTRY_VERIFY(app->pages()->currentPage());
+        QCOMPARE(app->pages()->currentPage()->objectName(), page);
     }
 
     void deferredWorkRunsOnceAfterTheFirstFrame()
