@@ -30,7 +30,6 @@ bool ensureSharedGl()
         delete context;
         return false;
     }
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     qt_gl_set_global_share_context(context);
     // Goes with the application object; nothing may find it afterwards.
     QObject::connect(context, &QObject::destroyed, [] { qt_gl_set_global_share_context(nullptr); });
