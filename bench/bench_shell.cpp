@@ -28,41 +28,18 @@
 
 namespace {
 
+using probe::FirstPaint;
 using probe::median;
 using probe::msSinceProcessStart;
+using probe::report;
 using probe::rssMb;
+using probe::runChild;
+using probe::Sample;
 
 constexpr double kRatioBudget = 1.5;
 constexpr double kRssBudgetMb = 120;
 constexpr int kConversations = 1000;
 constexpr int kSettleMs = 1500;
-
-void report(double ms, double rss)
-{
-    QTextStream(stdout) << "RESULT " << ms << ' ' << rss << '\n' << Qt::flush;
-}
-
-class FirstPaint final : public QObject {
-public:
-    FirstPaint(std::function<bool(QObject *)> isTarget, std::function<void()> then)
-        : _isTarget(std::move(isTarget))
-        , _then(std::move(then))
-    {
-    }
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint && !_done && _isTarget(o)) {
-            _done = true;
-            QTimer::singleShot(0, _then);
-        }
-        return false;
-    }
-
-private:
-    std::function<bool(QObject *)> _isTarget;
-    std::function<void()> _then;
-    bool _done = false;
-};
 
 // Loads pages until the inbox holds `count` conversations, then reports the settled memory.
 QCoro::Task<> fillInbox(int count)
@@ -141,30 +118,6 @@ int child(int argc, char **argv, const QString &mode)
         poll->start();
     }
     return app.exec();
-}
-
-struct Sample {
-    double ms = -1;
-    double rss = -1;
-    int loaded = 0;
-};
-
-Sample runChild(const QString &self, const QStringList &args)
-{
-    QProcess p;
-    probe::startTimed(p, self, args);
-    p.waitForFinished(120000);
-    Sample s;
-    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
-        if (line.startsWith("RESULT ")) {
-            const auto parts = line.split(' ');
-            s.ms = parts.value(1).toDouble();
-            s.rss = parts.value(2).toDouble();
-        } else if (line.startsWith("LOADED ")) {
-            s.loaded = line.mid(7).toInt();
-        }
-    }
-    return s;
 }
 
 } // namespace

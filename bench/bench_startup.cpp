@@ -22,37 +22,28 @@
 
 namespace {
 
+using probe::FirstPaint;
 using probe::median;
 using probe::msSinceProcessStart;
 using probe::rssMb;
+using probe::runChild;
+using probe::Sample;
 
-class FirstPaint final : public QObject {
-public:
-    explicit FirstPaint(std::function<bool(QObject *)> isTarget) : _isTarget(std::move(isTarget)) {}
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint && !_done && _isTarget(o)) {
-            _done = true;
-            // Report after the paint completes.
-            QTimer::singleShot(0, [] {
-                QTextStream(stdout) << "RESULT " << msSinceProcessStart() << ' ' << rssMb() << '\n';
-                QCoreApplication::exit(0);
-            });
-        }
-        return false;
-    }
-
-private:
-    std::function<bool(QObject *)> _isTarget;
-    bool _done = false;
-};
+// Reports this process's figures once the first paint `isTarget` accepts is done.
+FirstPaint reportAfterPaint(std::function<bool(QObject *)> isTarget)
+{
+    return FirstPaint(std::move(isTarget), [] {
+        probe::report(msSinceProcessStart(), rssMb());
+        QCoreApplication::exit(0);
+    });
+}
 
 int child(int argc, char **argv, const QString &mode)
 {
     QApplication app(argc, argv);
     if (mode == QLatin1String("bare")) {
         QWidget w;
-        FirstPaint fp([&w](QObject *o) { return o == &w; });
+        FirstPaint fp = reportAfterPaint([&w](QObject *o) { return o == &w; });
         app.installEventFilter(&fp);
         w.resize(1280, 820);
         w.show();
@@ -62,31 +53,14 @@ int child(int argc, char **argv, const QString &mode)
     r.credentialStore = std::make_shared<platform::MemoryCredentialStore>();
     QMainWindow window;
     window.resize(1280, 820);
-    FirstPaint fp([](QObject *o) { return probe::within(o, QStringLiteral("LoginPage")); });
+    FirstPaint fp =
+        reportAfterPaint([](QObject *o) { return probe::within(o, QStringLiteral("LoginPage")); });
     MyApp::start(&window);
     // Installed last, so it sees the paint first and its report is queued ahead of whatever
     // the screen itself starts once it is up.
     app.installEventFilter(&fp);
     window.show();
     return app.exec();
-}
-
-struct Sample {
-    double ms = 0;
-    double rss = 0;
-};
-
-Sample runChild(const QString &self, const QString &mode)
-{
-    QProcess p;
-    probe::startTimed(p, self, {QStringLiteral("--child"), mode});
-    p.waitForFinished(60000);
-    for (const QByteArray &line : p.readAllStandardOutput().split('\n'))
-        if (line.startsWith("RESULT ")) {
-            const auto parts = line.split(' ');
-            return {parts.value(1).toDouble(), parts.value(2).toDouble()};
-        }
-    return {-1, -1};
 }
 
 // The program itself, as users start it (a fresh profile, so the login window): launch to the
@@ -104,17 +78,13 @@ Sample runProgram(const QString &binary)
     QElapsedTimer clock;
     clock.start();
     p.start(binary, {});
-    Sample s{-1, -1};
+    Sample s;
     QByteArray seen;
     while (s.ms < 0 && p.waitForReadyRead(30000)) {
         seen += p.readAllStandardOutput();
         if (seen.contains("FIRST_SCREEN")) {
             s.ms = double(clock.nsecsElapsed()) / 1e6;
-            QFile status(QStringLiteral("/proc/%1/status").arg(p.processId()));
-            if (status.open(QIODevice::ReadOnly))
-                for (const QByteArray &line : status.readAll().split('\n'))
-                    if (line.startsWith("VmRSS:"))
-                        s.rss = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+            s.rss = rssMb(p.processId());
         }
     }
     p.kill();
@@ -134,8 +104,10 @@ int main(int argc, char **argv)
     const bool hasProgram = QFileInfo(program).isExecutable();
     QList<double> bare, login, prog, rssBare, rssLogin, rssProg;
     for (int i = 0; i < runs; ++i) {
-        const Sample b = runChild(app.applicationFilePath(), QStringLiteral("bare"));
-        const Sample l = runChild(app.applicationFilePath(), QStringLiteral("login"));
+        const Sample b = runChild(app.applicationFilePath(), {QStringLiteral("--child"),
+                                                              QStringLiteral("bare")});
+        const Sample l = runChild(app.applicationFilePath(), {QStringLiteral("--child"),
+                                                              QStringLiteral("login")});
         bare << b.ms;
         login << l.ms;
         rssBare << b.rss;

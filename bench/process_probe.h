@@ -5,11 +5,15 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <QEvent>
 #include <QObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTextStream>
+#include <QTimer>
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <unistd.h>
 
 namespace probe {
@@ -52,9 +56,11 @@ inline double msSinceProcessStart()
     return (up - startTicks / double(sysconf(_SC_CLK_TCK))) * 1000.0;
 }
 
-inline double rssMb()
+// Resident memory of this process, or of the process `pid`.
+inline double rssMb(qint64 pid = 0)
 {
-    QFile f(QStringLiteral("/proc/self/status"));
+    QFile f(pid > 0 ? QStringLiteral("/proc/%1/status").arg(pid)
+                    : QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : f.readAll().split('\n'))
@@ -71,6 +77,60 @@ inline bool within(const QObject *o, const QString &name)
         if (o->objectName() == name)
             return true;
     return false;
+}
+
+// Calls `then` on the turn of the event loop after the first paint that `isTarget` accepts.
+class FirstPaint final : public QObject {
+public:
+    FirstPaint(std::function<bool(QObject *)> isTarget, std::function<void()> then)
+        : _isTarget(std::move(isTarget))
+        , _then(std::move(then))
+    {
+    }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && !_done && _isTarget(o)) {
+            _done = true;
+            QTimer::singleShot(0, _then);
+        }
+        return false;
+    }
+
+private:
+    std::function<bool(QObject *)> _isTarget;
+    std::function<void()> _then;
+    bool _done = false;
+};
+
+// What a child process reported: "RESULT <ms> <rss>" and, from some, "LOADED <count>".
+struct Sample {
+    double ms = -1;
+    double rss = -1;
+    int loaded = 0;
+};
+
+inline void report(double ms, double rss)
+{
+    QTextStream(stdout) << "RESULT " << ms << ' ' << rss << '\n' << Qt::flush;
+}
+
+// Runs `self` with `args` to the end and reads what it reported.
+inline Sample runChild(const QString &self, const QStringList &args)
+{
+    QProcess p;
+    startTimed(p, self, args);
+    p.waitForFinished(120000);
+    Sample s;
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("RESULT ")) {
+            const auto parts = line.split(' ');
+            s.ms = parts.value(1).toDouble();
+            s.rss = parts.value(2).toDouble();
+        } else if (line.startsWith("LOADED ")) {
+            s.loaded = line.mid(7).toInt();
+        }
+    }
+    return s;
 }
 
 inline double median(QList<double> v)
