@@ -15,8 +15,7 @@ namespace {
 MyApp *gApp = nullptr;
 }
 
-MyApp *MyApp::start(QMainWindow *window)
-{
+MyApp *MyApp::start(QMainWindow *window) {
     platform::registerApplicationSide();
     // Asked first: the keychain answers while the theme and the window are being set up.
     QCoro::Task<bool> loggedIn = SharedService::isLoggedIn();
@@ -27,10 +26,11 @@ MyApp *MyApp::start(QMainWindow *window)
     return gApp;
 }
 
-MyApp *MyApp::instance() { return gApp; }
+MyApp *MyApp::instance() {
+    return gApp;
+}
 
-MyApp::MyApp(QMainWindow *window, QCoro::Task<bool> loggedIn) : QObject(window), _window(window)
-{
+MyApp::MyApp(QMainWindow *window, QCoro::Task<bool> loggedIn) : QObject(window), _window(window) {
     _pages = new PageStack(window);
     window->setCentralWidget(_pages);
     _host = new WidgetUiHost(window);
@@ -50,8 +50,7 @@ MyApp::MyApp(QMainWindow *window, QCoro::Task<bool> loggedIn) : QObject(window),
     showFirstScreen(std::move(loggedIn));
 }
 
-QCoro::Task<> MyApp::showFirstScreen(QCoro::Task<bool> loggedIn)
-{
+QCoro::Task<> MyApp::showFirstScreen(QCoro::Task<bool> loggedIn) {
     QPointer self(this);
     const bool in = co_await std::move(loggedIn);
     if (!self)

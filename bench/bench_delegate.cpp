@@ -14,25 +14,23 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
 
 constexpr int kRows = 10000;
 const QColor kAccents[] = {AppColors::gold, AppColors::green, AppColors::slate, AppColors::violet,
-                           AppColors::teal, AppColors::pink, AppColors::amber, AppColors::red};
+                           AppColors::teal, AppColors::pink,  AppColors::amber, AppColors::red};
 
 class ContactsModel final : public QAbstractListModel {
 public:
     enum Roles { SelectedRole = Qt::UserRole + 1, PhoneRole, IsGroupRole };
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
+    int rowCount(const QModelIndex &parent = {}) const override {
         return parent.isValid() ? 0 : kRows;
     }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
+    QVariant data(const QModelIndex &index, int role) const override {
         const int r = index.row();
         switch (role) {
         case Qt::DisplayRole:
@@ -48,8 +46,7 @@ public:
             return {};
         }
     }
-    void toggle(int r)
-    {
+    void toggle(int r) {
         _selected[size_t(r)] = !_selected[size_t(r)];
         Q_EMIT dataChanged(index(r), index(r), {SelectedRole});
     }
@@ -61,35 +58,31 @@ private:
 class TileDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &index) const override
-    {
+    void paint(QPainter *p, const QStyleOptionViewItem &opt,
+               const QModelIndex &index) const override {
         const QString name = index.data(Qt::DisplayRole).toString();
         const bool selected = index.data(ContactsModel::SelectedRole).toBool();
         CCTileData d = index.data(ContactsModel::IsGroupRole).toBool()
                            ? CCCheckableListTile::groupData(name, selected)
                            : CCCheckableListTile::contactData(
-                               kAccents[index.row() % 8], name,
-                               index.data(ContactsModel::PhoneRole).toString(), selected);
+                                 kAccents[index.row() % 8], name,
+                                 index.data(ContactsModel::PhoneRole).toString(), selected);
         CCCheckableListTile::paint(p, QRectF(opt.rect).adjusted(12, 0, -12, 0), d);
     }
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
-    {
-        return {360, int(CCCheckableListTile::rowHeight(
-                         CCCheckableListTile::contactData(AppColors::gold, {}, QStringLiteral("1"),
-                                                          false)))};
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override {
+        return {360, int(CCCheckableListTile::rowHeight(CCCheckableListTile::contactData(
+                         AppColors::gold, {}, QStringLiteral("1"), false)))};
     }
 };
 
 // CPU time of this thread: on a shared, busy machine wall time mostly measures the others.
-double threadCpuMs()
-{
+double threadCpuMs() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-double percentile(std::vector<double> v, double p)
-{
+double percentile(std::vector<double> v, double p) {
     if (v.empty())
         return 0;
     std::sort(v.begin(), v.end());
@@ -99,8 +92,7 @@ double percentile(std::vector<double> v, double p)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QApplication app(argc, argv);
     AppTheme::install(app);
     const int frames = argc > 1 ? std::max(10, atoi(argv[1])) : 600;

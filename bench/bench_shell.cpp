@@ -42,8 +42,7 @@ constexpr int kConversations = 1000;
 constexpr int kSettleMs = 1500;
 
 // Loads pages until the inbox holds `count` conversations, then reports the settled memory.
-QCoro::Task<> fillInbox(int count)
-{
+QCoro::Task<> fillInbox(int count) {
     InboxProvider &store = InboxProvider::shared();
     while (store.conversations().size() < count && store.conversations().size() < store.total()) {
         const auto before = store.conversations().size();
@@ -55,8 +54,7 @@ QCoro::Task<> fillInbox(int count)
     }
 }
 
-int child(int argc, char **argv, const QString &mode)
-{
+int child(int argc, char **argv, const QString &mode) {
     QApplication app(argc, argv);
     if (mode == QLatin1String("bare")) {
         QWidget w;
@@ -85,13 +83,12 @@ int child(int argc, char **argv, const QString &mode)
     const QString target = mode == QLatin1String("home") ? QStringLiteral("norvikHomePage")
                                                          : QStringLiteral("dashboardPage");
     const auto onScreen = [target](QObject *o) { return probe::within(o, target); };
-    FirstPaint fp(onScreen,
-                  [memory] {
-                      if (!memory) {
-                          report(msSinceProcessStart(), rssMb());
-                          QCoreApplication::exit(0);
-                      }
-                  });
+    FirstPaint fp(onScreen, [memory] {
+        if (!memory) {
+            report(msSinceProcessStart(), rssMb());
+            QCoreApplication::exit(0);
+        }
+    });
     MyApp::start(&window);
     // Installed last, so it sees the paint first and its report is queued ahead of whatever
     // the screen itself starts once it is up: the frame is flushed by then either way.
@@ -109,8 +106,8 @@ int child(int argc, char **argv, const QString &mode)
                 co_await fillInbox(kConversations);
                 co_await QCoro::sleepFor(std::chrono::milliseconds(kSettleMs));
                 Q_UNUSED(w);
-                QTextStream(stdout) << "LOADED " << InboxProvider::shared().conversations().size()
-                                    << '\n';
+                QTextStream(stdout)
+                    << "LOADED " << InboxProvider::shared().conversations().size() << '\n';
                 report(msSinceProcessStart(), rssMb());
                 QCoreApplication::exit(0);
             }(&window);
@@ -122,15 +119,14 @@ int child(int argc, char **argv, const QString &mode)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (argc >= 3 && QByteArray(argv[1]) == "--child")
         return child(argc, argv, QString::fromLatin1(argv[2]));
     QCoreApplication app(argc, argv);
     const int runs = argc >= 2 ? std::max(1, atoi(argv[1])) : 5;
 
-    SandboxProcess sandbox({QStringLiteral("--linked"), QStringLiteral("--data"),
-                            QStringLiteral("large")});
+    SandboxProcess sandbox(
+        {QStringLiteral("--linked"), QStringLiteral("--data"), QStringLiteral("large")});
     if (!sandbox.start()) {
         QTextStream(stderr) << "sandbox: " << sandbox.errorString() << '\n';
         return 1;
@@ -141,18 +137,18 @@ int main(int argc, char **argv)
     QList<double> bare, link, home, rssBare, rssLink;
     for (int i = 0; i < runs; ++i) {
         const Sample b = runChild(self, {QStringLiteral("--child"), QStringLiteral("bare")});
-        const Sample d = runChild(self, QStringList{QStringLiteral("--child"),
-                                                    QStringLiteral("dashboard")} + session);
-        const Sample h = runChild(self, QStringList{QStringLiteral("--child"),
-                                                    QStringLiteral("home")} + session);
+        const Sample d = runChild(
+            self, QStringList{QStringLiteral("--child"), QStringLiteral("dashboard")} + session);
+        const Sample h = runChild(
+            self, QStringList{QStringLiteral("--child"), QStringLiteral("home")} + session);
         bare << b.ms;
         link << d.ms;
         home << h.ms;
         rssBare << b.rss;
         rssLink << d.rss;
     }
-    const Sample m = runChild(self, QStringList{QStringLiteral("--child"), QStringLiteral("memory")}
-                                        + session);
+    const Sample m =
+        runChild(self, QStringList{QStringLiteral("--child"), QStringLiteral("memory")} + session);
 
     const double ratio = median(link) / std::max(1e-9, median(bare));
     QTextStream out(stdout);

@@ -30,16 +30,14 @@ using probe::runChild;
 using probe::Sample;
 
 // Reports this process's figures once the first paint `isTarget` accepts is done.
-FirstPaint reportAfterPaint(std::function<bool(QObject *)> isTarget)
-{
+FirstPaint reportAfterPaint(std::function<bool(QObject *)> isTarget) {
     return FirstPaint(std::move(isTarget), [] {
         probe::report(msSinceProcessStart(), rssMb());
         QCoreApplication::exit(0);
     });
 }
 
-int child(int argc, char **argv, const QString &mode)
-{
+int child(int argc, char **argv, const QString &mode) {
     QApplication app(argc, argv);
     if (mode == QLatin1String("bare")) {
         QWidget w;
@@ -65,8 +63,7 @@ int child(int argc, char **argv, const QString &mode)
 
 // The program itself, as users start it (a fresh profile, so the login window): launch to the
 // line it prints once its first screen is painted, and its memory then.
-Sample runProgram(const QString &binary)
-{
+Sample runProgram(const QString &binary) {
     QTemporaryDir home;
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -94,8 +91,7 @@ Sample runProgram(const QString &binary)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (argc >= 3 && QByteArray(argv[1]) == "--child")
         return child(argc, argv, QString::fromLatin1(argv[2]));
     QCoreApplication app(argc, argv);
@@ -104,10 +100,10 @@ int main(int argc, char **argv)
     const bool hasProgram = QFileInfo(program).isExecutable();
     QList<double> bare, login, prog, rssBare, rssLogin, rssProg;
     for (int i = 0; i < runs; ++i) {
-        const Sample b = runChild(app.applicationFilePath(), {QStringLiteral("--child"),
-                                                              QStringLiteral("bare")});
-        const Sample l = runChild(app.applicationFilePath(), {QStringLiteral("--child"),
-                                                              QStringLiteral("login")});
+        const Sample b = runChild(app.applicationFilePath(),
+                                  {QStringLiteral("--child"), QStringLiteral("bare")});
+        const Sample l = runChild(app.applicationFilePath(),
+                                  {QStringLiteral("--child"), QStringLiteral("login")});
         bare << b.ms;
         login << l.ms;
         rssBare << b.rss;

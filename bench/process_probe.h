@@ -3,9 +3,9 @@
 // memory, and the median of repeated runs.
 
 #include <QByteArray>
+#include <QEvent>
 #include <QFile>
 #include <QList>
-#include <QEvent>
 #include <QObject>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -20,16 +20,14 @@ namespace probe {
 
 constexpr char kLaunchVar[] = "NORVIK_BENCH_LAUNCH_NS";
 
-inline qint64 realtimeNs()
-{
+inline qint64 realtimeNs() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
 // Starts `self` with `args`, telling it when it was launched (see msSinceProcessStart).
-inline void startTimed(QProcess &p, const QString &self, const QStringList &args)
-{
+inline void startTimed(QProcess &p, const QString &self, const QStringList &args) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kLaunchVar), QString::number(realtimeNs()));
     p.setProcessEnvironment(env);
@@ -38,8 +36,7 @@ inline void startTimed(QProcess &p, const QString &self, const QStringList &args
 
 // Milliseconds since this process was launched: from the launch time its parent passed (to the
 // microsecond, fork and exec included), else from the kernel's record of its start (10 ms ticks).
-inline double msSinceProcessStart()
-{
+inline double msSinceProcessStart() {
     bool ok = false;
     const qint64 launched = qEnvironmentVariable(kLaunchVar).toLongLong(&ok);
     if (ok && launched > 0)
@@ -51,14 +48,13 @@ inline double msSinceProcessStart()
         return -1;
     const QByteArray s = stat.readAll();
     const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
-    const double startTicks = fields.value(19).toDouble();  // field 22 overall
+    const double startTicks = fields.value(19).toDouble(); // field 22 overall
     const double up = uptime.readAll().split(' ').value(0).toDouble();
     return (up - startTicks / double(sysconf(_SC_CLK_TCK))) * 1000.0;
 }
 
 // Resident memory of this process, or of the process `pid`.
-inline double rssMb(qint64 pid = 0)
-{
+inline double rssMb(qint64 pid = 0) {
     QFile f(pid > 0 ? QStringLiteral("/proc/%1/status").arg(pid)
                     : QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
@@ -71,8 +67,7 @@ inline double rssMb(qint64 pid = 0)
 
 // Whether `o` is the object named `name` or lies inside it: a screen's first frame may paint
 // only its children when they cover it.
-inline bool within(const QObject *o, const QString &name)
-{
+inline bool within(const QObject *o, const QString &name) {
     for (; o; o = o->parent())
         if (o->objectName() == name)
             return true;
@@ -83,12 +78,8 @@ inline bool within(const QObject *o, const QString &name)
 class FirstPaint final : public QObject {
 public:
     FirstPaint(std::function<bool(QObject *)> isTarget, std::function<void()> then)
-        : _isTarget(std::move(isTarget))
-        , _then(std::move(then))
-    {
-    }
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
+        : _isTarget(std::move(isTarget)), _then(std::move(then)) {}
+    bool eventFilter(QObject *o, QEvent *e) override {
         if (e->type() == QEvent::Paint && !_done && _isTarget(o)) {
             _done = true;
             QTimer::singleShot(0, _then);
@@ -109,14 +100,12 @@ struct Sample {
     int loaded = 0;
 };
 
-inline void report(double ms, double rss)
-{
+inline void report(double ms, double rss) {
     QTextStream(stdout) << "RESULT " << ms << ' ' << rss << '\n' << Qt::flush;
 }
 
 // Runs `self` with `args` to the end and reads what it reported.
-inline Sample runChild(const QString &self, const QStringList &args)
-{
+inline Sample runChild(const QString &self, const QStringList &args) {
     QProcess p;
     startTimed(p, self, args);
     p.waitForFinished(120000);
@@ -133,8 +122,7 @@ inline Sample runChild(const QString &self, const QStringList &args)
     return s;
 }
 
-inline double median(QList<double> v)
-{
+inline double median(QList<double> v) {
     std::sort(v.begin(), v.end());
     return v.isEmpty() ? 0 : v[v.size() / 2];
 }

@@ -1,8 +1,8 @@
 // The host program: the application object, the main window and the native side of the
 // platform facilities. Everything else lives in the application library.
 
-#include "facilities/desktop_facilities.h"
 #include "main.h"
+#include "facilities/desktop_facilities.h"
 #include "main_window.h"
 
 #include "api/app_config.h"
@@ -23,8 +23,7 @@ namespace {
 // output, and the program stays until it is stopped.
 class FirstScreenReport final : public QObject {
 public:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
+    bool eventFilter(QObject *o, QEvent *e) override {
         if (e->type() != QEvent::Paint)
             return false;
         for (QObject *p = o; p; p = p->parent()) {
@@ -44,8 +43,7 @@ public:
 
 } // namespace
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     QCoreApplication::setOrganizationName(QStringLiteral("Norvik"));
     QCoreApplication::setApplicationName(QStringLiteral("Norvik"));
     QCoreApplication::setApplicationVersion(QStringLiteral(NORVIK_VERSION));

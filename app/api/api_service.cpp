@@ -28,14 +28,12 @@ std::chrono::milliseconds gTransferIdleLimit = kDefaultTransferIdleLimit;
 constexpr qint64 kDefaultAnswerSizeLimit = 256LL * 1024 * 1024;
 qint64 gAnswerSizeLimit = kDefaultAnswerSizeLimit;
 
-bool isUnreserved(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
-        || c == '.' || c == '_' || c == '~';
+bool isUnreserved(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
 }
 
-QByteArray hexEscape(uchar c)
-{
+QByteArray hexEscape(uchar c) {
     static const char hex[] = "0123456789ABCDEF";
     QByteArray out("%");
     out += hex[c >> 4];
@@ -45,8 +43,7 @@ QByteArray hexEscape(uchar c)
 
 // One path segment: everything but the unreserved characters escaped, so "/", "?" or "#" in an
 // identifier stay inside it.
-QByteArray encodeSegment(const QString &segment)
-{
+QByteArray encodeSegment(const QString &segment) {
     const QByteArray utf8 = segment.toUtf8();
     QByteArray out;
     out.reserve(utf8.size());
@@ -61,14 +58,12 @@ QByteArray encodeSegment(const QString &segment)
 
 // "." and ".." cannot be sent as names (addresses normalise them away, moving up the path), and
 // an empty segment may be collapsed by the service into its parent.
-bool isAddressableSegment(const QString &segment)
-{
+bool isAddressableSegment(const QString &segment) {
     return !segment.isEmpty() && segment != QLatin1String(".") && segment != QLatin1String("..");
 }
 
 // A query key or value as a form would send it: UTF-8, space as "+".
-QByteArray encodeQueryPart(const QString &s)
-{
+QByteArray encodeQueryPart(const QString &s) {
     const QByteArray utf8 = s.toUtf8();
     QByteArray out;
     out.reserve(utf8.size());
@@ -83,8 +78,7 @@ QByteArray encodeQueryPart(const QString &s)
     return out;
 }
 
-QByteArray encodeQuery(const QList<std::pair<QString, QString>> &query)
-{
+QByteArray encodeQuery(const QList<std::pair<QString, QString>> &query) {
     QByteArray out;
     for (const auto &[key, value] : query) {
         if (!out.isEmpty())
@@ -96,8 +90,7 @@ QByteArray encodeQuery(const QList<std::pair<QString, QString>> &query)
     return out;
 }
 
-bool isSecretKey(const QByteArray &encodedKey)
-{
+bool isSecretKey(const QByteArray &encodedKey) {
     QByteArray k = encodedKey;
     k.replace('+', ' ');
     const QByteArray decoded = QByteArray::fromPercentEncoding(k);
@@ -106,8 +99,7 @@ bool isSecretKey(const QByteArray &encodedKey)
 
 // Aborts a reply once no bytes have moved for the idle limit (any progress restarts the clock),
 // or once its answer grows past the size limit.
-void watchTransfer(QNetworkReply *reply)
-{
+void watchTransfer(QNetworkReply *reply) {
     const qint64 sizeLimit = gAnswerSizeLimit;
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [reply, sizeLimit](qint64 received, qint64 total) {
@@ -133,8 +125,7 @@ void watchTransfer(QNetworkReply *reply)
 }
 
 // An answer the service actually sent; nothing for connection failures and aborted transfers.
-std::optional<apiinternal::Answer> collect(QNetworkReply *reply)
-{
+std::optional<apiinternal::Answer> collect(QNetworkReply *reply) {
     if (!reply)
         return std::nullopt;
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -158,18 +149,17 @@ std::optional<apiinternal::Answer> collect(QNetworkReply *reply)
     return a;
 }
 
-QString lastSegment(const QString &path)
-{
+QString lastSegment(const QString &path) {
     QString p = path;
     while (p.endsWith(QLatin1Char('/')) || p.endsWith(QLatin1Char('\\')))
         p.chop(1);
-    const qsizetype slash = std::max(p.lastIndexOf(QLatin1Char('/')), p.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype slash =
+        std::max(p.lastIndexOf(QLatin1Char('/')), p.lastIndexOf(QLatin1Char('\\')));
     return p.mid(slash + 1);
 }
 
 // A header parameter value in quotes; quotes and line breaks cannot end the header early.
-QByteArray quotedParam(const QString &value)
-{
+QByteArray quotedParam(const QString &value) {
     QByteArray v = value.toUtf8();
     v.replace('\r', "").replace('\n', "").replace('"', "%22");
     return '"' + v + '"';
@@ -179,15 +169,13 @@ QByteArray quotedParam(const QString &value)
 
 // ---- shared client ----
 
-QNetworkAccessManager &APIService::client()
-{
+QNetworkAccessManager &APIService::client() {
     // Created on first use and kept for the life of the program.
     static auto *manager = new QNetworkAccessManager;
     return *manager;
 }
 
-ResultMap APIService::_decodeResponse(QNetworkReply *reply)
-{
+ResultMap APIService::_decodeResponse(QNetworkReply *reply) {
     if (!reply)
         return _networkError();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -197,10 +185,11 @@ ResultMap APIService::_decodeResponse(QNetworkReply *reply)
     return apidecode::decodeBody(status, contentType, reply->readAll());
 }
 
-ResultMap APIService::_networkError() { return result::networkError(); }
+ResultMap APIService::_networkError() {
+    return result::networkError();
+}
 
-QString APIService::getMimeType(const QString &path)
-{
+QString APIService::getMimeType(const QString &path) {
     static const QString kFallback = QStringLiteral("application/octet-stream");
     const QString name = lastSegment(path);
     if (!name.contains(QLatin1Char('.')))
@@ -212,8 +201,7 @@ QString APIService::getMimeType(const QString &path)
 }
 
 QUrl APIService::buildUrl(const QStringList &segments,
-                          const QList<std::pair<QString, QString>> &query)
-{
+                          const QList<std::pair<QString, QString>> &query) {
     for (const QString &segment : segments) {
         if (!isAddressableSegment(segment)) {
             qCDebug(lcApi) << "refusing an address with an empty or dot segment";
@@ -237,8 +225,7 @@ QUrl APIService::buildUrl(const QStringList &segments,
     return url;
 }
 
-QString APIService::redacted(const QUrl &url)
-{
+QString APIService::redacted(const QUrl &url) {
     QUrl copy = url;
     copy.setUserInfo(QString());
     if (!copy.hasQuery())
@@ -254,15 +241,15 @@ QString APIService::redacted(const QUrl &url)
     return copy.toString(QUrl::FullyEncoded);
 }
 
-void APIService::setTransferIdleLimit(std::chrono::milliseconds limit)
-{
+void APIService::setTransferIdleLimit(std::chrono::milliseconds limit) {
     gTransferIdleLimit = limit.count() > 0 ? limit : kDefaultTransferIdleLimit;
 }
 
-std::chrono::milliseconds APIService::transferIdleLimit() { return gTransferIdleLimit; }
+std::chrono::milliseconds APIService::transferIdleLimit() {
+    return gTransferIdleLimit;
+}
 
-void APIService::setAnswerSizeLimit(qint64 bytes)
-{
+void APIService::setAnswerSizeLimit(qint64 bytes) {
     gAnswerSizeLimit = bytes > 0 ? bytes : kDefaultAnswerSizeLimit;
 }
 
@@ -270,8 +257,7 @@ void APIService::setAnswerSizeLimit(qint64 bytes)
 
 namespace apiinternal {
 
-QCoro::Task<std::optional<Session>> session()
-{
+QCoro::Task<std::optional<Session>> session() {
     const std::optional<QJsonObject> details = co_await SharedService::loginDetails();
     if (!details)
         co_return std::nullopt;
@@ -281,8 +267,7 @@ QCoro::Task<std::optional<Session>> session()
     co_return s;
 }
 
-QByteArray jsonText(const QJsonValue &value)
-{
+QByteArray jsonText(const QJsonValue &value) {
     // Wrapping in an array lets QJsonDocument write any value, including texts and numbers.
     QJsonArray wrapper;
     wrapper.append(value);
@@ -290,8 +275,7 @@ QByteArray jsonText(const QJsonValue &value)
     return text.mid(1, text.size() - 2);
 }
 
-JsonBody &JsonBody::add(const QString &key, const QJsonValue &value)
-{
+JsonBody &JsonBody::add(const QString &key, const QJsonValue &value) {
     if (!_members.isEmpty())
         _members += ',';
     _members += jsonText(key);
@@ -300,25 +284,24 @@ JsonBody &JsonBody::add(const QString &key, const QJsonValue &value)
     return *this;
 }
 
-QByteArray JsonBody::bytes() const { return '{' + _members + '}'; }
+QByteArray JsonBody::bytes() const {
+    return '{' + _members + '}';
+}
 
-QStringList instancePath(const Session &s, const QStringList &rest)
-{
+QStringList instancePath(const Session &s, const QStringList &rest) {
     QStringList segments{s.instanceId};
     segments += rest;
     return segments;
 }
 
-Query withToken(const Session &s, Query query)
-{
+Query withToken(const Session &s, Query query) {
     query.append({QStringLiteral("token"), s.token});
     return query;
 }
 
 namespace {
 
-QCoro::Task<std::optional<Answer>> finish(QNetworkReply *reply)
-{
+QCoro::Task<std::optional<Answer>> finish(QNetworkReply *reply) {
     QPointer<QNetworkReply> guard(reply);
     watchTransfer(reply);
     co_await reply;
@@ -336,8 +319,7 @@ QCoro::Task<std::optional<Answer>> finish(QNetworkReply *reply)
 
 } // namespace
 
-QCoro::Task<std::optional<Answer>> send(Request request)
-{
+QCoro::Task<std::optional<Answer>> send(Request request) {
     if (request.url.isEmpty())
         co_return std::nullopt;
     QNetworkRequest req(request.url);
@@ -363,8 +345,7 @@ QCoro::Task<std::optional<Answer>> send(Request request)
     co_return co_await finish(reply);
 }
 
-QCoro::Task<std::optional<Answer>> sendMultipart(QUrl url, QHttpMultiPart *form)
-{
+QCoro::Task<std::optional<Answer>> sendMultipart(QUrl url, QHttpMultiPart *form) {
     if (url.isEmpty()) {
         delete form;
         co_return std::nullopt;
@@ -376,8 +357,7 @@ QCoro::Task<std::optional<Answer>> sendMultipart(QUrl url, QHttpMultiPart *form)
     co_return co_await finish(reply);
 }
 
-QCoro::Task<ResultMap> fetchMap(Request request)
-{
+QCoro::Task<ResultMap> fetchMap(Request request) {
     const std::optional<Answer> answer = co_await send(std::move(request));
     if (!answer)
         co_return APIService::_networkError();
@@ -385,8 +365,7 @@ QCoro::Task<ResultMap> fetchMap(Request request)
 }
 
 QCoro::Task<ResultMap> instanceRequest(QByteArray method, QStringList rest, Query query,
-                                       ContentType type, std::optional<QByteArray> body)
-{
+                                       ContentType type, std::optional<QByteArray> body) {
     const auto s = co_await session();
     if (!s)
         co_return APIService::_networkError();
@@ -398,31 +377,26 @@ QCoro::Task<ResultMap> instanceRequest(QByteArray method, QStringList rest, Quer
     co_return co_await fetchMap(std::move(request));
 }
 
-QCoro::Task<ResultMap> getMap(QStringList rest, Query query)
-{
+QCoro::Task<ResultMap> getMap(QStringList rest, Query query) {
     return instanceRequest("GET", std::move(rest), std::move(query), ContentType::None,
                            std::nullopt);
 }
 
 // POST with an empty body and no content type.
-QCoro::Task<ResultMap> postEmpty(QStringList rest)
-{
+QCoro::Task<ResultMap> postEmpty(QStringList rest) {
     return instanceRequest("POST", std::move(rest), {}, ContentType::None, QByteArray());
 }
 
-QCoro::Task<ResultMap> deleteMap(QStringList rest)
-{
+QCoro::Task<ResultMap> deleteMap(QStringList rest) {
     return instanceRequest("DELETE", std::move(rest), {}, ContentType::None, std::nullopt);
 }
 
-QCoro::Task<ResultMap> sendJson(QByteArray method, QStringList rest, QByteArray body, Query query)
-{
+QCoro::Task<ResultMap> sendJson(QByteArray method, QStringList rest, QByteArray body, Query query) {
     return instanceRequest(method, std::move(rest), std::move(query), ContentType::JsonUtf8,
                            std::move(body));
 }
 
-QCoro::Task<ResultMap> postForm(QStringList rest, Query query, std::shared_ptr<Form> form)
-{
+QCoro::Task<ResultMap> postForm(QStringList rest, Query query, std::shared_ptr<Form> form) {
     const auto s = co_await session();
     if (!s)
         co_return APIService::_networkError();
@@ -435,18 +409,18 @@ QCoro::Task<ResultMap> postForm(QStringList rest, Query query, std::shared_ptr<F
 
 Form::Form() : _form(new QHttpMultiPart(QHttpMultiPart::FormDataType)) {}
 
-Form::~Form() { delete _form; }
+Form::~Form() {
+    delete _form;
+}
 
-void Form::addField(const QString &name, const QString &value)
-{
+void Form::addField(const QString &name, const QString &value) {
     QHttpPart part;
     part.setRawHeader("Content-Disposition", "form-data; name=" + quotedParam(name));
     part.setBody(value.toUtf8());
     _form->append(part);
 }
 
-bool Form::addFile(const QString &name, const QString &path, bool lowerCaseType)
-{
+bool Form::addFile(const QString &name, const QString &path, bool lowerCaseType) {
     auto *file = new QFile(path, _form);
     if (!file->open(QIODevice::ReadOnly)) {
         qCDebug(lcApi) << "cannot open upload" << file->errorString();
@@ -462,16 +436,15 @@ bool Form::addFile(const QString &name, const QString &path, bool lowerCaseType)
         minor = minor.toLower();
     }
     QHttpPart part;
-    part.setRawHeader("Content-Disposition", "form-data; name=" + quotedParam(name)
-                                                 + "; filename=" + quotedParam(lastSegment(path)));
+    part.setRawHeader("Content-Disposition", "form-data; name=" + quotedParam(name) +
+                                                 "; filename=" + quotedParam(lastSegment(path)));
     part.setRawHeader("Content-Type", (major + QLatin1Char('/') + minor).toUtf8());
     part.setBodyDevice(file);
     _form->append(part);
     return true;
 }
 
-QHttpMultiPart *Form::release()
-{
+QHttpMultiPart *Form::release() {
     QHttpMultiPart *form = _form;
     _form = nullptr;
     return form;

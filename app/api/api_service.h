@@ -95,20 +95,19 @@ public:
     [[nodiscard]] static QString igIdempotencyKey(const QString &text);
 
     // ---- sending ----
-    [[nodiscard]] static QCoro::Task<QString> sendMessage(QString recipients, QString message,
-                                                          int intervalTime = 2,
-                                                          bool isGroupTab = false);
+    [[nodiscard]] static QCoro::Task<QString>
+    sendMessage(QString recipients, QString message, int intervalTime = 2, bool isGroupTab = false);
     [[nodiscard]] static QCoro::Task<QString> sendMessageAttachment(QString recipients,
                                                                     QString caption,
-                                                                    QString filePath,
-                                                                    int interval,
+                                                                    QString filePath, int interval,
                                                                     bool isGroupTab = false);
     [[nodiscard]] static QCoro::Task<bool>
     addScheduleMessage(QString recurrence, QString timezone, QStringList recipients,
                        QString message, QList<FileAttachment> attachments, bool isGroup);
-    [[nodiscard]] static QCoro::Task<ResultMap>
-    previewCampaign(std::optional<QString> caption, bool hasMedia, QString message,
-                    QString messageType, QStringList recipients);
+    [[nodiscard]] static QCoro::Task<ResultMap> previewCampaign(std::optional<QString> caption,
+                                                                bool hasMedia, QString message,
+                                                                QString messageType,
+                                                                QStringList recipients);
     [[nodiscard]] static QCoro::Task<ResultMap> sendToContactGroup(QString groupId,
                                                                    QString message);
     [[nodiscard]] static QCoro::Task<ResultMap>
@@ -116,8 +115,7 @@ public:
 
     // ---- campaigns ----
     [[nodiscard]] static QCoro::Task<ResultMap> listCampaigns();
-    [[nodiscard]] static QCoro::Task<ResultMap> campaignAction(QString campaignId,
-                                                               QString action);
+    [[nodiscard]] static QCoro::Task<ResultMap> campaignAction(QString campaignId, QString action);
 
     // ---- contacts, WhatsApp groups, contact groups ----
     [[nodiscard]] static QCoro::Task<ListResult> getContacts();
@@ -128,9 +126,8 @@ public:
     [[nodiscard]] static QCoro::Task<ResultMap>
     createContactGroup(QString description, QString name,
                        std::optional<QString> numbers = std::nullopt);
-    [[nodiscard]] static QCoro::Task<ResultMap> updateContactGroup(QString groupId,
-                                                                   QString description,
-                                                                   QString name);
+    [[nodiscard]] static QCoro::Task<ResultMap>
+    updateContactGroup(QString groupId, QString description, QString name);
     [[nodiscard]] static QCoro::Task<ResultMap> deleteContactGroup(QString groupId);
     [[nodiscard]] static QCoro::Task<ResultMap> addGroupMembers(QString groupId, QString numbers);
     [[nodiscard]] static QCoro::Task<ResultMap> removeGroupMembers(QString groupId,
@@ -145,8 +142,7 @@ public:
     [[nodiscard]] static QCoro::Task<ResultMap> deleteKnowledgeItem(QString itemId);
     [[nodiscard]] static QCoro::Task<ResultMap> uploadKnowledgeImage(QString itemId,
                                                                      QString filePath);
-    [[nodiscard]] static QCoro::Task<ResultMap> deleteKnowledgeImage(QString itemId,
-                                                                     QString key);
+    [[nodiscard]] static QCoro::Task<ResultMap> deleteKnowledgeImage(QString itemId, QString key);
     [[nodiscard]] static QCoro::Task<ResultMap> testAi(QString question);
     [[nodiscard]] static QCoro::Task<ResultMap> getCompanyProfile();
     [[nodiscard]] static QCoro::Task<ResultMap> saveCompanyProfile(QJsonObject profile);
@@ -154,12 +150,11 @@ public:
     // ---- analytics and webhook ----
     [[nodiscard]] static QCoro::Task<ResultMap> getAnalyticsSummary(QString from, QString to);
     [[nodiscard]] static QCoro::Task<ResultMap> getWebhookUrl();
-    [[nodiscard]] static QCoro::Task<ResultMap>
-    setWebhookUrl(std::optional<QString> webhookUrl);
+    [[nodiscard]] static QCoro::Task<ResultMap> setWebhookUrl(std::optional<QString> webhookUrl);
 
     // ---- requests screens build themselves: GET/DELETE with `tokenId`, read raw ----
     struct RawResponse {
-        int status = 0;       // 0 when no answer came
+        int status = 0; // 0 when no answer came
         QByteArray body;
         QString contentType;
         [[nodiscard]] bool answered() const { return status != 0; }

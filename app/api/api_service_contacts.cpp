@@ -14,32 +14,28 @@ const QString kContactGroups = QStringLiteral("contact-groups");
 constexpr qsizetype kContactCap = 2000;
 constexpr qsizetype kContactPageMax = 100;
 
-QJsonArray textArray(const QStringList &texts)
-{
+QJsonArray textArray(const QStringList &texts) {
     QJsonArray out;
     for (const QString &t : texts)
         out.append(t);
     return out;
 }
 
-ListResult listOf(QJsonArray items)
-{
+ListResult listOf(QJsonArray items) {
     ListResult r;
     r.kind = ListResult::Kind::List;
     r.items = std::move(items);
     return r;
 }
 
-ListResult nothing()
-{
+ListResult nothing() {
     ListResult r;
     r.kind = ListResult::Kind::Nothing;
     return r;
 }
 
 // `total` as the service sent it: an integer as is, anything else through its text form.
-std::optional<qint64> totalOf(const QJsonValue &v)
-{
+std::optional<qint64> totalOf(const QJsonValue &v) {
     if (const auto n = json::intFromNumber(v))
         return n;
     QString text;
@@ -56,16 +52,15 @@ std::optional<qint64> totalOf(const QJsonValue &v)
 
 } // namespace
 
-QCoro::Task<ListResult> APIService::getContacts()
-{
+QCoro::Task<ListResult> APIService::getContacts() {
     const auto s = co_await session();
     if (!s)
         co_return ListResult{};
     QJsonArray held;
     int page = 1;
     while (held.size() < kContactCap) {
-        const qsizetype pageSize = std::clamp(kContactCap - held.size(), qsizetype(1),
-                                              kContactPageMax);
+        const qsizetype pageSize =
+            std::clamp(kContactCap - held.size(), qsizetype(1), kContactPageMax);
         Query query{{QStringLiteral("pageSize"), QString::number(pageSize)},
                     {QStringLiteral("page"), QString::number(page)},
                     {QStringLiteral("instanceId"), s->instanceId},
@@ -95,8 +90,7 @@ QCoro::Task<ListResult> APIService::getContacts()
     co_return listOf(held);
 }
 
-QCoro::Task<ListResult> APIService::getGroups()
-{
+QCoro::Task<ListResult> APIService::getGroups() {
     const auto s = co_await session();
     if (!s)
         co_return ListResult{};
@@ -120,30 +114,26 @@ QCoro::Task<ListResult> APIService::getGroups()
     co_return listOf(groups.toArray());
 }
 
-QCoro::Task<ResultMap> APIService::reputationBands(QStringList phones)
-{
+QCoro::Task<ResultMap> APIService::reputationBands(QStringList phones) {
     QStringList rest{QStringLiteral("contacts"), QStringLiteral("reputation")};
     QByteArray body = JsonBody().add(QStringLiteral("phones"), textArray(phones)).bytes();
     co_return co_await sendJson("POST", std::move(rest), std::move(body));
 }
 
-QCoro::Task<ResultMap> APIService::listContactGroups(int page)
-{
+QCoro::Task<ResultMap> APIService::listContactGroups(int page) {
     Query query{{QStringLiteral("page"), QString::number(page)},
                 {QStringLiteral("pageSize"), QStringLiteral("50")}};
     QStringList rest{kContactGroups};
     co_return co_await getMap(std::move(rest), std::move(query));
 }
 
-QCoro::Task<ResultMap> APIService::getContactGroup(QString groupId)
-{
+QCoro::Task<ResultMap> APIService::getContactGroup(QString groupId) {
     QStringList rest{kContactGroups, groupId};
     co_return co_await getMap(std::move(rest));
 }
 
 QCoro::Task<ResultMap> APIService::createContactGroup(QString description, QString name,
-                                                      std::optional<QString> numbers)
-{
+                                                      std::optional<QString> numbers) {
     JsonBody body;
     body.add(QStringLiteral("name"), name).add(QStringLiteral("description"), description);
     if (numbers)
@@ -153,8 +143,7 @@ QCoro::Task<ResultMap> APIService::createContactGroup(QString description, QStri
 }
 
 QCoro::Task<ResultMap> APIService::updateContactGroup(QString groupId, QString description,
-                                                      QString name)
-{
+                                                      QString name) {
     QByteArray body = JsonBody()
                           .add(QStringLiteral("name"), name)
                           .add(QStringLiteral("description"), description)
@@ -163,21 +152,18 @@ QCoro::Task<ResultMap> APIService::updateContactGroup(QString groupId, QString d
     co_return co_await sendJson("PUT", std::move(rest), std::move(body));
 }
 
-QCoro::Task<ResultMap> APIService::deleteContactGroup(QString groupId)
-{
+QCoro::Task<ResultMap> APIService::deleteContactGroup(QString groupId) {
     QStringList rest{kContactGroups, groupId};
     co_return co_await deleteMap(std::move(rest));
 }
 
-QCoro::Task<ResultMap> APIService::addGroupMembers(QString groupId, QString numbers)
-{
+QCoro::Task<ResultMap> APIService::addGroupMembers(QString groupId, QString numbers) {
     QByteArray body = JsonBody().add(QStringLiteral("numbers"), numbers).bytes();
     QStringList rest{kContactGroups, groupId, QStringLiteral("members")};
     co_return co_await sendJson("POST", std::move(rest), std::move(body));
 }
 
-QCoro::Task<ResultMap> APIService::removeGroupMembers(QString groupId, QStringList numbers)
-{
+QCoro::Task<ResultMap> APIService::removeGroupMembers(QString groupId, QStringList numbers) {
     QByteArray body = JsonBody().add(QStringLiteral("numbers"), textArray(numbers)).bytes();
     QStringList rest{kContactGroups, groupId, QStringLiteral("members")};
     co_return co_await sendJson("DELETE", std::move(rest), std::move(body));

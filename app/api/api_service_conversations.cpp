@@ -18,15 +18,13 @@ struct IgCredentials {
     QString instanceId;
     QString token;
 };
-IgCredentials &igCache()
-{
+IgCredentials &igCache() {
     static IgCredentials cache;
     return cache;
 }
 
 QByteArray resolveBody(const QString &action, const QString &aiRequestId,
-                       const std::optional<QString> &finalText)
-{
+                       const std::optional<QString> &finalText) {
     JsonBody body;
     body.add(QStringLiteral("action"), action).add(QStringLiteral("aiRequestId"), aiRequestId);
     if (finalText)
@@ -35,8 +33,7 @@ QByteArray resolveBody(const QString &action, const QString &aiRequestId,
 }
 
 // A stable 32-bit FNV-1a over the text's UTF-16 code units.
-quint32 textHash(const QString &text)
-{
+quint32 textHash(const QString &text) {
     quint32 h = 2166136261u;
     for (const QChar c : text) {
         h ^= c.unicode();
@@ -49,8 +46,7 @@ quint32 textHash(const QString &text)
 
 // ---- WhatsApp ----
 
-QCoro::Task<ResultMap> APIService::getConversations(QString filter, int page)
-{
+QCoro::Task<ResultMap> APIService::getConversations(QString filter, int page) {
     Query query{{QStringLiteral("page"), QString::number(page)},
                 {QStringLiteral("pageSize"), QStringLiteral("25")},
                 {QStringLiteral("filter"), filter}};
@@ -58,27 +54,23 @@ QCoro::Task<ResultMap> APIService::getConversations(QString filter, int page)
     co_return co_await getMap(std::move(rest), std::move(query));
 }
 
-QCoro::Task<ResultMap> APIService::getConversationThread(QString customerPhone)
-{
+QCoro::Task<ResultMap> APIService::getConversationThread(QString customerPhone) {
     Query query{{QStringLiteral("limit"), QStringLiteral("50")}};
     QStringList rest{kConversations, customerPhone, QStringLiteral("thread")};
     co_return co_await getMap(std::move(rest), std::move(query));
 }
 
-QCoro::Task<ResultMap> APIService::markConversationRead(QString customerPhone)
-{
+QCoro::Task<ResultMap> APIService::markConversationRead(QString customerPhone) {
     QStringList rest{kConversations, customerPhone, QStringLiteral("read")};
     co_return co_await postEmpty(std::move(rest));
 }
 
-QCoro::Task<ResultMap> APIService::deleteConversation(QString customerPhone)
-{
+QCoro::Task<ResultMap> APIService::deleteConversation(QString customerPhone) {
     QStringList rest{kConversations, customerPhone};
     co_return co_await deleteMap(std::move(rest));
 }
 
-QCoro::Task<ResultMap> APIService::setConversationMode(QString customerPhone, QString mode)
-{
+QCoro::Task<ResultMap> APIService::setConversationMode(QString customerPhone, QString mode) {
     QStringList rest{kConversations, customerPhone, QStringLiteral("mode")};
     QByteArray body = JsonBody().add(QStringLiteral("mode"), mode).bytes();
     co_return co_await sendJson("PUT", std::move(rest), std::move(body));
@@ -86,23 +78,20 @@ QCoro::Task<ResultMap> APIService::setConversationMode(QString customerPhone, QS
 
 QCoro::Task<ResultMap> APIService::resolveSuggestion(QString customerPhone, QString action,
                                                      QString aiRequestId,
-                                                     std::optional<QString> finalText)
-{
+                                                     std::optional<QString> finalText) {
     QStringList rest{kConversations, customerPhone, QStringLiteral("suggestion"),
                      QStringLiteral("resolve")};
     QByteArray body = resolveBody(action, aiRequestId, finalText);
     co_return co_await sendJson("POST", std::move(rest), std::move(body));
 }
 
-QCoro::Task<ResultMap> APIService::regenerateSuggestion(QString customerPhone)
-{
+QCoro::Task<ResultMap> APIService::regenerateSuggestion(QString customerPhone) {
     QStringList rest{kConversations, customerPhone, QStringLiteral("suggestion"),
                      QStringLiteral("regenerate")};
     co_return co_await postEmpty(std::move(rest));
 }
 
-QCoro::Task<ResultMap> APIService::getAvatars(QStringList phones)
-{
+QCoro::Task<ResultMap> APIService::getAvatars(QStringList phones) {
     Query query{{QStringLiteral("phones"), phones.join(QLatin1Char(','))}};
     QStringList rest{QStringLiteral("avatars")};
     co_return co_await getMap(std::move(rest), std::move(query));
@@ -110,15 +99,13 @@ QCoro::Task<ResultMap> APIService::getAvatars(QStringList phones)
 
 // ---- Instagram ----
 
-QCoro::Task<ResultMap> APIService::igListAccounts()
-{
+QCoro::Task<ResultMap> APIService::igListAccounts() {
     QStringList rest{kIg, QStringLiteral("accounts")};
     co_return co_await getMap(std::move(rest));
 }
 
 QCoro::Task<ResultMap> APIService::igConnect(QJsonObject bundle, QString deviceUA,
-                                             QString igUsername)
-{
+                                             QString igUsername) {
     JsonBody body;
     body.add(QStringLiteral("bundle"), bundle);
     if (!igUsername.isEmpty())
@@ -131,33 +118,28 @@ QCoro::Task<ResultMap> APIService::igConnect(QJsonObject bundle, QString deviceU
     co_return co_await sendJson("POST", std::move(rest), body.bytes());
 }
 
-QCoro::Task<ResultMap> APIService::igDisconnect(QString accountId)
-{
+QCoro::Task<ResultMap> APIService::igDisconnect(QString accountId) {
     QStringList rest{kIg, QStringLiteral("accounts"), accountId};
     co_return co_await deleteMap(std::move(rest));
 }
 
-QCoro::Task<ResultMap> APIService::igGetConversationThread(QString conversationId)
-{
+QCoro::Task<ResultMap> APIService::igGetConversationThread(QString conversationId) {
     Query query{{QStringLiteral("limit"), QStringLiteral("50")}};
     QStringList rest{kIg, kConversations, conversationId, QStringLiteral("thread")};
     co_return co_await getMap(std::move(rest), std::move(query));
 }
 
-QCoro::Task<ResultMap> APIService::igMarkConversationRead(QString conversationId)
-{
+QCoro::Task<ResultMap> APIService::igMarkConversationRead(QString conversationId) {
     QStringList rest{kIg, kConversations, conversationId, QStringLiteral("read")};
     co_return co_await postEmpty(std::move(rest));
 }
 
-QCoro::Task<ResultMap> APIService::igDeleteConversation(QString conversationId)
-{
+QCoro::Task<ResultMap> APIService::igDeleteConversation(QString conversationId) {
     QStringList rest{kIg, kConversations, conversationId};
     co_return co_await deleteMap(std::move(rest));
 }
 
-QCoro::Task<ResultMap> APIService::setIgConversationMode(QString conversationId, QString mode)
-{
+QCoro::Task<ResultMap> APIService::setIgConversationMode(QString conversationId, QString mode) {
     QStringList rest{kIg, kConversations, conversationId, QStringLiteral("mode")};
     QByteArray body = JsonBody().add(QStringLiteral("mode"), mode).bytes();
     co_return co_await sendJson("PUT", std::move(rest), std::move(body));
@@ -165,16 +147,14 @@ QCoro::Task<ResultMap> APIService::setIgConversationMode(QString conversationId,
 
 QCoro::Task<ResultMap> APIService::igResolveSuggestion(QString conversationId, QString action,
                                                        QString aiRequestId,
-                                                       std::optional<QString> finalText)
-{
+                                                       std::optional<QString> finalText) {
     QStringList rest{kIg, kConversations, conversationId, QStringLiteral("suggestion"),
                      QStringLiteral("resolve")};
     QByteArray body = resolveBody(action, aiRequestId, finalText);
     co_return co_await sendJson("POST", std::move(rest), std::move(body));
 }
 
-QCoro::Task<ResultMap> APIService::igReply(QString conversationId, QString text)
-{
+QCoro::Task<ResultMap> APIService::igReply(QString conversationId, QString text) {
     QStringList rest{kIg, kConversations, conversationId, QStringLiteral("reply")};
     QByteArray body = JsonBody()
                           .add(QStringLiteral("text"), text)
@@ -183,8 +163,7 @@ QCoro::Task<ResultMap> APIService::igReply(QString conversationId, QString text)
     co_return co_await sendJson("POST", std::move(rest), std::move(body));
 }
 
-QString APIService::igIdempotencyKey(const QString &text)
-{
+QString APIService::igIdempotencyKey(const QString &text) {
     using namespace std::chrono;
     // Strictly increasing, so two calls in the same microsecond still get different keys.
     static qint64 last = 0;
@@ -196,8 +175,7 @@ QString APIService::igIdempotencyKey(const QString &text)
     return QStringLiteral("app-%1-%2").arg(now).arg(hash31);
 }
 
-QString APIService::igAvatarUrl(const QString &ref)
-{
+QString APIService::igAvatarUrl(const QString &ref) {
     const IgCredentials &c = igCache();
     if (c.instanceId.isEmpty() || c.token.isEmpty())
         return QString();
@@ -206,8 +184,7 @@ QString APIService::igAvatarUrl(const QString &ref)
     return buildUrl(segments, query).toString(QUrl::FullyEncoded);
 }
 
-QCoro::Task<> APIService::primeIgCredentials()
-{
+QCoro::Task<> APIService::primeIgCredentials() {
     IgCredentials &c = igCache();
     if (!c.instanceId.isEmpty() && !c.token.isEmpty())
         co_return;

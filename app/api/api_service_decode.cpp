@@ -7,8 +7,7 @@
 
 namespace apidecode {
 
-QByteArray charsetOf(const QByteArray &contentType)
-{
+QByteArray charsetOf(const QByteArray &contentType) {
     const QList<QByteArray> params = contentType.split(';');
     for (qsizetype i = 1; i < params.size(); ++i) {
         const QByteArray p = params.at(i).trimmed();
@@ -23,8 +22,7 @@ QByteArray charsetOf(const QByteArray &contentType)
     return {};
 }
 
-std::optional<QString> bodyText(const QByteArray &contentType, const QByteArray &body)
-{
+std::optional<QString> bodyText(const QByteArray &contentType, const QByteArray &body) {
     QByteArray charset = charsetOf(contentType);
     if (charset.isEmpty())
         charset = "utf-8";
@@ -37,8 +35,7 @@ std::optional<QString> bodyText(const QByteArray &contentType, const QByteArray 
     return text;
 }
 
-std::optional<QJsonObject> bodyObject(const QByteArray &contentType, const QByteArray &body)
-{
+std::optional<QJsonObject> bodyObject(const QByteArray &contentType, const QByteArray &body) {
     const auto text = bodyText(contentType, body);
     if (!text)
         return std::nullopt;
@@ -49,8 +46,7 @@ std::optional<QJsonObject> bodyObject(const QByteArray &contentType, const QByte
     return doc.object();
 }
 
-ResultMap decodeBody(int status, const QByteArray &contentType, const QByteArray &body)
-{
+ResultMap decodeBody(int status, const QByteArray &contentType, const QByteArray &body) {
     ResultMap map;
     try {
         map = bodyObject(contentType, body).value_or(ResultMap());

@@ -43,9 +43,9 @@ private:
 [[nodiscard]] QByteArray jsonText(const QJsonValue &value);
 
 enum class ContentType {
-    None,      // no Content-Type header
-    Json,      // "application/json" (GETs that carry the header)
-    JsonUtf8,  // "application/json; charset=utf-8" (JSON bodies)
+    None,     // no Content-Type header
+    Json,     // "application/json" (GETs that carry the header)
+    JsonUtf8, // "application/json; charset=utf-8" (JSON bodies)
 };
 
 struct Request {
@@ -80,7 +80,8 @@ public:
 
     void addField(const QString &name, const QString &value);
     // False when the file cannot be opened for reading.
-    [[nodiscard]] bool addFile(const QString &name, const QString &path, bool lowerCaseType = false);
+    [[nodiscard]] bool addFile(const QString &name, const QString &path,
+                               bool lowerCaseType = false);
     // Hands the form over; the Form is empty afterwards.
     [[nodiscard]] QHttpMultiPart *release();
 

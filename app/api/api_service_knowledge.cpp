@@ -9,14 +9,12 @@ namespace {
 const QString kKnowledge = QStringLiteral("knowledge");
 } // namespace
 
-QCoro::Task<ResultMap> APIService::getKnowledgeSummary()
-{
+QCoro::Task<ResultMap> APIService::getKnowledgeSummary() {
     QStringList rest{kKnowledge, QStringLiteral("summary")};
     co_return co_await getMap(std::move(rest));
 }
 
-QCoro::Task<ResultMap> APIService::listKnowledge(int page, QString type)
-{
+QCoro::Task<ResultMap> APIService::listKnowledge(int page, QString type) {
     Query query;
     if (!type.isEmpty())
         query.append({QStringLiteral("type"), type});
@@ -26,26 +24,22 @@ QCoro::Task<ResultMap> APIService::listKnowledge(int page, QString type)
     co_return co_await getMap(std::move(rest), std::move(query));
 }
 
-QCoro::Task<ResultMap> APIService::createKnowledgeItem(QJsonObject item)
-{
+QCoro::Task<ResultMap> APIService::createKnowledgeItem(QJsonObject item) {
     QStringList rest{kKnowledge};
     co_return co_await sendJson("POST", std::move(rest), jsonText(item));
 }
 
-QCoro::Task<ResultMap> APIService::updateKnowledgeItem(QString itemId, QJsonObject item)
-{
+QCoro::Task<ResultMap> APIService::updateKnowledgeItem(QString itemId, QJsonObject item) {
     QStringList rest{kKnowledge, itemId};
     co_return co_await sendJson("PUT", std::move(rest), jsonText(item));
 }
 
-QCoro::Task<ResultMap> APIService::deleteKnowledgeItem(QString itemId)
-{
+QCoro::Task<ResultMap> APIService::deleteKnowledgeItem(QString itemId) {
     QStringList rest{kKnowledge, itemId};
     co_return co_await deleteMap(std::move(rest));
 }
 
-QCoro::Task<ResultMap> APIService::uploadKnowledgeImage(QString itemId, QString filePath)
-{
+QCoro::Task<ResultMap> APIService::uploadKnowledgeImage(QString itemId, QString filePath) {
     auto form = std::make_shared<Form>();
     if (!form->addFile(QStringLiteral("image"), filePath))
         co_return _networkError();
@@ -53,36 +47,31 @@ QCoro::Task<ResultMap> APIService::uploadKnowledgeImage(QString itemId, QString 
     co_return co_await postForm(std::move(rest), {}, std::move(form));
 }
 
-QCoro::Task<ResultMap> APIService::deleteKnowledgeImage(QString itemId, QString key)
-{
+QCoro::Task<ResultMap> APIService::deleteKnowledgeImage(QString itemId, QString key) {
     QStringList rest{kKnowledge, itemId, QStringLiteral("images")};
     QByteArray body = JsonBody().add(QStringLiteral("key"), key).bytes();
     co_return co_await sendJson("DELETE", std::move(rest), std::move(body));
 }
 
-QCoro::Task<ResultMap> APIService::testAi(QString question)
-{
+QCoro::Task<ResultMap> APIService::testAi(QString question) {
     QStringList rest{QStringLiteral("ai"), QStringLiteral("test")};
     QByteArray body = JsonBody().add(QStringLiteral("q"), question).bytes();
     co_return co_await sendJson("POST", std::move(rest), std::move(body));
 }
 
-QCoro::Task<ResultMap> APIService::getCompanyProfile()
-{
+QCoro::Task<ResultMap> APIService::getCompanyProfile() {
     QStringList rest{QStringLiteral("company-profile")};
     co_return co_await getMap(std::move(rest));
 }
 
-QCoro::Task<ResultMap> APIService::saveCompanyProfile(QJsonObject profile)
-{
+QCoro::Task<ResultMap> APIService::saveCompanyProfile(QJsonObject profile) {
     QStringList rest{QStringLiteral("company-profile")};
     co_return co_await sendJson("PUT", std::move(rest), jsonText(profile));
 }
 
 // ---- analytics and webhook ----
 
-QCoro::Task<ResultMap> APIService::getAnalyticsSummary(QString from, QString to)
-{
+QCoro::Task<ResultMap> APIService::getAnalyticsSummary(QString from, QString to) {
     Query query;
     if (!from.isEmpty())
         query.append({QStringLiteral("from"), from});
@@ -92,14 +81,12 @@ QCoro::Task<ResultMap> APIService::getAnalyticsSummary(QString from, QString to)
     co_return co_await getMap(std::move(rest), std::move(query));
 }
 
-QCoro::Task<ResultMap> APIService::getWebhookUrl()
-{
+QCoro::Task<ResultMap> APIService::getWebhookUrl() {
     QStringList rest{QStringLiteral("webhook")};
     co_return co_await getMap(std::move(rest));
 }
 
-QCoro::Task<ResultMap> APIService::setWebhookUrl(std::optional<QString> webhookUrl)
-{
+QCoro::Task<ResultMap> APIService::setWebhookUrl(std::optional<QString> webhookUrl) {
     QStringList rest{QStringLiteral("webhook")};
     QByteArray body =
         JsonBody().add(QStringLiteral("webhookUrl"), webhookUrl.value_or(QString())).bytes();
@@ -111,8 +98,7 @@ QCoro::Task<ResultMap> APIService::setWebhookUrl(std::optional<QString> webhookU
 QCoro::Task<APIService::RawResponse>
 APIService::rawTokenIdRequest(QByteArray method, QStringList segments,
                               QList<std::pair<QString, QString>> leading,
-                              QList<std::pair<QString, QString>> trailing)
-{
+                              QList<std::pair<QString, QString>> trailing) {
     const auto s = co_await session();
     if (!s)
         co_return RawResponse{};

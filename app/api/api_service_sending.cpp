@@ -15,8 +15,7 @@ const QString kContactGroups = QStringLiteral("contact-groups");
 const QString kContactGroupInterval = QStringLiteral("10");
 
 // The answer's `message` when it is a text.
-std::optional<QString> messageText(const Answer &answer)
-{
+std::optional<QString> messageText(const Answer &answer) {
     const ResultMap body = apidecode::decodeBody(answer.status, answer.contentType, answer.body);
     const QJsonValue message = body.value(QStringLiteral("message"));
     if (!message.isString())
@@ -24,8 +23,7 @@ std::optional<QString> messageText(const Answer &answer)
     return message.toString();
 }
 
-QJsonArray textArray(const QStringList &texts)
-{
+QJsonArray textArray(const QStringList &texts) {
     QJsonArray out;
     for (const QString &t : texts)
         out.append(t);
@@ -34,9 +32,8 @@ QJsonArray textArray(const QStringList &texts)
 
 } // namespace
 
-QCoro::Task<QString> APIService::sendMessage(QString recipients, QString message,
-                                             int intervalTime, bool isGroupTab)
-{
+QCoro::Task<QString> APIService::sendMessage(QString recipients, QString message, int intervalTime,
+                                             bool isGroupTab) {
     static const QString kFailed = QStringLiteral("Error Sending");
     const auto s = co_await session();
     if (!s)
@@ -64,15 +61,14 @@ QCoro::Task<QString> APIService::sendMessage(QString recipients, QString message
 
 QCoro::Task<QString> APIService::sendMessageAttachment(QString recipients, QString caption,
                                                        QString filePath, int interval,
-                                                       bool isGroupTab)
-{
+                                                       bool isGroupTab) {
     static const QString kFailed = QStringLiteral("Error Sending Message");
     const auto s = co_await session();
     if (!s)
         co_return kFailed;
-    QStringList rest = isGroupTab
-        ? QStringList{kMessages, QStringLiteral("group"), QStringLiteral("document")}
-        : QStringList{kMessages, QStringLiteral("document")};
+    QStringList rest =
+        isGroupTab ? QStringList{kMessages, QStringLiteral("group"), QStringLiteral("document")}
+                   : QStringList{kMessages, QStringLiteral("document")};
     Query query{{QStringLiteral("interval"), QString::number(interval)}};
     Form form;
     form.addField(QStringLiteral("numbers"), recipients);
@@ -89,8 +85,7 @@ QCoro::Task<QString> APIService::sendMessageAttachment(QString recipients, QStri
 
 QCoro::Task<bool> APIService::addScheduleMessage(QString recurrence, QString timezone,
                                                  QStringList recipients, QString message,
-                                                 QList<FileAttachment> attachments, bool isGroup)
-{
+                                                 QList<FileAttachment> attachments, bool isGroup) {
     const auto s = co_await session();
     if (!s)
         co_return false;
@@ -117,8 +112,7 @@ QCoro::Task<bool> APIService::addScheduleMessage(QString recurrence, QString tim
 
 QCoro::Task<ResultMap> APIService::previewCampaign(std::optional<QString> caption, bool hasMedia,
                                                    QString message, QString messageType,
-                                                   QStringList recipients)
-{
+                                                   QStringList recipients) {
     JsonBody body;
     body.add(QStringLiteral("numbers"), textArray(recipients))
         .add(QStringLiteral("messageType"), messageType)
@@ -130,8 +124,7 @@ QCoro::Task<ResultMap> APIService::previewCampaign(std::optional<QString> captio
     co_return co_await sendJson("POST", std::move(rest), body.bytes());
 }
 
-QCoro::Task<ResultMap> APIService::sendToContactGroup(QString groupId, QString message)
-{
+QCoro::Task<ResultMap> APIService::sendToContactGroup(QString groupId, QString message) {
     QStringList rest{kContactGroups, groupId, QStringLiteral("send")};
     Query query{{QStringLiteral("interval"), kContactGroupInterval}};
     QByteArray body = JsonBody().add(QStringLiteral("message"), message).bytes();
@@ -139,8 +132,7 @@ QCoro::Task<ResultMap> APIService::sendToContactGroup(QString groupId, QString m
 }
 
 QCoro::Task<ResultMap> APIService::sendMediaToContactGroup(QString groupId, QString filePath,
-                                                           QString caption)
-{
+                                                           QString caption) {
     auto form = std::make_shared<Form>();
     form->addField(QStringLiteral("caption"), caption);
     if (!form->addFile(QStringLiteral("file"), filePath))
@@ -152,14 +144,12 @@ QCoro::Task<ResultMap> APIService::sendMediaToContactGroup(QString groupId, QStr
 
 // ---- campaigns ----
 
-QCoro::Task<ResultMap> APIService::listCampaigns()
-{
+QCoro::Task<ResultMap> APIService::listCampaigns() {
     QStringList rest{QStringLiteral("campaigns")};
     co_return co_await getMap(std::move(rest));
 }
 
-QCoro::Task<ResultMap> APIService::campaignAction(QString campaignId, QString action)
-{
+QCoro::Task<ResultMap> APIService::campaignAction(QString campaignId, QString action) {
     QStringList rest{QStringLiteral("campaigns"), campaignId, action};
     co_return co_await postEmpty(std::move(rest));
 }

@@ -6,8 +6,7 @@
 
 using namespace apiinternal;
 
-QCoro::Task<bool> APIService::validateInstance(QString instanceId, QString token)
-{
+QCoro::Task<bool> APIService::validateInstance(QString instanceId, QString token) {
     // The typed pair is checked before anything is stored, so no session is needed here.
     Query query{{QStringLiteral("instanceId"), instanceId}, {QStringLiteral("token"), token}};
     Request request;
@@ -17,15 +16,15 @@ QCoro::Task<bool> APIService::validateInstance(QString instanceId, QString token
     if (!answer || answer->status != 200)
         co_return false;
     const ResultMap body = apidecode::decodeBody(answer->status, answer->contentType, answer->body);
-    const QJsonValue status = body.value(QStringLiteral("data")).toObject().value(QStringLiteral("status"));
+    const QJsonValue status =
+        body.value(QStringLiteral("data")).toObject().value(QStringLiteral("status"));
     if (!status.isString() || status.toString() != QLatin1String("valid"))
         co_return false;
     co_await SharedService::setLoginDetails(instanceId, token);
     co_return true;
 }
 
-QCoro::Task<std::optional<QJsonObject>> APIService::getQRCode()
-{
+QCoro::Task<std::optional<QJsonObject>> APIService::getQRCode() {
     const auto s = co_await session();
     if (!s)
         co_return std::nullopt;
@@ -45,8 +44,7 @@ QCoro::Task<std::optional<QJsonObject>> APIService::getQRCode()
     co_return doc.object();
 }
 
-QCoro::Task<QString> APIService::adminMessage()
-{
+QCoro::Task<QString> APIService::adminMessage() {
     Request request;
     request.url = buildUrl({QStringLiteral("admin-message")});
     request.contentType = ContentType::Json;
@@ -58,8 +56,7 @@ QCoro::Task<QString> APIService::adminMessage()
     co_return data.isString() ? data.toString() : QString();
 }
 
-QCoro::Task<bool> APIService::deleteAccount()
-{
+QCoro::Task<bool> APIService::deleteAccount() {
     const auto s = co_await session();
     if (!s)
         co_return false;

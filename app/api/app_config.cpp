@@ -3,25 +3,21 @@
 namespace AppConfig {
 
 namespace {
-QUrl &serviceStore()
-{
+QUrl &serviceStore() {
     static QUrl u(QString::fromLatin1(kDefaultServiceUrl));
     return u;
 }
-QUrl &websiteStore()
-{
+QUrl &websiteStore() {
     static QUrl u(QString::fromLatin1(kDefaultWebsiteUrl));
     return u;
 }
-QUrl &instagramStore()
-{
+QUrl &instagramStore() {
     static QUrl u(QString::fromLatin1(kDefaultInstagramUrl));
     return u;
 }
 } // namespace
 
-QUrl normalizedBase(const QUrl &url)
-{
+QUrl normalizedBase(const QUrl &url) {
     QUrl u = url;
     if (!u.path().endsWith(QLatin1Char('/')))
         u.setPath(u.path() + QLatin1Char('/'));
@@ -30,11 +26,23 @@ QUrl normalizedBase(const QUrl &url)
     return u;
 }
 
-QUrl serviceUrl() { return serviceStore(); }
-void setServiceUrl(const QUrl &url) { serviceStore() = normalizedBase(url); }
-QUrl websiteUrl() { return websiteStore(); }
-void setWebsiteUrl(const QUrl &url) { websiteStore() = normalizedBase(url); }
-QUrl instagramUrl() { return instagramStore(); }
-void setInstagramUrl(const QUrl &url) { instagramStore() = normalizedBase(url); }
+QUrl serviceUrl() {
+    return serviceStore();
+}
+void setServiceUrl(const QUrl &url) {
+    serviceStore() = normalizedBase(url);
+}
+QUrl websiteUrl() {
+    return websiteStore();
+}
+void setWebsiteUrl(const QUrl &url) {
+    websiteStore() = normalizedBase(url);
+}
+QUrl instagramUrl() {
+    return instagramStore();
+}
+void setInstagramUrl(const QUrl &url) {
+    instagramStore() = normalizedBase(url);
+}
 
 } // namespace AppConfig

@@ -11,16 +11,16 @@ namespace result {
 
 inline constexpr auto kNetworkErrorText = "Network error. Please try again.";
 
-[[nodiscard]] inline bool ok(const ResultMap &m) { return m.value(QStringLiteral("_ok")).toBool(); }
+[[nodiscard]] inline bool ok(const ResultMap &m) {
+    return m.value(QStringLiteral("_ok")).toBool();
+}
 
-[[nodiscard]] inline int status(const ResultMap &m)
-{
+[[nodiscard]] inline int status(const ResultMap &m) {
     return m.value(QStringLiteral("_status")).toInt();
 }
 
 // The answer's `message`, else its `error`, when either is a non-empty text; else the fallback.
-[[nodiscard]] inline QString messageOr(const ResultMap &m, const QString &fallback)
-{
+[[nodiscard]] inline QString messageOr(const ResultMap &m, const QString &fallback) {
     for (const auto &key : {QStringLiteral("message"), QStringLiteral("error")}) {
         const QJsonValue v = m.value(key);
         if (v.isString() && !v.toString().isEmpty())
@@ -29,8 +29,7 @@ inline constexpr auto kNetworkErrorText = "Network error. Please try again.";
     return fallback;
 }
 
-[[nodiscard]] inline ResultMap networkError()
-{
+[[nodiscard]] inline ResultMap networkError() {
     return ResultMap{{QStringLiteral("_ok"), false},
                      {QStringLiteral("_status"), 0},
                      {QStringLiteral("message"), QString::fromLatin1(kNetworkErrorText)}};

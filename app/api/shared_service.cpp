@@ -16,29 +16,25 @@ const QString kKey = QString::fromLatin1(prefs::kLoginDetails);
 
 // Once the protected store has failed, the session lives here for the rest of the run.
 bool gFallback = false;
-platform::MemoryCredentialStore &memoryStore()
-{
+platform::MemoryCredentialStore &memoryStore() {
     static platform::MemoryCredentialStore store;
     return store;
 }
 
-platform::CredentialStoreFacility &activeStore()
-{
+platform::CredentialStoreFacility &activeStore() {
     auto &r = platform::registry();
     if (gFallback || !r.credentialStore)
         return memoryStore();
     return *r.credentialStore;
 }
 
-void enterFallback(const QString &why)
-{
+void enterFallback(const QString &why) {
     if (!gFallback)
         qCWarning(lcSession) << "protected store unavailable; session kept in memory:" << why;
     gFallback = true;
 }
 
-QCoro::Task<std::optional<QString>> readSessionText()
-{
+QCoro::Task<std::optional<QString>> readSessionText() {
     auto &r = platform::registry();
     if (!gFallback && !r.credentialStore)
         enterFallback(QStringLiteral("no credential store registered"));
@@ -68,22 +64,19 @@ QCoro::Task<std::optional<QString>> readSessionText()
 
 } // namespace
 
-SessionStoreNotifier *SessionStoreNotifier::instance()
-{
+SessionStoreNotifier *SessionStoreNotifier::instance() {
     static SessionStoreNotifier n;
     return &n;
 }
 
-void SessionStoreNotifier::warnOnce()
-{
+void SessionStoreNotifier::warnOnce() {
     if (_warned)
         return;
     _warned = true;
     Q_EMIT protectedStoreUnavailable();
 }
 
-QCoro::Task<std::optional<QJsonObject>> SharedService::loginDetails()
-{
+QCoro::Task<std::optional<QJsonObject>> SharedService::loginDetails() {
     const auto text = co_await readSessionText();
     if (!text)
         co_return std::nullopt;
@@ -93,8 +86,7 @@ QCoro::Task<std::optional<QJsonObject>> SharedService::loginDetails()
     co_return value->toObject();
 }
 
-QCoro::Task<> SharedService::setLoginDetails(QString instanceId, QString token)
-{
+QCoro::Task<> SharedService::setLoginDetails(QString instanceId, QString token) {
     const QJsonObject record{{QStringLiteral("instanceId"), instanceId},
                              {QStringLiteral("tokenId"), token}};
     const QString text = QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
@@ -110,14 +102,12 @@ QCoro::Task<> SharedService::setLoginDetails(QString instanceId, QString token)
         SessionStoreNotifier::instance()->warnOnce();
 }
 
-QCoro::Task<bool> SharedService::isLoggedIn()
-{
+QCoro::Task<bool> SharedService::isLoggedIn() {
     const auto text = co_await readSessionText();
     co_return text.has_value();
 }
 
-QCoro::Task<> SharedService::logout()
-{
+QCoro::Task<> SharedService::logout() {
     co_await activeStore().remove(kKey);
     co_await memoryStore().remove(kKey);
     if (auto kv = platform::registry().keyValueStore; kv && kv->contains(kKey))
@@ -126,15 +116,13 @@ QCoro::Task<> SharedService::logout()
         nav->replaceAll(QString::fromLatin1(ui::routes::kLogin));
 }
 
-void SharedService::resetForTests()
-{
+void SharedService::resetForTests() {
     gFallback = false;
     memoryStore() = platform::MemoryCredentialStore{};
     SessionStoreNotifier::instance()->resetForTests();
 }
 
-int SharedPreferenceService::getIntervalTime()
-{
+int SharedPreferenceService::getIntervalTime() {
     auto kv = platform::registry().keyValueStore;
     if (!kv || !kv->contains(QString::fromLatin1(prefs::kMessageIntervalTime)))
         return kDefaultIntervalTime;
@@ -143,14 +131,12 @@ int SharedPreferenceService::getIntervalTime()
     return ok ? v : kDefaultIntervalTime;
 }
 
-bool SharedPreferenceService::saveIntervalTime(int value)
-{
+bool SharedPreferenceService::saveIntervalTime(int value) {
     auto kv = platform::registry().keyValueStore;
     return kv && kv->setValue(QString::fromLatin1(prefs::kMessageIntervalTime), value);
 }
 
-std::optional<bool> SharedPreferenceService::deskNavCollapsed()
-{
+std::optional<bool> SharedPreferenceService::deskNavCollapsed() {
     auto kv = platform::registry().keyValueStore;
     const QString key = QString::fromLatin1(prefs::kDeskNavCollapsed);
     if (!kv || !kv->contains(key))
@@ -166,8 +152,7 @@ std::optional<bool> SharedPreferenceService::deskNavCollapsed()
     return std::nullopt;
 }
 
-bool SharedPreferenceService::setDeskNavCollapsed(bool collapsed)
-{
+bool SharedPreferenceService::setDeskNavCollapsed(bool collapsed) {
     auto kv = platform::registry().keyValueStore;
     return kv && kv->setValue(QString::fromLatin1(prefs::kDeskNavCollapsed), collapsed);
 }

@@ -36,15 +36,13 @@ const RouteRegistrar kRoute(ui::routes::kDashboard,
 // ---------------------------------------------------------------------------------------------
 
 NoticeBanner::NoticeBanner(QWidget *parent)
-    : QWidget(parent)
-    , _label(new CCTextLabel(QString(), AppType::body().withColor(AppColors::ink), this))
-{
+    : QWidget(parent),
+      _label(new CCTextLabel(QString(), AppType::body().withColor(AppColors::ink), this)) {
     setObjectName(QStringLiteral("noticeBanner"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void NoticeBanner::setText(const QString &text)
-{
+void NoticeBanner::setText(const QString &text) {
     _label->setText(text);
     setAccessibleName(text);
     updateGeometry();
@@ -53,18 +51,20 @@ void NoticeBanner::setText(const QString &text)
     _label->setGeometry(x, kBannerPadV, w, _label->heightForWidth(w));
 }
 
-QString NoticeBanner::text() const { return _label->text(); }
+QString NoticeBanner::text() const {
+    return _label->text();
+}
 
-int NoticeBanner::heightForWidth(int width) const
-{
+int NoticeBanner::heightForWidth(int width) const {
     const int w = qMax(40, width - 2 * kBannerPadH - kBannerIcon - kBannerGap);
     return qMax(kBannerIcon, _label->heightForWidth(w)) + 2 * kBannerPadV;
 }
 
-QSize NoticeBanner::sizeHint() const { return {600, heightForWidth(600)}; }
+QSize NoticeBanner::sizeHint() const {
+    return {600, heightForWidth(600)};
+}
 
-void NoticeBanner::paintEvent(QPaintEvent *)
-{
+void NoticeBanner::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), AppColors::withOpacity(AppColors::red, kBannerTint));
@@ -81,15 +81,9 @@ void NoticeBanner::paintEvent(QPaintEvent *)
 // ---------------------------------------------------------------------------------------------
 
 DashboardPage::DashboardPage(QWidget *parent, InboxProvider *store)
-    : QWidget(parent)
-    , _state(new DashboardState(store ? store : &InboxProvider::shared(), this))
-    , _views(new QStackedLayout(this))
-    , _unlinked(nullptr)
-    , _standby(new QWidget)
-    , _linked(new QWidget)
-    , _banner(new NoticeBanner)
-    , _attention(nullptr)
-{
+    : QWidget(parent), _state(new DashboardState(store ? store : &InboxProvider::shared(), this)),
+      _views(new QStackedLayout(this)), _unlinked(nullptr), _standby(new QWidget),
+      _linked(new QWidget), _banner(new NoticeBanner), _attention(nullptr) {
     setObjectName(QStringLiteral("dashboardPage"));
     setAccessibleName(QStringLiteral("Device link"));
 
@@ -113,14 +107,15 @@ DashboardPage::DashboardPage(QWidget *parent, InboxProvider *store)
     standbyCol->addWidget(standbyWait);
     _standby->setAccessibleName(QString::fromLatin1(DashboardState::kStandbyTitle));
     col->addWidget(_standby);
-    col->addStretch(1);  // the linking panel goes above this when first needed
+    col->addStretch(1); // the linking panel goes above this when first needed
     _column = col;
 
     auto *scroll = new QScrollArea;
     scroll->setWidget(column);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, #dashboardColumn { background: transparent; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, #dashboardColumn { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     _unlinked = new CommandCenterBackground(scroll);
     _unlinked->setObjectName(QStringLiteral("dashboardUnlinked"));
@@ -146,18 +141,20 @@ DashboardPage::DashboardPage(QWidget *parent, InboxProvider *store)
     shell::afterFirstPaint(this, [this] { _state->open(); });
 }
 
-DashboardPage::~DashboardPage()
-{
+DashboardPage::~DashboardPage() {
     // The home goes before the rest, so that an open conversation hands back its slots first.
     delete _home.data();
 }
 
-NorvikHomePage *DashboardPage::home() const { return _home; }
+NorvikHomePage *DashboardPage::home() const {
+    return _home;
+}
 
-AuthorizationWidget *DashboardPage::authorization() { return _ensureAuth(); }
+AuthorizationWidget *DashboardPage::authorization() {
+    return _ensureAuth();
+}
 
-AuthorizationWidget *DashboardPage::_ensureAuth()
-{
+AuthorizationWidget *DashboardPage::_ensureAuth() {
     // Built on demand: a linked number never shows it, and its guide costs start-up time.
     if (!_auth) {
         _auth = new AuthorizationWidget;
@@ -167,10 +164,11 @@ AuthorizationWidget *DashboardPage::_ensureAuth()
     return _auth;
 }
 
-QWidget *DashboardPage::currentView() const { return _views->currentWidget(); }
+QWidget *DashboardPage::currentView() const {
+    return _views->currentWidget();
+}
 
-void DashboardPage::_render()
-{
+void DashboardPage::_render() {
     const auto view = _state->view();
     if (view == DashboardState::View::Linked) {
         if (!_home) {
@@ -198,8 +196,7 @@ void DashboardPage::_render()
     _views->setCurrentWidget(_unlinked);
 }
 
-void DashboardPage::_renderNotice()
-{
+void DashboardPage::_renderNotice() {
     const QString text = _state->notice();
     _banner->setText(text);
     _banner->setVisible(_state->linked() && !text.isEmpty());

@@ -19,23 +19,20 @@ const QString kMessage = QStringLiteral("message");
 
 } // namespace
 
-InboxProvider *DashboardState::store() const { return _store; }
-
-DashboardState::DashboardState(InboxProvider *store, QObject *parent)
-    : QObject(parent)
-    , _store(store)
-{
+InboxProvider *DashboardState::store() const {
+    return _store;
 }
 
-DashboardState::View DashboardState::view() const
-{
+DashboardState::DashboardState(InboxProvider *store, QObject *parent)
+    : QObject(parent), _store(store) {}
+
+DashboardState::View DashboardState::view() const {
     if (_linked)
         return View::Linked;
     return _qrShown ? View::Linking : View::Standby;
 }
 
-std::optional<QByteArray> DashboardState::decodeQrImage(const QString &address)
-{
+std::optional<QByteArray> DashboardState::decodeQrImage(const QString &address) {
     static const QRegularExpression prefix(QStringLiteral("^data:image\\/\\w+;base64,"));
     QString rest = address;
     rest.remove(prefix);
@@ -49,8 +46,7 @@ std::optional<QByteArray> DashboardState::decodeQrImage(const QString &address)
     return decoded.decoded;
 }
 
-void DashboardState::open()
-{
+void DashboardState::open() {
     if (_opened)
         return;
     _opened = true;
@@ -84,8 +80,7 @@ void DashboardState::open()
     _joinAndRequest();
 }
 
-QCoro::Task<> DashboardState::_joinAndRequest()
-{
+QCoro::Task<> DashboardState::_joinAndRequest() {
     QPointer self(this);
     const auto session = co_await SharedService::loginDetails();
     if (!self)
@@ -99,21 +94,18 @@ QCoro::Task<> DashboardState::_joinAndRequest()
     co_await _requestQr();
 }
 
-void DashboardState::_setFlags(bool linked, bool qrShown)
-{
+void DashboardState::_setFlags(bool linked, bool qrShown) {
     _linked = linked;
     _qrShown = qrShown;
 }
 
-void DashboardState::_redraw()
-{
+void DashboardState::_redraw() {
     Q_EMIT changed();
     if (_linked)
         _loadNotice();
 }
 
-void DashboardState::_onQrCode(const QJsonValue &payload)
-{
+void DashboardState::_onQrCode(const QJsonValue &payload) {
     if (!payload.isObject())
         return;
     const QJsonObject o = payload.toObject();
@@ -127,8 +119,7 @@ void DashboardState::_onQrCode(const QJsonValue &payload)
     _redraw();
 }
 
-void DashboardState::_onAuthStatus(const QJsonValue &payload)
-{
+void DashboardState::_onAuthStatus(const QJsonValue &payload) {
     if (!payload.isString())
         return;
     const QString status = payload.toString();
@@ -142,27 +133,23 @@ void DashboardState::_onAuthStatus(const QJsonValue &payload)
     }
 }
 
-void DashboardState::_onMessage(const QJsonValue &payload)
-{
+void DashboardState::_onMessage(const QJsonValue &payload) {
     if (_store)
         _store->applyInboundEvent(payload);
     Q_EMIT inbound(payload);
 }
 
-void DashboardState::_onSuggestion(const QJsonValue &payload)
-{
+void DashboardState::_onSuggestion(const QJsonValue &payload) {
     if (_store)
         _store->applySuggestionEvent(payload);
 }
 
-void DashboardState::_onAutoSent(const QJsonValue &payload)
-{
+void DashboardState::_onAutoSent(const QJsonValue &payload) {
     if (_store)
         _store->applyAutoSentEvent(payload);
 }
 
-QCoro::Task<> DashboardState::_requestQr()
-{
+QCoro::Task<> DashboardState::_requestQr() {
     QPointer self(this);
     ++_qrRequests;
     const auto answer = co_await APIService::getQRCode();
@@ -186,8 +173,7 @@ QCoro::Task<> DashboardState::_requestQr()
     }
 }
 
-QCoro::Task<> DashboardState::_loadNotice()
-{
+QCoro::Task<> DashboardState::_loadNotice() {
     QPointer self(this);
     const quint64 seq = ++_noticeSeq;
     const QString text = co_await APIService::adminMessage();

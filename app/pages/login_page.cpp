@@ -29,14 +29,12 @@ const RouteRegistrar kLoginRoute(ui::routes::kLogin,
 // A blue disc with the step number in white.
 class StepBadge final : public QWidget {
 public:
-    StepBadge(int number, QWidget *parent) : QWidget(parent), _number(number)
-    {
+    StepBadge(int number, QWidget *parent) : QWidget(parent), _number(number) {
         setFixedSize(kStepCircle, kStepCircle);
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
@@ -53,8 +51,7 @@ private:
     int _number;
 };
 
-QLabel *boldLabel(const QString &text, QWidget *parent)
-{
+QLabel *boldLabel(const QString &text, QWidget *parent) {
     auto *l = new QLabel(text, parent);
     QFont f = l->font();
     f.setBold(true);
@@ -62,8 +59,7 @@ QLabel *boldLabel(const QString &text, QWidget *parent)
     return l;
 }
 
-QLabel *errorLabel(QWidget *parent)
-{
+QLabel *errorLabel(QWidget *parent) {
     auto *l = new QLabel(parent);
     l->setStyleSheet(QStringLiteral("color: %1;").arg(QString::fromLatin1(kErrorRed)));
     l->setVisible(false);
@@ -72,8 +68,7 @@ QLabel *errorLabel(QWidget *parent)
 
 } // namespace
 
-LoginPage::LoginPage(QWidget *parent) : QWidget(parent), _state(new LoginState(this))
-{
+LoginPage::LoginPage(QWidget *parent) : QWidget(parent), _state(new LoginState(this)) {
     setObjectName(QStringLiteral("LoginPage"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -93,9 +88,10 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent), _state(new LoginState(t
     const QImage logoImage = reader.read();
     if (!logoImage.isNull()) {
         const qreal dpr = devicePixelRatioF();
-        QImage scaled = logoImage.height() == qRound(kLogoHeight * dpr)
-            ? logoImage
-            : logoImage.scaledToHeight(qRound(kLogoHeight * dpr), Qt::SmoothTransformation);
+        QImage scaled =
+            logoImage.height() == qRound(kLogoHeight * dpr)
+                ? logoImage
+                : logoImage.scaledToHeight(qRound(kLogoHeight * dpr), Qt::SmoothTransformation);
         scaled.setDevicePixelRatio(dpr);
         logo->setPixmap(QPixmap::fromImage(std::move(scaled)));
     }
@@ -159,10 +155,11 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent), _state(new LoginState(t
                                        "border: none; background: transparent; text-align: left;"
                                        " padding: 0; }")
                             .arg(QString::fromLatin1(kStepBlue)));
-    col->addWidget(buildStep(1,
-                             QStringLiteral("Visit the Norvik website and complete the registration "
-                                            "process to create a username and password."),
-                             link));
+    col->addWidget(
+        buildStep(1,
+                  QStringLiteral("Visit the Norvik website and complete the registration "
+                                 "process to create a username and password."),
+                  link));
     col->addWidget(buildStep(
         2, QStringLiteral("After registration, you will get an Instance ID and Token inside "
                           "dashboard.")));
@@ -186,8 +183,7 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent), _state(new LoginState(t
     setFocusProxy(_instanceField);
 }
 
-QWidget *LoginPage::buildStep(int number, const QString &text, QWidget *extra)
-{
+QWidget *LoginPage::buildStep(int number, const QString &text, QWidget *extra) {
     auto *row = new QWidget(this);
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(0, 6, 0, 6);
@@ -205,8 +201,7 @@ QWidget *LoginPage::buildStep(int number, const QString &text, QWidget *extra)
     return row;
 }
 
-void LoginPage::render()
-{
+void LoginPage::render() {
     // A field in error also takes the red outline, so the eye finds it before its message.
     _instanceError->setText(_state->instanceIdError());
     _instanceError->setVisible(!_state->instanceIdError().isEmpty());

@@ -6,8 +6,7 @@
 
 #include <QPointer>
 
-QCoro::Task<> LoginState::login()
-{
+QCoro::Task<> LoginState::login() {
     // Only emptiness fails: a field of spaces is sent as typed and the service decides.
     _instanceIdError = instanceId.isEmpty() ? QString::fromLatin1(kRequired) : QString();
     _tokenError = token.isEmpty() ? QString::fromLatin1(kRequired) : QString();
@@ -33,8 +32,7 @@ QCoro::Task<> LoginState::login()
     }
 }
 
-void LoginState::openWebsite()
-{
+void LoginState::openWebsite() {
     auto *nav = ui::navigator();
     if (!nav)
         return;

@@ -20,8 +20,7 @@ const RouteRegistrar kWebRoute(ui::routes::kWebPage, [](const QVariantMap &args)
 
 } // namespace
 
-WebPage::WebPage(const QUrl &url, const QString &title, QWidget *parent) : QWidget(parent)
-{
+WebPage::WebPage(const QUrl &url, const QString &title, QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("WebPage"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -51,14 +50,13 @@ WebPage::WebPage(const QUrl &url, const QString &title, QWidget *parent) : QWidg
     auto facility = platform::registry().systemWebView;
     _view = facility ? facility->create(this) : nullptr;
     if (!_view) {
-        auto *missing = new QLabel(
-            QStringLiteral("This page can't be shown here. Open %1 in your browser.")
-                .arg(url.toString()),
-            this);
+        auto *missing =
+            new QLabel(QStringLiteral("This page can't be shown here. Open %1 in your browser.")
+                           .arg(url.toString()),
+                       this);
         missing->setWordWrap(true);
         missing->setAlignment(Qt::AlignCenter);
-        missing->setTextInteractionFlags(Qt::TextSelectableByMouse |
-                                         Qt::TextSelectableByKeyboard);
+        missing->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         col->addWidget(missing, 1);
         return;
     }

@@ -10,50 +10,45 @@ namespace platform {
 SettingsKeyValueStore::SettingsKeyValueStore() : _settings(std::make_unique<QSettings>()) {}
 
 SettingsKeyValueStore::SettingsKeyValueStore(const QString &iniPath)
-    : _settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
-{
+    : _settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}
+
+bool SettingsKeyValueStore::contains(const QString &key) const {
+    return _settings->contains(key);
 }
 
-bool SettingsKeyValueStore::contains(const QString &key) const { return _settings->contains(key); }
-
-QVariant SettingsKeyValueStore::value(const QString &key, const QVariant &fallback) const
-{
+QVariant SettingsKeyValueStore::value(const QString &key, const QVariant &fallback) const {
     return _settings->value(key, fallback);
 }
 
-bool SettingsKeyValueStore::setValue(const QString &key, const QVariant &value)
-{
+bool SettingsKeyValueStore::setValue(const QString &key, const QVariant &value) {
     _settings->setValue(key, value);
     _settings->sync();
     return _settings->status() == QSettings::NoError;
 }
 
-bool SettingsKeyValueStore::remove(const QString &key)
-{
+bool SettingsKeyValueStore::remove(const QString &key) {
     _settings->remove(key);
     _settings->sync();
     return _settings->status() == QSettings::NoError;
 }
 
-QString SystemStandardFolders::documents() const
-{
+QString SystemStandardFolders::documents() const {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-QString SystemStandardFolders::downloads() const
-{
+QString SystemStandardFolders::downloads() const {
     return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
 }
 
-QString SystemStandardFolders::temporary() const
-{
+QString SystemStandardFolders::temporary() const {
     return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
 }
 
-bool DesktopUrlOpener::openUrl(const QUrl &url) { return QDesktopServices::openUrl(url); }
+bool DesktopUrlOpener::openUrl(const QUrl &url) {
+    return QDesktopServices::openUrl(url);
+}
 
-QCoro::Task<QStringList> FilePickerImagePicker::pickImages(bool allowMultiple)
-{
+QCoro::Task<QStringList> FilePickerImagePicker::pickImages(bool allowMultiple) {
     auto picker = registry().filePicker;
     if (!picker)
         co_return QStringList{};
@@ -66,8 +61,7 @@ QCoro::Task<QStringList> FilePickerImagePicker::pickImages(bool allowMultiple)
     co_return co_await picker->pickFiles(allowMultiple, filters);
 }
 
-QCoro::Task<CredentialRead> MemoryCredentialStore::read(QString key)
-{
+QCoro::Task<CredentialRead> MemoryCredentialStore::read(QString key) {
     CredentialRead r;
     r.ok = true;
     if (_values.contains(key))
@@ -75,14 +69,12 @@ QCoro::Task<CredentialRead> MemoryCredentialStore::read(QString key)
     co_return r;
 }
 
-QCoro::Task<bool> MemoryCredentialStore::write(QString key, QString value)
-{
+QCoro::Task<bool> MemoryCredentialStore::write(QString key, QString value) {
     _values.insert(key, value);
     co_return true;
 }
 
-QCoro::Task<bool> MemoryCredentialStore::remove(QString key)
-{
+QCoro::Task<bool> MemoryCredentialStore::remove(QString key) {
     _values.remove(key);
     co_return true;
 }

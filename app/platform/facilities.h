@@ -26,8 +26,8 @@ public:
 };
 
 struct FileFilter {
-    QString label;           // "Images"
-    QStringList extensions;  // {"png", "jpg"}; empty = any file
+    QString label;          // "Images"
+    QStringList extensions; // {"png", "jpg"}; empty = any file
 };
 
 // 2. Choosing one or more files.
@@ -103,8 +103,8 @@ public:
 
 // The protected credential store (secrets). Every call can fail when no store is reachable.
 struct CredentialRead {
-    bool ok = false;                // the store answered
-    std::optional<QString> value;   // nothing when the key is absent
+    bool ok = false;              // the store answered
+    std::optional<QString> value; // nothing when the key is absent
     QString error;
 };
 class CredentialStoreFacility {

@@ -10,16 +10,16 @@ Q_LOGGING_CATEGORY(lcPlatform, "norvik.platform")
 
 namespace platform {
 
-Facilities &registry()
-{
+Facilities &registry() {
     static Facilities f;
     return f;
 }
 
-void resetRegistry() { registry() = Facilities{}; }
+void resetRegistry() {
+    registry() = Facilities{};
+}
 
-QStringList registerNative(Facilities native)
-{
+QStringList registerNative(Facilities native) {
     Facilities &r = registry();
     QStringList names;
     auto put = [&names](auto &slot, auto value, const char *name) {
@@ -41,8 +41,7 @@ QStringList registerNative(Facilities native)
     return names;
 }
 
-QStringList registerApplicationSide()
-{
+QStringList registerApplicationSide() {
     Facilities &r = registry();
     // Each step either confirms the native side is there or supplies a desktop default.
     const std::pair<const char *, std::function<bool()>> steps[] = {

@@ -18,7 +18,7 @@ struct Notice {
     QString text;
     Tone tone = Tone::Neutral;
     int durationMs = 4000;
-    QString actionLabel;  // "Undo", "Retry"; empty = no action
+    QString actionLabel; // "Undo", "Retry"; empty = no action
 };
 
 // How a notice ended.
@@ -28,9 +28,9 @@ struct DialogSpec {
     QString title;
     QString text;
     QString confirmLabel = QStringLiteral("OK");
-    QString cancelLabel;          // empty = a one-button dialog
-    bool destructive = false;     // the confirm button is drawn in red
-    bool dismissible = true;      // a tap outside (or Escape) closes it as a cancel
+    QString cancelLabel;      // empty = a one-button dialog
+    bool destructive = false; // the confirm button is drawn in red
+    bool dismissible = true;  // a tap outside (or Escape) closes it as a cancel
 };
 
 struct SheetOption {
@@ -38,9 +38,9 @@ struct SheetOption {
     QString label;
     QString description;
     bool enabled = true;
-    QString icon;  // icon name, optional
-    QColor accent = {};  // the icon's tile or, without an icon, a dot; invalid = neither
-    bool chevron = false;  // the row leads somewhere else
+    QString icon;         // icon name, optional
+    QColor accent = {};   // the icon's tile or, without an icon, a dot; invalid = neither
+    bool chevron = false; // the row leads somewhere else
 };
 
 struct SheetSpec {
@@ -49,8 +49,8 @@ struct SheetSpec {
     QList<SheetOption> options;
     QString selectedValue;
     bool dismissible = true;
-    bool closeButton = false;  // a close button beside the title
-    bool dragHandle = false;   // the grip drawn at the top of a sheet
+    bool closeButton = false; // a close button beside the title
+    bool dragHandle = false;  // the grip drawn at the top of a sheet
 };
 
 struct PromptSpec {
@@ -100,7 +100,7 @@ public:
 namespace routes {
 inline constexpr auto kLogin = "/login";
 inline constexpr auto kDashboard = "/dashboard";
-inline constexpr auto kWebPage = "/web";  // args: url, title
+inline constexpr auto kWebPage = "/web"; // args: url, title
 } // namespace routes
 
 // The application's host and navigator; set by the root, replaced by fakes in tests.

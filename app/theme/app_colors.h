@@ -7,8 +7,7 @@
 #include <QString>
 
 namespace AppColorsDetail {
-constexpr QColor argb(quint32 v)
-{
+constexpr QColor argb(quint32 v) {
     return QColor(int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF), int(v >> 24));
 }
 } // namespace AppColorsDetail
@@ -67,8 +66,7 @@ struct AppColors {
     static constexpr QColor white = AppColorsDetail::argb(0xFFFFFFFF);
 
     // Replaces the alpha channel (does not multiply it): withOpacity(goldWash, 1) is opaque gold.
-    static QColor withOpacity(const QColor &c, qreal opacity)
-    {
+    static QColor withOpacity(const QColor &c, qreal opacity) {
         const qreal a = opacity < 0 ? 0 : (opacity > 1 ? 1 : opacity);
         return QColor(c.red(), c.green(), c.blue(), int(a * 255 + 0.5));
     }
@@ -83,13 +81,14 @@ struct AppColors {
     static CCShadow composeShadow() { return {goldWash, 22, -10, {0, 8}}; }
     static CCShadow brandGlow() { return {goldWash, 18, -4, {}}; }
     static CCShadow stepGlow() { return {goldWash, 16, -4, {}}; }
-    static CCShadow navigationShadow() { return {AppColorsDetail::argb(0x14342818), 22, -16, {0, 8}}; }
+    static CCShadow navigationShadow() {
+        return {AppColorsDetail::argb(0x14342818), 22, -16, {0, 8}};
+    }
 };
 
 // The colour of a status text ("delivered", "FAILED", ...), compared case-insensitively;
 // anything unknown is muted.
-inline QColor ccStatusColor(const QString &status)
-{
+inline QColor ccStatusColor(const QString &status) {
     const QString s = status.toUpper();
     if (s == u"FAILED" || s == u"ERROR" || s == u"UNDELIVERED")
         return AppColors::red;

@@ -13,8 +13,7 @@ Q_LOGGING_CATEGORY(lcTheme, "norvik.theme")
 
 namespace {
 
-QString rgba(const QColor &c)
-{
+QString rgba(const QColor &c) {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
         .arg(c.red())
         .arg(c.green())
@@ -22,13 +21,11 @@ QString rgba(const QColor &c)
         .arg(c.alpha());
 }
 
-QString px(qreal v)
-{
+QString px(qreal v) {
     return QString::number(v, 'f', v == int(v) ? 0 : 1) + QStringLiteral("px");
 }
 
-QPalette buildPalette()
-{
+QPalette buildPalette() {
     QPalette p;
     const auto all = {QPalette::Active, QPalette::Inactive};
     for (QPalette::ColorGroup g : all) {
@@ -56,8 +53,8 @@ QPalette buildPalette()
     p.setColor(QPalette::Disabled, QPalette::Window, AppColors::canvas);
     p.setColor(QPalette::Disabled, QPalette::Base, AppColors::chip);
     p.setColor(QPalette::Disabled, QPalette::Button, AppColors::chip);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
-                      QPalette::PlaceholderText}) {
+    for (auto role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::PlaceholderText}) {
         p.setColor(QPalette::Disabled, role, AppColors::faint);
     }
     p.setColor(QPalette::Disabled, QPalette::Highlight, AppColors::chip);
@@ -65,16 +62,15 @@ QPalette buildPalette()
     return p;
 }
 
-QString buildStyleSheet()
-{
+QString buildStyleSheet() {
     const CCTextStyle body = AppType::body();
     const CCTextStyle bodyInk = body.withColor(AppColors::ink);
     const CCTextStyle title = AppType::displayMd();
-    const QString sans = QStringLiteral("\"%1\", \"%2\"").arg(AppType::sansFamily,
-                                                               AppType::tajawalFamily);
-    const QString serif = QStringLiteral("\"%1\", \"%2\", \"%3\"")
-                              .arg(AppType::serifFamily, AppType::amiriFamily,
-                                   AppType::tajawalFamily);
+    const QString sans =
+        QStringLiteral("\"%1\", \"%2\"").arg(AppType::sansFamily, AppType::tajawalFamily);
+    const QString serif =
+        QStringLiteral("\"%1\", \"%2\", \"%3\"")
+            .arg(AppType::serifFamily, AppType::amiriFamily, AppType::tajawalFamily);
     QString s;
     // Scroll areas and lists sit on whatever is behind them. First, so that the text fields
     // below (scroll areas too) keep their own fill and border.
@@ -83,27 +79,25 @@ QString buildStyleSheet()
     // Text fields: filled, padded, rounded; gold when focused, red on error. A field is in
     // error when its "ccError" property is true. The text and hint colours come from the
     // palette (a style-sheet colour would replace the hint colour with a faded text colour).
-    s += QStringLiteral(
-             "QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QDateEdit, "
-             "QTimeEdit, QDateTimeEdit, QComboBox {"
-             " background-color: %1; border: 1px solid %3; border-radius: 13px;"
-             " padding: 12px 13px; font-family: %4; font-size: %5; font-weight: %6;"
-             " selection-background-color: %7; selection-color: %2; }\n")
-             .arg(rgba(AppColors::field), rgba(bodyInk.color), rgba(AppColors::line), sans,
-                  px(body.size), QString::number(body.weight), rgba(AppColors::goldWash));
+    s +=
+        QStringLiteral("QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QDateEdit, "
+                       "QTimeEdit, QDateTimeEdit, QComboBox {"
+                       " background-color: %1; border: 1px solid %3; border-radius: 13px;"
+                       " padding: 12px 13px; font-family: %4; font-size: %5; font-weight: %6;"
+                       " selection-background-color: %7; selection-color: %2; }\n")
+            .arg(rgba(AppColors::field), rgba(bodyInk.color), rgba(AppColors::line), sans,
+                 px(body.size), QString::number(body.weight), rgba(AppColors::goldWash));
     s += QStringLiteral(
              "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, "
              "QDoubleSpinBox:focus, QDateEdit:focus, QTimeEdit:focus, QDateTimeEdit:focus, "
              "QComboBox:focus { border: 1px solid %1; }\n")
              .arg(rgba(AppColors::gold));
-    s += QStringLiteral(
-             "QLineEdit[ccError=\"true\"], QTextEdit[ccError=\"true\"], "
-             "QPlainTextEdit[ccError=\"true\"], QComboBox[ccError=\"true\"] "
-             "{ border: 1px solid %1; }\n")
+    s += QStringLiteral("QLineEdit[ccError=\"true\"], QTextEdit[ccError=\"true\"], "
+                        "QPlainTextEdit[ccError=\"true\"], QComboBox[ccError=\"true\"] "
+                        "{ border: 1px solid %1; }\n")
              .arg(rgba(AppColors::red));
-    s += QStringLiteral(
-             "QLineEdit:disabled, QTextEdit:disabled, QPlainTextEdit:disabled, "
-             "QComboBox:disabled { color: %1; }\n")
+    s += QStringLiteral("QLineEdit:disabled, QTextEdit:disabled, QPlainTextEdit:disabled, "
+                        "QComboBox:disabled { color: %1; }\n")
              .arg(rgba(AppColors::faint));
     s += QStringLiteral("QComboBox::drop-down { border: none; width: 26px; }\n");
     s += QStringLiteral(
@@ -143,17 +137,17 @@ QString buildStyleSheet()
              "QFrame[ccRole=\"notice\"] QLabel { color: %3; font-family: %4; font-size: %5;"
              " font-weight: %6; background: transparent; border: none; }\n"
              "QFrame[ccRole=\"notice\"] QPushButton { color: %7; background: transparent;"
-             " border: none; font-family: %4; font-size: %5; font-weight: 700; padding: 4px 8px; }\n")
+             " border: none; font-family: %4; font-size: %5; font-weight: 700; padding: 4px 8px; "
+             "}\n")
              .arg(rgba(AppColors::surface), rgba(AppColors::line), rgba(AppColors::ink), sans,
                   px(body.size), QString::number(body.weight), rgba(AppColors::gold));
     s += QStringLiteral("QToolTip { background-color: %1; color: %2; border: 1px solid %3;"
                         " border-radius: 8px; padding: 4px 8px; }\n")
              .arg(rgba(AppColors::surface), rgba(AppColors::ink), rgba(AppColors::line));
     // Progress indicators in gold.
-    s += QStringLiteral(
-             "QProgressBar { background-color: %1; border: none; border-radius: 3px;"
-             " max-height: 6px; text-align: center; color: transparent; }\n"
-             "QProgressBar::chunk { background-color: %2; border-radius: 3px; }\n")
+    s += QStringLiteral("QProgressBar { background-color: %1; border: none; border-radius: 3px;"
+                        " max-height: 6px; text-align: center; color: transparent; }\n"
+                        "QProgressBar::chunk { background-color: %2; border-radius: 3px; }\n")
              .arg(rgba(AppColors::lineSoft), rgba(AppColors::gold));
     // Scroll bars: thin, rounded, no arrows.
     s += QStringLiteral(
@@ -168,13 +162,12 @@ QString buildStyleSheet()
              "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n")
              .arg(rgba(AppColors::line), rgba(AppColors::faint));
     // Stock push buttons, when a screen uses one: a quiet outlined button.
-    s += QStringLiteral(
-             "QPushButton { background-color: %1; color: %2; border: 1px solid %3;"
-             " border-radius: 13px; padding: 8px 14px; font-family: %4; font-size: %5;"
-             " font-weight: 600; }\n"
-             "QPushButton:hover { background-color: %6; }\n"
-             "QPushButton:focus { border: 1px solid %7; }\n"
-             "QPushButton:disabled { color: %8; background-color: %9; }\n")
+    s += QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %3;"
+                        " border-radius: 13px; padding: 8px 14px; font-family: %4; font-size: %5;"
+                        " font-weight: 600; }\n"
+                        "QPushButton:hover { background-color: %6; }\n"
+                        "QPushButton:focus { border: 1px solid %7; }\n"
+                        "QPushButton:disabled { color: %8; background-color: %9; }\n")
              .arg(rgba(AppColors::field), rgba(AppColors::ink), rgba(AppColors::line), sans,
                   px(body.size), rgba(AppColors::chip), rgba(AppColors::gold),
                   rgba(AppColors::faint), rgba(AppColors::chip));
@@ -184,8 +177,7 @@ QString buildStyleSheet()
     return s;
 }
 
-CCThemeData buildTheme()
-{
+CCThemeData buildTheme() {
     CCThemeData t;
     t.palette = buildPalette();
     t.styleSheet = buildStyleSheet();
@@ -200,19 +192,16 @@ CCThemeData buildTheme()
 
 } // namespace
 
-const CCThemeData &CommandCenterTheme::dark()
-{
+const CCThemeData &CommandCenterTheme::dark() {
     static const CCThemeData theme = buildTheme();
     return theme;
 }
 
-QString CommandCenterTheme::styleSheet()
-{
+QString CommandCenterTheme::styleSheet() {
     return dark().styleSheet;
 }
 
-QStringList AppTheme::registerFonts()
-{
+QStringList AppTheme::registerFonts() {
     static QStringList families;
     static bool done = false;
     if (done)
@@ -224,9 +213,9 @@ QStringList AppTheme::registerFonts()
         // The face is stored uncompressed in the binary: hand its bytes over without a copy.
         const QResource res(path);
         const int id = res.compressionAlgorithm() == QResource::NoCompression && res.data()
-            ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
-                  reinterpret_cast<const char *>(res.data()), qsizetype(res.size())))
-            : QFontDatabase::addApplicationFont(path);
+                           ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                                 reinterpret_cast<const char *>(res.data()), qsizetype(res.size())))
+                           : QFontDatabase::addApplicationFont(path);
         if (id < 0) {
             qCWarning(lcTheme) << "could not load font" << path;
             continue;
@@ -241,8 +230,7 @@ QStringList AppTheme::registerFonts()
     return families;
 }
 
-void ccSetFieldError(QWidget *field, bool error)
-{
+void ccSetFieldError(QWidget *field, bool error) {
     if (!field || field->property("ccError").toBool() == error)
         return;
     field->setProperty("ccError", error);
@@ -251,8 +239,7 @@ void ccSetFieldError(QWidget *field, bool error)
     field->update();
 }
 
-void AppTheme::install(QApplication &app)
-{
+void AppTheme::install(QApplication &app) {
     registerFonts();
     const CCThemeData &theme = CommandCenterTheme::dark();
     // Fusion draws every stock widget from the palette and style sheet alone, so the look does

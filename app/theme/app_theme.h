@@ -17,7 +17,7 @@ class QWidget;
 struct CCThemeData {
     QPalette palette;
     QString styleSheet;
-    CCTextStyle defaultText;  // the application font
+    CCTextStyle defaultText; // the application font
     int iconSize = 21;
     QColor iconColor;
     QColor primaryIconColor;

@@ -4,8 +4,7 @@
 #include <QHash>
 #include <QScreen>
 
-qreal AppType::pxToPt(qreal px)
-{
+qreal AppType::pxToPt(qreal px) {
     qreal dpi = 96;
     if (qGuiApp) {
         if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -21,11 +20,10 @@ struct FontEntry {
     QFontMetricsF metrics;
 };
 
-const FontEntry &fontEntry(const CCTextStyle &s)
-{
+const FontEntry &fontEntry(const CCTextStyle &s) {
     static QHash<QString, FontEntry *> cache;
-    const QString key = s.families.join(u',') + u'|' + QString::number(s.size) + u'|'
-                        + QString::number(s.weight) + u'|' + QString::number(s.letterSpacing);
+    const QString key = s.families.join(u',') + u'|' + QString::number(s.size) + u'|' +
+                        QString::number(s.weight) + u'|' + QString::number(s.letterSpacing);
     if (FontEntry *e = cache.value(key))
         return *e;
     QFont f;
@@ -44,76 +42,90 @@ const FontEntry &fontEntry(const CCTextStyle &s)
 
 } // namespace
 
-QFont CCTextStyle::font() const
-{
+QFont CCTextStyle::font() const {
     return fontEntry(*this).font;
 }
 
-QFontMetricsF CCTextStyle::metrics() const
-{
+QFontMetricsF CCTextStyle::metrics() const {
     return fontEntry(*this).metrics;
 }
 
-CCTextStyle CCTextStyle::withSize(qreal px) const
-{
+CCTextStyle CCTextStyle::withSize(qreal px) const {
     CCTextStyle s = *this;
     s.lineHeight = px * height();
     s.size = px;
     return s;
 }
 
-CCTextStyle CCTextStyle::withWeight(int w) const
-{
+CCTextStyle CCTextStyle::withWeight(int w) const {
     CCTextStyle s = *this;
     s.weight = w;
     return s;
 }
 
-CCTextStyle CCTextStyle::withColor(const QColor &c) const
-{
+CCTextStyle CCTextStyle::withColor(const QColor &c) const {
     CCTextStyle s = *this;
     s.color = c;
     return s;
 }
 
-CCTextStyle CCTextStyle::withLetterSpacing(qreal px) const
-{
+CCTextStyle CCTextStyle::withLetterSpacing(qreal px) const {
     CCTextStyle s = *this;
     s.letterSpacing = px;
     return s;
 }
 
-CCTextStyle CCTextStyle::withLineHeight(qreal px) const
-{
+CCTextStyle CCTextStyle::withLineHeight(qreal px) const {
     CCTextStyle s = *this;
     s.lineHeight = px;
     return s;
 }
 
-CCTextStyle AppType::_serif(qreal lineHeight, qreal size, int weight, qreal letterSpacing)
-{
-    return {QStringList{serifFamily} + arSerifFallback(), size, lineHeight, weight, letterSpacing,
+CCTextStyle AppType::_serif(qreal lineHeight, qreal size, int weight, qreal letterSpacing) {
+    return {QStringList{serifFamily} + arSerifFallback(),
+            size,
+            lineHeight,
+            weight,
+            letterSpacing,
             AppColors::ink};
 }
 
 CCTextStyle AppType::_jakarta(qreal lineHeight, qreal size, const QColor &color,
-                              qreal letterSpacing, int weight)
-{
+                              qreal letterSpacing, int weight) {
     return {QStringList{sansFamily} + arFallback(), size, lineHeight, weight, letterSpacing, color};
 }
 
-CCTextStyle AppType::_mono(qreal lineHeight)
-{
+CCTextStyle AppType::_mono(qreal lineHeight) {
     return {QStringList{monoFamily} + arFallback(), 11.5, lineHeight, 500, 0, AppColors::muted};
 }
 
-CCTextStyle AppType::displayXl() { return _serif(34, 28, 600, -0.28); }
-CCTextStyle AppType::displayLg() { return _serif(28, 22, 600, -0.22); }
-CCTextStyle AppType::displayMd() { return _serif(24, 19, 500); }
-CCTextStyle AppType::statValue() { return _serif(34, 32, 500); }
-CCTextStyle AppType::titleMd() { return _jakarta(20, 14, AppColors::ink, 0, 700); }
-CCTextStyle AppType::body() { return _jakarta(19, 13); }
-CCTextStyle AppType::caption() { return _jakarta(15, 11.5, AppColors::muted); }
-CCTextStyle AppType::overline() { return _jakarta(14, 11, AppColors::overlineGold, 0.66, 700); }
-CCTextStyle AppType::buttonLg() { return _jakarta(20, 15, AppColors::onGold, 0, 700); }
-CCTextStyle AppType::mono() { return _mono(16); }
+CCTextStyle AppType::displayXl() {
+    return _serif(34, 28, 600, -0.28);
+}
+CCTextStyle AppType::displayLg() {
+    return _serif(28, 22, 600, -0.22);
+}
+CCTextStyle AppType::displayMd() {
+    return _serif(24, 19, 500);
+}
+CCTextStyle AppType::statValue() {
+    return _serif(34, 32, 500);
+}
+CCTextStyle AppType::titleMd() {
+    return _jakarta(20, 14, AppColors::ink, 0, 700);
+}
+CCTextStyle AppType::body() {
+    return _jakarta(19, 13);
+}
+CCTextStyle AppType::caption() {
+    return _jakarta(15, 11.5, AppColors::muted);
+}
+CCTextStyle AppType::overline() {
+    return _jakarta(14, 11, AppColors::overlineGold, 0.66, 700);
+}
+CCTextStyle AppType::buttonLg() {
+    return _jakarta(20, 15, AppColors::onGold, 0, 700);
+}
+CCTextStyle AppType::mono() {
+    return _mono(16);
+}

@@ -11,9 +11,9 @@
 
 struct CCTextStyle {
     QStringList families;
-    qreal size = 13;        // logical pixels
-    qreal lineHeight = 19;  // logical pixels
-    int weight = 500;       // 100..900
+    qreal size = 13;       // logical pixels
+    qreal lineHeight = 19; // logical pixels
+    int weight = 500;      // 100..900
     qreal letterSpacing = 0;
     QColor color = AppColors::inkSoft;
 
@@ -48,8 +48,8 @@ struct AppType {
     static CCTextStyle _serif(qreal lineHeight, qreal size, int weight = 600,
                               qreal letterSpacing = 0);
     static CCTextStyle _jakarta(qreal lineHeight, qreal size,
-                                const QColor &color = AppColors::inkSoft,
-                                qreal letterSpacing = 0, int weight = 500);
+                                const QColor &color = AppColors::inkSoft, qreal letterSpacing = 0,
+                                int weight = 500);
     static CCTextStyle _mono(qreal lineHeight);
 
     static CCTextStyle displayXl();

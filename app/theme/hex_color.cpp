@@ -1,7 +1,6 @@
 #include "theme/hex_color.h"
 
-QColor HexColor::fromHex(const QString &text)
-{
+QColor HexColor::fromHex(const QString &text) {
     QString digits = text;
     if (const qsizetype hash = digits.indexOf(u'#'); hash >= 0)
         digits.remove(hash, 1);

@@ -20,8 +20,7 @@ namespace {
 std::optional<bool> g_override;
 
 std::optional<bool> readCommand(const QString &program, const QStringList &args,
-                                const QString &offValue, const QString &onValue)
-{
+                                const QString &offValue, const QString &onValue) {
     if (QStandardPaths::findExecutable(program).isEmpty())
         return std::nullopt;
     QProcess p;
@@ -36,8 +35,7 @@ std::optional<bool> readCommand(const QString &program, const QStringList &args,
     return std::nullopt;
 }
 
-bool desktopReducesMotion()
-{
+bool desktopReducesMotion() {
 #if defined(Q_OS_WIN)
     BOOL animations = TRUE;
     if (SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animations, 0))
@@ -60,11 +58,11 @@ bool desktopReducesMotion()
     }
     if (!desktop.isEmpty() && !desktop.contains(u"KDE")) {
         // gsettings answers "false" when animations are switched off.
-        const auto enabled = readCommand(
-            QStringLiteral("gsettings"),
-            {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
-             QStringLiteral("enable-animations")},
-            QStringLiteral("false"), QStringLiteral("true"));
+        const auto enabled =
+            readCommand(QStringLiteral("gsettings"),
+                        {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
+                         QStringLiteral("enable-animations")},
+                        QStringLiteral("false"), QStringLiteral("true"));
         if (enabled)
             return !*enabled;
     }
@@ -78,8 +76,7 @@ bool desktopReducesMotion()
 #endif
 }
 
-bool computeReduceMotion()
-{
+bool computeReduceMotion() {
     const QByteArray forced = qgetenv("NORVIK_REDUCE_MOTION");
     if (forced == "1")
         return true;
@@ -91,23 +88,18 @@ bool computeReduceMotion()
 } // namespace
 
 CCFadeSlideEffect::CCFadeSlideEffect(qreal maxSlide, QObject *parent)
-    : QGraphicsEffect(parent), _maxSlide(maxSlide)
-{
-}
+    : QGraphicsEffect(parent), _maxSlide(maxSlide) {}
 
-void CCFadeSlideEffect::setFrame(const CCEntranceFrame &f)
-{
+void CCFadeSlideEffect::setFrame(const CCEntranceFrame &f) {
     _frame = f;
     update();
 }
 
-QRectF CCFadeSlideEffect::boundingRectFor(const QRectF &r) const
-{
+QRectF CCFadeSlideEffect::boundingRectFor(const QRectF &r) const {
     return r.adjusted(0, 0, 0, _maxSlide);
 }
 
-void CCFadeSlideEffect::draw(QPainter *painter)
-{
+void CCFadeSlideEffect::draw(QPainter *painter) {
     if (_frame.opacity <= 0)
         return;
     if (_frame.opacity >= 1 && _frame.dy == 0) {
@@ -122,26 +114,22 @@ void CCFadeSlideEffect::draw(QPainter *painter)
     painter->restore();
 }
 
-bool ccReduceMotion()
-{
+bool ccReduceMotion() {
     if (g_override)
         return *g_override;
     static const bool value = computeReduceMotion();
     return value;
 }
 
-void ccSetReduceMotionOverride(std::optional<bool> reduce)
-{
+void ccSetReduceMotionOverride(std::optional<bool> reduce) {
     g_override = reduce;
 }
 
-int ccDuration(int ms)
-{
+int ccDuration(int ms) {
     return ccReduceMotion() ? 0 : ms;
 }
 
-CCEntranceFrame ccEntranceAt(qint64 elapsedMs, int index, bool reduceMotion)
-{
+CCEntranceFrame ccEntranceAt(qint64 elapsedMs, int index, bool reduceMotion) {
     if (reduceMotion)
         return {};
     const qint64 local = elapsedMs - ccEntranceDelayMs(index);
@@ -154,8 +142,7 @@ CCEntranceFrame ccEntranceAt(qint64 elapsedMs, int index, bool reduceMotion)
     return {t, (1 - t) * kEntranceSlidePx, false};
 }
 
-void ccEntrance(QWidget *child, int index)
-{
+void ccEntrance(QWidget *child, int index) {
     if (!child || ccReduceMotion())
         return;
     auto *effect = new CCFadeSlideEffect(kEntranceSlidePx, child);
@@ -175,7 +162,7 @@ void ccEntrance(QWidget *child, int index)
     QObject::connect(anim, &QVariantAnimation::finished, child, [target, ours] {
         // A later entrance may have replaced our effect; leave that one alone.
         if (target && ours && target->graphicsEffect() == ours)
-            target->setGraphicsEffect(nullptr);  // deletes the effect
+            target->setGraphicsEffect(nullptr); // deletes the effect
     });
     anim->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -21,8 +21,7 @@ inline constexpr int kEntranceDurationMs = 400;
 inline constexpr int kEntranceStaggerMs = 40;
 inline constexpr qreal kEntranceSlidePx = 10;
 
-constexpr int ccEntranceDelayMs(int index)
-{
+constexpr int ccEntranceDelayMs(int index) {
     return index > 0 ? index * kEntranceStaggerMs : 0;
 }
 

@@ -7,16 +7,14 @@
 namespace json {
 
 namespace {
-QString numberText(double d)
-{
+QString numberText(double d) {
     if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 9.007199254740992e15)
         return QString::number(static_cast<qint64>(d));
     return QString::number(d, 'g', 17);
 }
 } // namespace
 
-QString text(const QJsonValue &v, const QString &fallback)
-{
+QString text(const QJsonValue &v, const QString &fallback) {
     switch (v.type()) {
     case QJsonValue::String:
         return v.toString();
@@ -29,23 +27,20 @@ QString text(const QJsonValue &v, const QString &fallback)
     }
 }
 
-std::optional<QString> optText(const QJsonValue &v)
-{
+std::optional<QString> optText(const QJsonValue &v) {
     if (v.isString() || v.isDouble() || v.isBool())
         return text(v);
     return std::nullopt;
 }
 
-std::optional<QString> nonEmptyText(const QJsonValue &v)
-{
+std::optional<QString> nonEmptyText(const QJsonValue &v) {
     auto t = optText(v);
     if (t && t->isEmpty())
         return std::nullopt;
     return t;
 }
 
-std::optional<qint64> intFromNumber(const QJsonValue &v)
-{
+std::optional<qint64> intFromNumber(const QJsonValue &v) {
     if (!v.isDouble())
         return std::nullopt;
     const double d = v.toDouble();
@@ -54,8 +49,7 @@ std::optional<qint64> intFromNumber(const QJsonValue &v)
     return static_cast<qint64>(d);
 }
 
-std::optional<qint64> optInt(const QJsonValue &v)
-{
+std::optional<qint64> optInt(const QJsonValue &v) {
     if (v.isDouble())
         return intFromNumber(v);
     if (v.isString()) {
@@ -67,10 +61,11 @@ std::optional<qint64> optInt(const QJsonValue &v)
     return std::nullopt;
 }
 
-qint64 integer(const QJsonValue &v, qint64 fallback) { return optInt(v).value_or(fallback); }
+qint64 integer(const QJsonValue &v, qint64 fallback) {
+    return optInt(v).value_or(fallback);
+}
 
-std::optional<double> optNumber(const QJsonValue &v)
-{
+std::optional<double> optNumber(const QJsonValue &v) {
     if (v.isDouble())
         return v.toDouble();
     if (v.isString()) {
@@ -82,29 +77,29 @@ std::optional<double> optNumber(const QJsonValue &v)
     return std::nullopt;
 }
 
-double number(const QJsonValue &v, double fallback) { return optNumber(v).value_or(fallback); }
+double number(const QJsonValue &v, double fallback) {
+    return optNumber(v).value_or(fallback);
+}
 
-std::optional<bool> optBool(const QJsonValue &v)
-{
+std::optional<bool> optBool(const QJsonValue &v) {
     if (v.isBool())
         return v.toBool();
     return std::nullopt;
 }
 
-bool boolean(const QJsonValue &v, bool fallback) { return optBool(v).value_or(fallback); }
+bool boolean(const QJsonValue &v, bool fallback) {
+    return optBool(v).value_or(fallback);
+}
 
-bool setOnlyByTrue(const QJsonValue &v, bool current)
-{
+bool setOnlyByTrue(const QJsonValue &v, bool current) {
     return (v.isBool() && v.toBool()) ? true : current;
 }
 
-bool clearedOnlyByFalse(const QJsonValue &v, bool current)
-{
+bool clearedOnlyByFalse(const QJsonValue &v, bool current) {
     return (v.isBool() && !v.toBool()) ? false : current;
 }
 
-QStringList textList(const QJsonValue &v)
-{
+QStringList textList(const QJsonValue &v) {
     QStringList out;
     if (!v.isArray())
         return out;
@@ -117,18 +112,20 @@ QStringList textList(const QJsonValue &v)
     return out;
 }
 
-QJsonObject object(const QJsonValue &v) { return v.isObject() ? v.toObject() : QJsonObject{}; }
+QJsonObject object(const QJsonValue &v) {
+    return v.isObject() ? v.toObject() : QJsonObject{};
+}
 
-QJsonArray array(const QJsonValue &v) { return v.isArray() ? v.toArray() : QJsonArray{}; }
+QJsonArray array(const QJsonValue &v) {
+    return v.isArray() ? v.toArray() : QJsonArray{};
+}
 
-bool presentButNotArray(const QJsonObject &o, const QString &key)
-{
+bool presentButNotArray(const QJsonObject &o, const QString &key) {
     const auto it = o.constFind(key);
     return it != o.constEnd() && !it->isNull() && !it->isUndefined() && !it->isArray();
 }
 
-std::optional<QDateTime> dateTime(const QJsonValue &v)
-{
+std::optional<QDateTime> dateTime(const QJsonValue &v) {
     if (v.isDouble()) {
         const auto ms = intFromNumber(v);
         if (!ms)
@@ -148,8 +145,7 @@ std::optional<QDateTime> dateTime(const QJsonValue &v)
     return dt;
 }
 
-QString truncated(const QString &s, qsizetype maxChars)
-{
+QString truncated(const QString &s, qsizetype maxChars) {
     if (maxChars < 0 || s.size() <= maxChars)
         return s;
     qsizetype n = maxChars;
@@ -158,8 +154,7 @@ QString truncated(const QString &s, qsizetype maxChars)
     return s.left(n);
 }
 
-std::optional<QJsonValue> parse(const QByteArray &bytes)
-{
+std::optional<QJsonValue> parse(const QByteArray &bytes) {
     // Wrapping lets scalars and arrays parse too; QJsonDocument alone accepts only containers.
     QByteArray wrapped;
     wrapped.reserve(bytes.size() + 2);
@@ -176,8 +171,7 @@ std::optional<QJsonValue> parse(const QByteArray &bytes)
 // ---- readers added for the inbox records ----
 namespace json {
 
-std::optional<double> numberOnly(const QJsonValue &v)
-{
+std::optional<double> numberOnly(const QJsonValue &v) {
     if (!v.isDouble())
         return std::nullopt;
     const double d = v.toDouble();
@@ -186,8 +180,7 @@ std::optional<double> numberOnly(const QJsonValue &v)
     return d;
 }
 
-std::optional<qint64> truncatedInt(const QJsonValue &v)
-{
+std::optional<qint64> truncatedInt(const QJsonValue &v) {
     const auto d = numberOnly(v);
     // Beyond the 64-bit range a cast is undefined; such a count is nonsense anyway.
     if (!d || std::fabs(*d) >= 9.2e18)

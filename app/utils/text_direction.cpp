@@ -11,8 +11,7 @@ constexpr char16_t kRtlRanges[][2] = {
 };
 } // namespace
 
-bool ccIsRtl(QStringView text)
-{
+bool ccIsRtl(QStringView text) {
     for (const QChar ch : text) {
         const char16_t u = ch.unicode();
         for (const auto &r : kRtlRanges) {
@@ -23,7 +22,6 @@ bool ccIsRtl(QStringView text)
     return false;
 }
 
-Qt::LayoutDirection ccDirOf(QStringView text)
-{
+Qt::LayoutDirection ccDirOf(QStringView text) {
     return ccIsRtl(text) ? Qt::RightToLeft : Qt::LeftToRight;
 }

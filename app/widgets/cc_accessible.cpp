@@ -11,21 +11,18 @@ constexpr const char *kRoleProperty = "ccAccessibleRole";
 
 class RoleAccessible final : public QAccessibleWidget {
 public:
-    RoleAccessible(QWidget *w, QAccessible::Role role) : QAccessibleWidget(w, role)
-    {
+    RoleAccessible(QWidget *w, QAccessible::Role role) : QAccessibleWidget(w, role) {
         if (qobject_cast<QAbstractButton *>(w))
             addControllingSignal(QStringLiteral("clicked(bool)"));
     }
 
     // Read each time: the owner may change it after this interface was cached.
-    QAccessible::Role role() const override
-    {
+    QAccessible::Role role() const override {
         const QVariant r = widget()->property(kRoleProperty);
         return r.isValid() ? QAccessible::Role(r.toInt()) : QAccessibleWidget::role();
     }
 
-    QString text(QAccessible::Text t) const override
-    {
+    QString text(QAccessible::Text t) const override {
         QString s = QAccessibleWidget::text(t);
         if (t == QAccessible::Name && s.isEmpty()) {
             if (auto *b = qobject_cast<QAbstractButton *>(widget()))
@@ -34,8 +31,7 @@ public:
         return s;
     }
 
-    QAccessible::State state() const override
-    {
+    QAccessible::State state() const override {
         QAccessible::State st = QAccessibleWidget::state();
         if (auto *b = qobject_cast<QAbstractButton *>(widget())) {
             st.pressed = b->isDown();
@@ -49,16 +45,14 @@ public:
         return st;
     }
 
-    QStringList actionNames() const override
-    {
+    QStringList actionNames() const override {
         QStringList names = QAccessibleWidget::actionNames();
         if (pressable() && widget()->isEnabled())
             names.prepend(QAccessibleActionInterface::pressAction());
         return names;
     }
 
-    void doAction(const QString &name) override
-    {
+    void doAction(const QString &name) override {
         if (name == QAccessibleActionInterface::pressAction() && widget()->isEnabled()) {
             if (auto *b = qobject_cast<QAbstractButton *>(widget()))
                 b->click();
@@ -70,17 +64,15 @@ public:
     }
 
 private:
-    bool pressable() const
-    {
+    bool pressable() const {
         if (qobject_cast<QAbstractButton *>(widget()))
             return true;
-        return widget()->metaObject()->indexOfMethod("ccPress()") >= 0
-               && widget()->property("ccPressable").toBool();
+        return widget()->metaObject()->indexOfMethod("ccPress()") >= 0 &&
+               widget()->property("ccPressable").toBool();
     }
 };
 
-QAccessibleInterface *factory(const QString &, QObject *object)
-{
+QAccessibleInterface *factory(const QString &, QObject *object) {
     auto *w = qobject_cast<QWidget *>(object);
     if (!w)
         return nullptr;
@@ -92,8 +84,7 @@ QAccessibleInterface *factory(const QString &, QObject *object)
 
 } // namespace
 
-void ccSetAccessibleRole(QWidget *w, QAccessible::Role role)
-{
+void ccSetAccessibleRole(QWidget *w, QAccessible::Role role) {
     static const bool installed = [] {
         QAccessible::installFactory(factory);
         return true;

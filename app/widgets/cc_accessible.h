@@ -7,7 +7,7 @@
 class QWidget;
 
 // Gives `w` the accessible role `role`. Call it before anything that raises an accessibility
-// event for `w` (setText, setAccessibleName, setChecked): Qt caches the interface then. When `w` is a QAbstractButton, its checked state is
-// reported and the press action clicks it; other widgets are pressed through an invokable
-// `ccPress()` when they have one.
+// event for `w` (setText, setAccessibleName, setChecked): Qt caches the interface then. When `w` is
+// a QAbstractButton, its checked state is reported and the press action clicks it; other widgets
+// are pressed through an invokable `ccPress()` when they have one.
 void ccSetAccessibleRole(QWidget *w, QAccessible::Role role);

@@ -14,8 +14,7 @@ namespace {
 constexpr qreal kInitialsScale = 0.32;
 constexpr qreal kGroupIconScale = 0.45;
 
-void paintSquare(QPainter *p, const QRectF &box, const QColor &c, bool glow)
-{
+void paintSquare(QPainter *p, const QRectF &box, const QColor &c, bool glow) {
     const qreal radius = CCAvatar::cornerRadius(box.width());
     if (glow)
         ccDrawShadow(p, box, radius, AppColors::avatarGlow(c));
@@ -35,8 +34,7 @@ void paintSquare(QPainter *p, const QRectF &box, const QColor &c, bool glow)
 
 CCAvatar::CCAvatar(const QString &name, const QColor &color, qreal size,
                    const QString &pictureAddress, QWidget *parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     _data.name = name;
     _data.color = color;
     _data.size = size;
@@ -49,21 +47,18 @@ CCAvatar::CCAvatar(const QString &name, const QColor &color, qreal size,
     updateAccessibleName();
 }
 
-void CCAvatar::setName(const QString &name)
-{
+void CCAvatar::setName(const QString &name) {
     _data.name = name;
     updateAccessibleName();
     update();
 }
 
-void CCAvatar::setColor(const QColor &color)
-{
+void CCAvatar::setColor(const QColor &color) {
     _data.color = color;
     update();
 }
 
-void CCAvatar::setPictureAddress(const QString &address)
-{
+void CCAvatar::setPictureAddress(const QString &address) {
     _url = CCImageCache::normalize(address);
     if (_url.isEmpty()) {
         _data.picture = {};
@@ -78,41 +73,35 @@ void CCAvatar::setPictureAddress(const QString &address)
     update();
 }
 
-void CCAvatar::onPictureReady(const QUrl &url)
-{
+void CCAvatar::onPictureReady(const QUrl &url) {
     if (url != _url)
         return;
     _data.picture = CCImageCache::instance().image(url);
     update();
 }
 
-void CCAvatar::onPictureFailed(const QUrl &url)
-{
+void CCAvatar::onPictureFailed(const QUrl &url) {
     if (url != _url)
         return;
     _data.picture = {};
     update();
 }
 
-void CCAvatar::updateAccessibleName()
-{
+void CCAvatar::updateAccessibleName() {
     setAccessibleName(_data.name.trimmed().isEmpty() ? tr("Avatar") : _data.name.trimmed());
 }
 
-qreal CCAvatar::glowMargin(qreal size)
-{
+qreal CCAvatar::glowMargin(qreal size) {
     Q_UNUSED(size);
     return ccShadowMargins(AppColors::avatarGlow(AppColors::gold)).left();
 }
 
-QSize CCAvatar::sizeHint() const
-{
+QSize CCAvatar::sizeHint() const {
     const int s = int(std::ceil(_data.size + 2 * glowMargin(_data.size)));
     return {s, s};
 }
 
-QString CCAvatar::initials(const QString &name)
-{
+QString CCAvatar::initials(const QString &name) {
     static const QRegularExpression ws(QStringLiteral("\\s+"));
     const QStringList parts = name.trimmed().split(ws, Qt::SkipEmptyParts);
     if (parts.isEmpty())
@@ -129,8 +118,7 @@ QString CCAvatar::initials(const QString &name)
     return out.toUpper();
 }
 
-void CCAvatar::paint(QPainter *p, const QPointF &topLeft, const CCAvatarData &d)
-{
+void CCAvatar::paint(QPainter *p, const QPointF &topLeft, const CCAvatarData &d) {
     const QRectF box(topLeft, QSizeF(d.size, d.size));
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
@@ -158,29 +146,25 @@ void CCAvatar::paint(QPainter *p, const QPointF &topLeft, const CCAvatarData &d)
     p->restore();
 }
 
-void CCAvatar::paintEvent(QPaintEvent *)
-{
+void CCAvatar::paintEvent(QPaintEvent *) {
     QPainter p(this);
     const qreal m = (width() - _data.size) / 2;
     const qreal mv = (height() - _data.size) / 2;
     paint(&p, QPointF(m, mv), _data);
 }
 
-CCGroupAvatar::CCGroupAvatar(qreal size, QWidget *parent) : QWidget(parent), _size(size)
-{
+CCGroupAvatar::CCGroupAvatar(qreal size, QWidget *parent) : QWidget(parent), _size(size) {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(tr("Group"));
 }
 
-QSize CCGroupAvatar::sizeHint() const
-{
+QSize CCGroupAvatar::sizeHint() const {
     const int s = int(std::ceil(_size + 2 * CCAvatar::glowMargin(_size)));
     return {s, s};
 }
 
-void CCGroupAvatar::paint(QPainter *p, const QPointF &topLeft, qreal size, bool glow)
-{
+void CCGroupAvatar::paint(QPainter *p, const QPointF &topLeft, qreal size, bool glow) {
     const QRectF box(topLeft, QSizeF(size, size));
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
@@ -191,8 +175,7 @@ void CCGroupAvatar::paint(QPainter *p, const QPointF &topLeft, qreal size, bool 
     p->restore();
 }
 
-void CCGroupAvatar::paintEvent(QPaintEvent *)
-{
+void CCGroupAvatar::paintEvent(QPaintEvent *) {
     QPainter p(this);
     paint(&p, QPointF((width() - _size) / 2, (height() - _size) / 2), _size);
 }

@@ -12,7 +12,7 @@ struct CCAvatarData {
     QString name;
     QColor color = AppColors::gold;
     qreal size = 44;
-    QImage picture;  // drawn instead of the initials when not null
+    QImage picture; // drawn instead of the initials when not null
     bool glow = true;
 };
 

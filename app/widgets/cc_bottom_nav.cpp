@@ -25,13 +25,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override {}
     void nextCheckState() override {}
-    void focusInEvent(QFocusEvent *e) override
-    {
+    void focusInEvent(QFocusEvent *e) override {
         CCTapButton::focusInEvent(e);
         parentWidget()->update();
     }
-    void focusOutEvent(QFocusEvent *e) override
-    {
+    void focusOutEvent(QFocusEvent *e) override {
         CCTapButton::focusOutEvent(e);
         parentWidget()->update();
     }
@@ -41,22 +39,19 @@ protected:
 
 CCBottomNav::CCBottomNav(const QList<CCNavItem> &items, int selectedIndex,
                          std::function<void(int)> onTap, QWidget *parent)
-    : QWidget(parent), _items(items), _selected(selectedIndex), _onTap(std::move(onTap))
-{
+    : QWidget(parent), _items(items), _selected(selectedIndex), _onTap(std::move(onTap)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(tr("Navigation"));
     rebuild();
 }
 
-void CCBottomNav::setItems(const QList<CCNavItem> &items)
-{
+void CCBottomNav::setItems(const QList<CCNavItem> &items) {
     _items = items;
     rebuild();
 }
 
-void CCBottomNav::rebuild()
-{
+void CCBottomNav::rebuild() {
     qDeleteAll(_buttons);
     _buttons.clear();
     qDeleteAll(_selection);
@@ -85,8 +80,7 @@ void CCBottomNav::rebuild()
     update();
 }
 
-void CCBottomNav::setSelectedIndex(int index)
-{
+void CCBottomNav::setSelectedIndex(int index) {
     _selected = index;
     for (int i = 0; i < _buttons.size(); ++i) {
         _buttons.at(i)->setChecked(i == index);
@@ -95,51 +89,43 @@ void CCBottomNav::setSelectedIndex(int index)
     update();
 }
 
-QRectF CCBottomNav::barRect(const QRectF &widget)
-{
+QRectF CCBottomNav::barRect(const QRectF &widget) {
     return widget.adjusted(kSideMargin, kTopMargin, -kSideMargin, -kBottomMargin);
 }
 
-bool CCBottomNav::showsLabels(qreal barWidth, int itemCount)
-{
+bool CCBottomNav::showsLabels(qreal barWidth, int itemCount) {
     if (itemCount <= 0)
         return false;
     return (barWidth - 2 * kPadH) / itemCount >= kMinLabelWidth;
 }
 
-QRectF CCBottomNav::itemRect(const QRectF &bar, int count, int index)
-{
+QRectF CCBottomNav::itemRect(const QRectF &bar, int count, int index) {
     const QRectF inner = bar.adjusted(kPadH, kPadV, -kPadH, -kPadV);
     const qreal w = count > 0 ? inner.width() / count : 0;
     return QRectF(inner.left() + index * w, inner.top(), w, inner.height());
 }
 
-QSize CCBottomNav::sizeHint() const
-{
+QSize CCBottomNav::sizeHint() const {
     return {360, int(kTopMargin + kPadV * 2 + kItemHeight + kBottomMargin)};
 }
 
-QSize CCBottomNav::minimumSizeHint() const
-{
+QSize CCBottomNav::minimumSizeHint() const {
     return {int(2 * kSideMargin + 2 * kPadH + 24 * std::max<qsizetype>(1, _items.size())),
             sizeHint().height()};
 }
 
-void CCBottomNav::layoutButtons()
-{
+void CCBottomNav::layoutButtons() {
     const QRectF bar = barRect(rect());
     for (int i = 0; i < _buttons.size(); ++i)
         _buttons.at(i)->setGeometry(itemRect(bar, int(_buttons.size()), i).toAlignedRect());
 }
 
-void CCBottomNav::resizeEvent(QResizeEvent *)
-{
+void CCBottomNav::resizeEvent(QResizeEvent *) {
     layoutButtons();
 }
 
 void CCBottomNav::paintItem(QPainter *p, const QRectF &r, const CCNavItem &item, qreal selection,
-                            bool showLabel, bool focusRing)
-{
+                            bool showLabel, bool focusRing) {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     if (selection > 0.01) {
@@ -152,10 +138,8 @@ void CCBottomNav::paintItem(QPainter *p, const QRectF &r, const CCNavItem &item,
         p->setOpacity(base);
     }
     const QColor fg = ccMix(AppColors::muted, AppColors::onGold, selection);
-    const CCTextStyle label = AppType::body()
-                                  .withSize(kLabelSize)
-                                  .withWeight(selection >= 0.5 ? 700 : 500)
-                                  .withColor(fg);
+    const CCTextStyle label =
+        AppType::body().withSize(kLabelSize).withWeight(selection >= 0.5 ? 700 : 500).withColor(fg);
     const qreal contentH = kIcon + (showLabel ? kLabelGap + label.lineHeight : 0);
     const qreal top = r.center().y() - contentH / 2;
     const QRectF icon(r.center().x() - kIcon / 2, top, kIcon, kIcon);
@@ -167,7 +151,8 @@ void CCBottomNav::paintItem(QPainter *p, const QRectF &r, const CCNavItem &item,
         p->drawEllipse(dot);
     }
     if (showLabel) {
-        ccDrawText(p, QRectF(r.left() + 2, icon.bottom() + kLabelGap, r.width() - 4, label.lineHeight),
+        ccDrawText(p,
+                   QRectF(r.left() + 2, icon.bottom() + kLabelGap, r.width() - 4, label.lineHeight),
                    label, item.label, Qt::AlignCenter, ccDirOf(item.label));
     }
     p->restore();
@@ -175,8 +160,7 @@ void CCBottomNav::paintItem(QPainter *p, const QRectF &r, const CCNavItem &item,
         ccDrawFocusRing(p, r.adjusted(1, 1, -1, -1), kItemRadius - 1);
 }
 
-void CCBottomNav::paintEvent(QPaintEvent *)
-{
+void CCBottomNav::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF bar = barRect(rect());

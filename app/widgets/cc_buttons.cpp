@@ -14,17 +14,14 @@ constexpr qreal kIconGap = 8;
 constexpr qreal kHorizontalPad = 20;
 constexpr qreal kFabIcon = 24;
 
-QColor pressOverlay()
-{
+QColor pressOverlay() {
     return AppColors::withOpacity(AppColors::onGold, 0.08);
 }
 
 } // namespace
 
-CCPrimaryButton::CCPrimaryButton(const QString &label, std::function<void()> onTap,
-                                 QWidget *parent)
-    : CCTapButton(parent)
-{
+CCPrimaryButton::CCPrimaryButton(const QString &label, std::function<void()> onTap, QWidget *parent)
+    : CCTapButton(parent) {
     _data.label = label;
     setOnTap(std::move(onTap));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -32,50 +29,42 @@ CCPrimaryButton::CCPrimaryButton(const QString &label, std::function<void()> onT
     refresh();
 }
 
-void CCPrimaryButton::setLabel(const QString &label)
-{
+void CCPrimaryButton::setLabel(const QString &label) {
     _data.label = label;
     refresh();
 }
 
-void CCPrimaryButton::setLeadingIcon(const QString &icon)
-{
+void CCPrimaryButton::setLeadingIcon(const QString &icon) {
     _data.leadingIcon = icon;
     refresh();
 }
 
-void CCPrimaryButton::setTrailingArrow(bool on)
-{
+void CCPrimaryButton::setTrailingArrow(bool on) {
     _data.trailingArrow = on;
     refresh();
 }
 
-void CCPrimaryButton::setEnabledFlag(bool on)
-{
+void CCPrimaryButton::setEnabledFlag(bool on) {
     _enabledFlag = on;
     refresh();
 }
 
-void CCPrimaryButton::setTapAction(std::function<void()> onTap)
-{
+void CCPrimaryButton::setTapAction(std::function<void()> onTap) {
     setOnTap(std::move(onTap));
     refresh();
 }
 
-void CCPrimaryButton::setButtonHeight(qreal height)
-{
+void CCPrimaryButton::setButtonHeight(qreal height) {
     _data.height = height;
     refresh();
 }
 
-void CCPrimaryButton::setShadowMarginsEnabled(bool on)
-{
+void CCPrimaryButton::setShadowMarginsEnabled(bool on) {
     _shadowMargins = on;
     refresh();
 }
 
-void CCPrimaryButton::refresh()
-{
+void CCPrimaryButton::refresh() {
     _data.enabled = _enabledFlag && hasTapAction();
     setEnabled(_data.enabled);
     setText(_data.label);
@@ -84,18 +73,15 @@ void CCPrimaryButton::refresh()
     update();
 }
 
-QMarginsF CCPrimaryButton::margins() const
-{
+QMarginsF CCPrimaryButton::margins() const {
     return _shadowMargins ? ccShadowMargins(AppColors::goldLift()) : QMarginsF();
 }
 
-QRectF CCPrimaryButton::boxRect() const
-{
+QRectF CCPrimaryButton::boxRect() const {
     return QRectF(rect()).marginsRemoved(margins());
 }
 
-QSizeF CCPrimaryButton::contentSize(const CCPrimaryButtonData &d)
-{
+QSizeF CCPrimaryButton::contentSize(const CCPrimaryButtonData &d) {
     qreal w = ccTextWidth(AppType::buttonLg(), d.label);
     if (!d.leadingIcon.isEmpty())
         w += kIcon + kIconGap;
@@ -104,22 +90,19 @@ QSizeF CCPrimaryButton::contentSize(const CCPrimaryButtonData &d)
     return {w, AppType::buttonLg().lineHeight};
 }
 
-QSize CCPrimaryButton::sizeHint() const
-{
+QSize CCPrimaryButton::sizeHint() const {
     const QMarginsF m = margins();
     const qreal w = contentSize(_data).width() + 2 * kHorizontalPad + m.left() + m.right();
     return {int(std::ceil(w)), int(std::ceil(_data.height + m.top() + m.bottom()))};
 }
 
-QSize CCPrimaryButton::minimumSizeHint() const
-{
+QSize CCPrimaryButton::minimumSizeHint() const {
     const QMarginsF m = margins();
     return {int(std::ceil(_data.height + m.left() + m.right())),
             int(std::ceil(_data.height + m.top() + m.bottom()))};
 }
 
-void CCPrimaryButton::paint(QPainter *p, const QRectF &box, const CCPrimaryButtonData &d)
-{
+void CCPrimaryButton::paint(QPainter *p, const QRectF &box, const CCPrimaryButtonData &d) {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const QColor fg = d.enabled ? AppColors::onGold : AppColors::faint;
@@ -164,8 +147,7 @@ void CCPrimaryButton::paint(QPainter *p, const QRectF &box, const CCPrimaryButto
         ccDrawFocusRing(p, box, kRadius);
 }
 
-void CCPrimaryButton::paintEvent(QPaintEvent *)
-{
+void CCPrimaryButton::paintEvent(QPaintEvent *) {
     QPainter p(this);
     CCPrimaryButtonData d = _data;
     d.pressed = isDown();
@@ -179,8 +161,7 @@ void CCPrimaryButton::paintEvent(QPaintEvent *)
 }
 
 CCFab::CCFab(const QString &accessibilityLabel, std::function<void()> onTap, QWidget *parent)
-    : CCTapButton(parent)
-{
+    : CCTapButton(parent) {
     setOnTap(std::move(onTap));
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -189,21 +170,18 @@ CCFab::CCFab(const QString &accessibilityLabel, std::function<void()> onTap, QWi
     setText(accessibilityLabel);
 }
 
-QSize CCFab::sizeHint() const
-{
+QSize CCFab::sizeHint() const {
     const QMarginsF m = ccShadowMargins(AppColors::fabShadow());
     return {int(std::ceil(kSize + m.left() + m.right())),
             int(std::ceil(kSize + m.top() + m.bottom()))};
 }
 
-QRectF CCFab::boxRect() const
-{
+QRectF CCFab::boxRect() const {
     const QMarginsF m = ccShadowMargins(AppColors::fabShadow());
     return QRectF(m.left(), m.top(), kSize, kSize);
 }
 
-void CCFab::paint(QPainter *p, const QRectF &box, bool pressed, bool focusRing)
-{
+void CCFab::paint(QPainter *p, const QRectF &box, bool pressed, bool focusRing) {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     ccDrawShadow(p, box, kRadius, AppColors::fabShadow());
@@ -223,8 +201,7 @@ void CCFab::paint(QPainter *p, const QRectF &box, bool pressed, bool focusRing)
         ccDrawFocusRing(p, box, kRadius);
 }
 
-void CCFab::paintEvent(QPaintEvent *)
-{
+void CCFab::paintEvent(QPaintEvent *) {
     QPainter p(this);
     paint(&p, boxRect(), isDown(), showFocusRing());
 }

@@ -8,9 +8,9 @@
 
 struct CCPrimaryButtonData {
     QString label;
-    QString leadingIcon;  // icon name, optional
+    QString leadingIcon; // icon name, optional
     bool trailingArrow = false;
-    bool enabled = true;  // the effective state: flag and an action
+    bool enabled = true; // the effective state: flag and an action
     qreal height = 52;
     bool pressed = false;
     bool hovered = false;

@@ -14,8 +14,7 @@ constexpr qreal kCenterValueScale = 0.24;
 constexpr qreal kCenterLabelScale = 0.14;
 
 QImage glowFor(const QPainterPath &path, const QColor &color, qreal width, qreal sigma, qreal dpr,
-               QPointF *topLeft, bool roundCaps = true)
-{
+               QPointF *topLeft, bool roundCaps = true) {
     return ccGlowImage(path, color, width, sigma, dpr, topLeft, roundCaps);
 }
 
@@ -24,15 +23,13 @@ QImage glowFor(const QPainterPath &path, const QColor &color, qreal width, qreal
 // ---- CCSparkline ---------------------------------------------------------------------------
 
 CCSparkline::CCSparkline(const QList<qreal> &values, qreal width, QWidget *parent)
-    : QWidget(parent), _values(values), _width(width)
-{
+    : QWidget(parent), _values(values), _width(width) {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(tr("Trend"));
 }
 
-void CCSparkline::setValues(const QList<qreal> &values)
-{
+void CCSparkline::setValues(const QList<qreal> &values) {
     if (values == _values)
         return;
     _values = values;
@@ -40,13 +37,11 @@ void CCSparkline::setValues(const QList<qreal> &values)
     update();
 }
 
-QSize CCSparkline::sizeHint() const
-{
+QSize CCSparkline::sizeHint() const {
     return {int(std::ceil(_width)), int(kHeight)};
 }
 
-QPolygonF CCSparkline::points(const QList<qreal> &values, qreal width, qreal height)
-{
+QPolygonF CCSparkline::points(const QList<qreal> &values, qreal width, qreal height) {
     QPolygonF pts;
     const qsizetype n = values.size();
     if (n < 2)
@@ -62,8 +57,7 @@ QPolygonF CCSparkline::points(const QList<qreal> &values, qreal width, qreal hei
     return pts;
 }
 
-void CCSparkline::paint(QPainter *p, const QRectF &box, const QList<qreal> &values)
-{
+void CCSparkline::paint(QPainter *p, const QRectF &box, const QList<qreal> &values) {
     QPolygonF pts = points(values, box.width(), box.height());
     if (pts.isEmpty())
         return;
@@ -100,8 +94,7 @@ void CCSparkline::paint(QPainter *p, const QRectF &box, const QList<qreal> &valu
     p->restore();
 }
 
-void CCSparkline::paintEvent(QPaintEvent *)
-{
+void CCSparkline::paintEvent(QPaintEvent *) {
     const qreal dpr = devicePixelRatioF();
     const QSize want = (QSizeF(size()) * dpr).toSize();
     if (_layer.size() != want) {
@@ -122,17 +115,15 @@ void CCSparkline::paintEvent(QPaintEvent *)
 CCRing::CCRing(qreal value, qreal size, qreal strokeWidth, const QColor &color,
                const QString &label, QWidget *parent)
     : QWidget(parent), _value(value), _size(size), _stroke(strokeWidth), _color(color),
-      _label(label), _shown(new CCAnimatedValue(this, kAnimMs, QEasingCurve::InOutCubic, 0))
-{
+      _label(label), _shown(new CCAnimatedValue(this, kAnimMs, QEasingCurve::InOutCubic, 0)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(label.isEmpty() ? centerText(value) : label + QStringLiteral(": ")
-                                                                + centerText(value));
+    setAccessibleName(label.isEmpty() ? centerText(value)
+                                      : label + QStringLiteral(": ") + centerText(value));
     _shown->animateTo(value);
 }
 
-void CCRing::setValue(qreal value)
-{
+void CCRing::setValue(qreal value) {
     _value = value;
     setAccessibleName(_label.isEmpty() ? centerText(value)
                                        : _label + QStringLiteral(": ") + centerText(value));
@@ -140,30 +131,25 @@ void CCRing::setValue(qreal value)
     update();
 }
 
-qreal CCRing::shownValue() const
-{
+qreal CCRing::shownValue() const {
     return _shown->value();
 }
 
-QSize CCRing::sizeHint() const
-{
+QSize CCRing::sizeHint() const {
     const int s = int(std::ceil(_size));
     return {s, s};
 }
 
-qreal CCRing::fraction(qreal shownValue)
-{
+qreal CCRing::fraction(qreal shownValue) {
     return std::clamp<qreal>(shownValue / 100.0, 0, 1);
 }
 
-QString CCRing::centerText(qreal value)
-{
+QString CCRing::centerText(qreal value) {
     return QString::number(qint64(std::round(value))) + QStringLiteral("%");
 }
 
 void CCRing::paint(QPainter *p, const QRectF &box, qreal shownValue, qreal finalValue,
-                   qreal strokeWidth, const QColor &color, const QString &label)
-{
+                   qreal strokeWidth, const QColor &color, const QString &label) {
     const qreal size = std::min(box.width(), box.height());
     const qreal r = radius(size, strokeWidth);
     const QPointF c = box.center();
@@ -194,13 +180,12 @@ void CCRing::paint(QPainter *p, const QRectF &box, qreal shownValue, qreal final
     ccDrawText(p, QRectF(c.x() - w / 2, top, w, value.lineHeight), value, centerText(finalValue),
                Qt::AlignCenter);
     if (!label.isEmpty())
-        ccDrawText(p, QRectF(c.x() - w / 2, top + value.lineHeight, w, caption.lineHeight),
-                   caption, label, Qt::AlignCenter);
+        ccDrawText(p, QRectF(c.x() - w / 2, top + value.lineHeight, w, caption.lineHeight), caption,
+                   label, Qt::AlignCenter);
     p->restore();
 }
 
-void CCRing::paintEvent(QPaintEvent *)
-{
+void CCRing::paintEvent(QPaintEvent *) {
     QPainter p(this);
     const QRectF box((width() - _size) / 2, (height() - _size) / 2, _size, _size);
     paint(&p, box, _shown->value(), _value, _stroke, _color, _label);
@@ -208,59 +193,51 @@ void CCRing::paintEvent(QPaintEvent *)
 
 // ---- CCAnimatedNumber ----------------------------------------------------------------------
 
-CCAnimatedNumber::CCAnimatedNumber(qint64 value, const CCTextStyle &style,
-                                   const QColor &glowColor, QWidget *parent)
+CCAnimatedNumber::CCAnimatedNumber(qint64 value, const CCTextStyle &style, const QColor &glowColor,
+                                   QWidget *parent)
     : QWidget(parent), _value(value), _style(style), _glow(glowColor),
-      _shown(new CCAnimatedValue(this, kAnimMs, QEasingCurve::OutCubic, 0))
-{
+      _shown(new CCAnimatedValue(this, kAnimMs, QEasingCurve::OutCubic, 0)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAccessibleName(format(value));
     _shown->animateTo(qreal(value));
 }
 
-void CCAnimatedNumber::setValue(qint64 value)
-{
+void CCAnimatedNumber::setValue(qint64 value) {
     _value = value;
     setAccessibleName(format(value));
     _shown->animateTo(qreal(value));
     updateGeometry();
 }
 
-QString CCAnimatedNumber::format(qint64 n)
-{
+QString CCAnimatedNumber::format(qint64 n) {
     static const QLocale enUS(QLocale::English, QLocale::UnitedStates);
     return enUS.toString(n);
 }
 
-QString CCAnimatedNumber::shownText() const
-{
+QString CCAnimatedNumber::shownText() const {
     return format(qint64(std::llround(_shown->value())));
 }
 
 namespace {
-QMarginsF numberGlowMargins(bool on, const QColor &glow)
-{
+QMarginsF numberGlowMargins(bool on, const QColor &glow) {
     return on ? ccShadowMargins({glow, CCAnimatedNumber::kGlowBlur, 0, {}}) : QMarginsF();
 }
 } // namespace
 
-void CCAnimatedNumber::setGlowMarginsEnabled(bool on)
-{
+void CCAnimatedNumber::setGlowMarginsEnabled(bool on) {
     _glowMargins = on;
     updateGeometry();
     update();
 }
 
-QSize CCAnimatedNumber::sizeHint() const
-{
+QSize CCAnimatedNumber::sizeHint() const {
     const QMarginsF m = numberGlowMargins(_glowMargins, _glow);
     const qreal w = ccTextWidth(_style, format(_value)) + 4 + m.left() + m.right();
     return {int(std::ceil(w)), int(std::ceil(_style.lineHeight + m.top() + m.bottom()))};
 }
 
-void CCAnimatedNumber::paintEvent(QPaintEvent *)
-{
+void CCAnimatedNumber::paintEvent(QPaintEvent *) {
     QPainter p(this);
     const QString text = shownText();
     const qreal textW = ccTextWidth(_style, text) + 2;
@@ -272,13 +249,13 @@ void CCAnimatedNumber::paintEvent(QPaintEvent *)
         if (text != _glowText || _glowImage.isNull()) {
             QPainterPath path;
             path.addText(QPointF(0, 0), _style.font(), text);
-            _glowImage = ccGlowImage(path, _glow, 0, ccBlurSigma(kGlowBlur), ccPainterDpr(&p),
-                                     &_glowOffset);
+            _glowImage =
+                ccGlowImage(path, _glow, 0, ccBlurSigma(kGlowBlur), ccPainterDpr(&p), &_glowOffset);
             _glowText = text;
         }
         const QFontMetricsF fm(_style.font(), this);
-        const qreal baseline = r.top() + (_style.lineHeight - (fm.ascent() + fm.descent())) / 2
-                               + fm.ascent();
+        const qreal baseline =
+            r.top() + (_style.lineHeight - (fm.ascent() + fm.descent())) / 2 + fm.ascent();
         p.drawImage(QPointF(r.left(), baseline) + _glowOffset, _glowImage);
     }
     ccDrawText(&p, r, _style, text);

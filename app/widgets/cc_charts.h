@@ -5,8 +5,8 @@
 #include "theme/app_typography.h"
 
 #include <QImage>
-#include <QPixmap>
 #include <QList>
+#include <QPixmap>
 #include <QPolygonF>
 #include <QWidget>
 
@@ -38,7 +38,7 @@ protected:
 private:
     QList<qreal> _values;
     qreal _width;
-    QPixmap _layer;  // the drawn line, kept until the values, size or pixel ratio change
+    QPixmap _layer; // the drawn line, kept until the values, size or pixel ratio change
 };
 
 class CCRing : public QWidget {

@@ -17,8 +17,7 @@ constexpr qreal kCheckGlowBlur = 14;
 constexpr qreal kSelectPadH = 12;
 constexpr qreal kSelectGap = 12;
 
-CCTextStyle subtitleStyle(bool isNumber)
-{
+CCTextStyle subtitleStyle(bool isNumber) {
     return isNumber ? AppType::mono() : AppType::caption();
 }
 
@@ -28,8 +27,7 @@ CCTextStyle subtitleStyle(bool isNumber)
 
 CCCheck::CCCheck(bool checked, const QColor &color, QWidget *parent)
     : CCTapButton(parent), _color(color),
-      _progress(new CCAnimatedValue(this, kCheckAnimMs, QEasingCurve::OutBack, checked ? 1 : 0))
-{
+      _progress(new CCAnimatedValue(this, kCheckAnimMs, QEasingCurve::OutBack, checked ? 1 : 0)) {
     setCheckable(true);
     setChecked(checked);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -37,34 +35,29 @@ CCCheck::CCCheck(bool checked, const QColor &color, QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void CCCheck::setCheckedFlag(bool checked)
-{
+void CCCheck::setCheckedFlag(bool checked) {
     setChecked(checked);
     _progress->animateTo(checked ? 1 : 0);
 }
 
-void CCCheck::setColor(const QColor &color)
-{
+void CCCheck::setColor(const QColor &color) {
     _color = color;
     update();
 }
 
-QSize CCCheck::sizeHint() const
-{
+QSize CCCheck::sizeHint() const {
     const QMarginsF m = ccShadowMargins({_color, kCheckGlowBlur, 0, {}});
     return {int(std::ceil(kSize + m.left() + m.right())),
             int(std::ceil(kSize + m.top() + m.bottom()))};
 }
 
-QList<QPointF> CCCheck::tickPoints(const QRectF &box)
-{
+QList<QPointF> CCCheck::tickPoints(const QRectF &box) {
     const qreal s = box.width() / kTickGrid;
     const QPointF o = box.topLeft();
     return {o + QPointF(3, 7.2) * s, o + QPointF(5.8, 10) * s, o + QPointF(11, 4) * s};
 }
 
-void CCCheck::paint(QPainter *p, const QRectF &box, qreal progress, const QColor &color)
-{
+void CCCheck::paint(QPainter *p, const QRectF &box, qreal progress, const QColor &color) {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const qreal fill = std::clamp<qreal>(progress, 0, 1);
@@ -78,8 +71,7 @@ void CCCheck::paint(QPainter *p, const QRectF &box, qreal progress, const QColor
     }
     if (fill > 0) {
         p->setOpacity(base * fill);
-        ccDrawShadow(p, box, kRadius,
-                     {AppColors::withOpacity(color, 0.53), kCheckGlowBlur, 0, {}});
+        ccDrawShadow(p, box, kRadius, {AppColors::withOpacity(color, 0.53), kCheckGlowBlur, 0, {}});
         QLinearGradient g(box.topLeft(), box.bottomRight());
         g.setColorAt(0, color);
         g.setColorAt(1, AppColors::withOpacity(color, 0.8));
@@ -100,8 +92,7 @@ void CCCheck::paint(QPainter *p, const QRectF &box, qreal progress, const QColor
     p->restore();
 }
 
-void CCCheck::paintEvent(QPaintEvent *)
-{
+void CCCheck::paintEvent(QPaintEvent *) {
     QPainter p(this);
     const QRectF box((width() - kSize) / 2, (height() - kSize) / 2, kSize, kSize);
     paint(&p, box, _progress->value(), _color);
@@ -117,8 +108,7 @@ CCCheckableListTile::CCCheckableListTile(QWidget *leading, const QString &title,
                                          const QColor &accent, std::function<void()> onTap,
                                          int position, QWidget *parent)
     : CCTapButton(parent), _leading(leading), _trailing(titleTrailing),
-      _selection(new CCAnimatedValue(this, kAnimMs, QEasingCurve::OutCubic, selected ? 1 : 0))
-{
+      _selection(new CCAnimatedValue(this, kAnimMs, QEasingCurve::OutCubic, selected ? 1 : 0)) {
     _data.title = title;
     _data.subtitle = subtitle;
     _data.subtitleIsNumber = subtitleIsNumber;
@@ -149,8 +139,7 @@ CCCheckableListTile::CCCheckableListTile(QWidget *leading, const QString &title,
 CCCheckableListTile *CCCheckableListTile::contact(const QColor &avatarColor, int position,
                                                   const QString &name, std::function<void()> onTap,
                                                   const QString &phone, bool selected,
-                                                  QWidget *titleTrailing, QWidget *parent)
-{
+                                                  QWidget *titleTrailing, QWidget *parent) {
     auto *avatar = new CCAvatar(name, avatarColor, 44);
     return new CCCheckableListTile(avatar, name, phone, true, titleTrailing, selected,
                                    AppColors::gold, std::move(onTap), position, parent);
@@ -158,15 +147,13 @@ CCCheckableListTile *CCCheckableListTile::contact(const QColor &avatarColor, int
 
 CCCheckableListTile *CCCheckableListTile::group(int position, const QString &name,
                                                 std::function<void()> onTap, bool selected,
-                                                QWidget *parent)
-{
-    return new CCCheckableListTile(new CCGroupAvatar(44), name, QString(), false, nullptr,
-                                   selected, AppColors::green, std::move(onTap), position, parent);
+                                                QWidget *parent) {
+    return new CCCheckableListTile(new CCGroupAvatar(44), name, QString(), false, nullptr, selected,
+                                   AppColors::green, std::move(onTap), position, parent);
 }
 
 CCTileData CCCheckableListTile::contactData(const QColor &avatarColor, const QString &name,
-                                            const QString &phone, bool selected)
-{
+                                            const QString &phone, bool selected) {
     CCTileData d;
     d.leading = CCTileData::Leading::Avatar;
     d.avatar.name = name;
@@ -181,8 +168,7 @@ CCTileData CCCheckableListTile::contactData(const QColor &avatarColor, const QSt
     return d;
 }
 
-CCTileData CCCheckableListTile::groupData(const QString &name, bool selected)
-{
+CCTileData CCCheckableListTile::groupData(const QString &name, bool selected) {
     CCTileData d;
     d.leading = CCTileData::Leading::GroupAvatar;
     d.leadingSize = 44;
@@ -192,8 +178,7 @@ CCTileData CCCheckableListTile::groupData(const QString &name, bool selected)
     return d;
 }
 
-void CCCheckableListTile::setSelectedFlag(bool selected)
-{
+void CCCheckableListTile::setSelectedFlag(bool selected) {
     if (_data.selected == selected)
         return;
     _data.selected = selected;
@@ -202,15 +187,14 @@ void CCCheckableListTile::setSelectedFlag(bool selected)
     updateAccessible();
 }
 
-void CCCheckableListTile::updateAccessible()
-{
+void CCCheckableListTile::updateAccessible() {
     setText(_data.title);
-    setAccessibleName(_data.subtitle.isEmpty() ? _data.title
-                                               : _data.title + QStringLiteral(", ") + _data.subtitle);
+    setAccessibleName(_data.subtitle.isEmpty()
+                          ? _data.title
+                          : _data.title + QStringLiteral(", ") + _data.subtitle);
 }
 
-qreal CCCheckableListTile::rowHeight(const CCTileData &d)
-{
+qreal CCCheckableListTile::rowHeight(const CCTileData &d) {
     qreal block = AppType::titleMd().lineHeight;
     if (!d.subtitle.isEmpty())
         block += kSubtitleGap + subtitleStyle(d.subtitleIsNumber).lineHeight;
@@ -218,8 +202,7 @@ qreal CCCheckableListTile::rowHeight(const CCTileData &d)
     return kPadV * 2 + std::max({leading, block, CCCheck::kSize}) + kSpaceAfter;
 }
 
-QSize CCCheckableListTile::sizeHint() const
-{
+QSize CCCheckableListTile::sizeHint() const {
     CCTileData d = _data;
     if (_leading)
         d.leading = CCTileData::Leading::Avatar;
@@ -227,15 +210,14 @@ QSize CCCheckableListTile::sizeHint() const
 }
 
 CCTileLayout CCCheckableListTile::layout(const QRectF &row, const CCTileData &d,
-                                         qreal trailingWidth)
-{
+                                         qreal trailingWidth) {
     CCTileLayout l;
     l.box = row.adjusted(0, 0, 0, -kSpaceAfter);
     const QRectF inner = l.box.adjusted(kPadH, kPadV, -kPadH, -kPadV);
     qreal left = inner.left();
     if (d.leading != CCTileData::Leading::None) {
-        l.leading = QRectF(left, inner.center().y() - d.leadingSize / 2, d.leadingSize,
-                           d.leadingSize);
+        l.leading =
+            QRectF(left, inner.center().y() - d.leadingSize / 2, d.leadingSize, d.leadingSize);
         left = l.leading.right() + kGap;
     }
     l.check = QRectF(inner.right() - CCCheck::kSize, inner.center().y() - CCCheck::kSize / 2,
@@ -254,8 +236,8 @@ CCTileLayout CCCheckableListTile::layout(const QRectF &row, const CCTileData &d,
     if (trailingWidth < 0)
         trailingWidth = d.titleTrailing ? CCPill::sizeFor(*d.titleTrailing).width() : 0;
     const qreal trailingSpace = trailingWidth > 0 ? trailingWidth + kTrailingGap : 0;
-    const qreal titleW = std::min(ccTextWidth(title, d.title) + 1,
-                                  std::max<qreal>(0, areaW - trailingSpace));
+    const qreal titleW =
+        std::min(ccTextWidth(title, d.title) + 1, std::max<qreal>(0, areaW - trailingSpace));
     if (rtl) {
         l.title = QRectF(right - titleW, top, titleW, title.lineHeight);
         if (trailingWidth > 0)
@@ -264,8 +246,8 @@ CCTileLayout CCCheckableListTile::layout(const QRectF &row, const CCTileData &d,
     } else {
         l.title = QRectF(left, top, titleW, title.lineHeight);
         if (trailingWidth > 0)
-            l.trailing = QRectF(l.title.right() + kTrailingGap, top, trailingWidth,
-                                title.lineHeight);
+            l.trailing =
+                QRectF(l.title.right() + kTrailingGap, top, trailingWidth, title.lineHeight);
     }
     if (hasSubtitle)
         l.subtitle = QRectF(left, top + title.lineHeight + kSubtitleGap, areaW, sub.lineHeight);
@@ -273,8 +255,7 @@ CCTileLayout CCCheckableListTile::layout(const QRectF &row, const CCTileData &d,
 }
 
 void CCCheckableListTile::paint(QPainter *p, const QRectF &row, const CCTileData &d,
-                                bool paintLeading, qreal trailingWidth)
-{
+                                bool paintLeading, qreal trailingWidth) {
     const CCTileLayout l = layout(row, d, trailingWidth);
     const qreal t = d.selection < 0 ? (d.selected ? 1 : 0) : d.selection;
     const qreal tc = std::clamp<qreal>(t, 0, 1);
@@ -312,8 +293,8 @@ void CCCheckableListTile::paint(QPainter *p, const QRectF &row, const CCTileData
     }
     if (!l.subtitle.isEmpty()) {
         // A number reads left to right even in a right-to-left row.
-        const Qt::LayoutDirection subDir = d.subtitleIsNumber ? Qt::LeftToRight
-                                                              : ccDirOf(d.subtitle);
+        const Qt::LayoutDirection subDir =
+            d.subtitleIsNumber ? Qt::LeftToRight : ccDirOf(d.subtitle);
         const Qt::Alignment align = rtl ? (Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter)
                                         : (Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
         ccDrawText(p, l.subtitle, subtitleStyle(d.subtitleIsNumber), d.subtitle, align, subDir);
@@ -324,8 +305,7 @@ void CCCheckableListTile::paint(QPainter *p, const QRectF &row, const CCTileData
         ccDrawFocusRing(p, l.box, kRadius);
 }
 
-void CCCheckableListTile::layoutChildren()
-{
+void CCCheckableListTile::layoutChildren() {
     CCTileData d = _data;
     if (_leading)
         d.leading = CCTileData::Leading::Avatar;
@@ -340,19 +320,18 @@ void CCCheckableListTile::layoutChildren()
     }
     if (_trailing) {
         const QSize hint = _trailing->sizeHint();
-        _trailing->setGeometry(QRectF(l.trailing.left(), l.trailing.center().y() - hint.height() / 2.0,
-                                      hint.width(), hint.height())
+        _trailing->setGeometry(QRectF(l.trailing.left(),
+                                      l.trailing.center().y() - hint.height() / 2.0, hint.width(),
+                                      hint.height())
                                    .toAlignedRect());
     }
 }
 
-void CCCheckableListTile::resizeEvent(QResizeEvent *)
-{
+void CCCheckableListTile::resizeEvent(QResizeEvent *) {
     layoutChildren();
 }
 
-void CCCheckableListTile::paintEvent(QPaintEvent *)
-{
+void CCCheckableListTile::paintEvent(QPaintEvent *) {
     QPainter p(this);
     CCTileData d = _data;
     if (_leading)
@@ -367,8 +346,7 @@ void CCCheckableListTile::paintEvent(QPaintEvent *)
 
 CCSelectAllRow::CCSelectAllRow(int selected, int total, const QColor &color,
                                std::function<void()> onTap, const QString &label, QWidget *parent)
-    : CCTapButton(parent)
-{
+    : CCTapButton(parent) {
     _data.selected = selected;
     _data.total = total;
     _data.color = color;
@@ -380,15 +358,13 @@ CCSelectAllRow::CCSelectAllRow(int selected, int total, const QColor &color,
     refresh();
 }
 
-void CCSelectAllRow::setCounts(int selected, int total)
-{
+void CCSelectAllRow::setCounts(int selected, int total) {
     _data.selected = selected;
     _data.total = total;
     refresh();
 }
 
-void CCSelectAllRow::refresh()
-{
+void CCSelectAllRow::refresh() {
     setChecked(checkedFor(_data.selected, _data.total));
     setText(_data.label);
     setAccessibleName(_data.label);
@@ -396,18 +372,15 @@ void CCSelectAllRow::refresh()
     update();
 }
 
-QString CCSelectAllRow::countText(int selected, int total)
-{
+QString CCSelectAllRow::countText(int selected, int total) {
     return QString::number(selected) + QStringLiteral(" of ") + QString::number(total);
 }
 
-QSize CCSelectAllRow::sizeHint() const
-{
+QSize CCSelectAllRow::sizeHint() const {
     return {320, int(kHeight)};
 }
 
-void CCSelectAllRow::paint(QPainter *p, const QRectF &r, const CCSelectAllData &d)
-{
+void CCSelectAllRow::paint(QPainter *p, const QRectF &r, const CCSelectAllData &d) {
     const QRectF check(r.left() + kSelectPadH, r.center().y() - CCCheck::kSize / 2, CCCheck::kSize,
                        CCCheck::kSize);
     CCCheck::paint(p, check, checkedFor(d.selected, d.total) ? 1 : 0, d.color);
@@ -418,15 +391,15 @@ void CCSelectAllRow::paint(QPainter *p, const QRectF &r, const CCSelectAllData &
     ccDrawText(p, countRect, count, counts, Qt::AlignRight | Qt::AlignVCenter);
     const CCTextStyle label = AppType::body().withWeight(600).withColor(AppColors::inkSoft);
     const qreal left = check.right() + kSelectGap;
-    ccDrawText(p, QRectF(left, r.top(), std::max<qreal>(0, countRect.left() - kSelectGap - left),
-                         r.height()),
-               label, d.label, Qt::AlignLeft | Qt::AlignVCenter, ccDirOf(d.label));
+    ccDrawText(
+        p,
+        QRectF(left, r.top(), std::max<qreal>(0, countRect.left() - kSelectGap - left), r.height()),
+        label, d.label, Qt::AlignLeft | Qt::AlignVCenter, ccDirOf(d.label));
     if (d.focusRing)
         ccDrawFocusRing(p, r.adjusted(2, 2, -2, -2), 12);
 }
 
-void CCSelectAllRow::paintEvent(QPaintEvent *)
-{
+void CCSelectAllRow::paintEvent(QPaintEvent *) {
     QPainter p(this);
     CCSelectAllData d = _data;
     d.focusRing = showFocusRing();

@@ -42,7 +42,7 @@ private:
 struct CCTileData {
     enum class Leading { None, Avatar, GroupAvatar };
     Leading leading = Leading::None;
-    CCAvatarData avatar;  // for Leading::Avatar (its size is the leading size)
+    CCAvatarData avatar; // for Leading::Avatar (its size is the leading size)
     qreal leadingSize = 44;
     QString title;
     QString subtitle;
@@ -50,17 +50,17 @@ struct CCTileData {
     std::optional<CCPillData> titleTrailing;
     bool selected = false;
     QColor accent = AppColors::gold;
-    qreal selection = -1;  // animated 0..1; < 0 means "follow `selected`"
+    qreal selection = -1; // animated 0..1; < 0 means "follow `selected`"
     bool pressed = false;
     bool focusRing = false;
 };
 
 struct CCTileLayout {
-    QRectF box;        // the rounded row (the row rect minus the space after it)
+    QRectF box; // the rounded row (the row rect minus the space after it)
     QRectF leading;
     QRectF title;
-    QRectF trailing;   // after the title; empty when none
-    QRectF subtitle;   // empty when none
+    QRectF trailing; // after the title; empty when none
+    QRectF subtitle; // empty when none
     QRectF check;
     Qt::LayoutDirection textDirection = Qt::LeftToRight;
 };
@@ -77,7 +77,8 @@ public:
     static CCCheckableListTile *contact(const QColor &avatarColor, int position,
                                         const QString &name, std::function<void()> onTap,
                                         const QString &phone, bool selected,
-                                        QWidget *titleTrailing = nullptr, QWidget *parent = nullptr);
+                                        QWidget *titleTrailing = nullptr,
+                                        QWidget *parent = nullptr);
     static CCCheckableListTile *group(int position, const QString &name,
                                       std::function<void()> onTap, bool selected,
                                       QWidget *parent = nullptr);
@@ -106,8 +107,8 @@ public:
     static CCTileLayout layout(const QRectF &row, const CCTileData &d, qreal trailingWidth = -1);
     // Draws everything but widget children: pass paintLeading=false when the leading element
     // is a child widget.
-    static void paint(QPainter *p, const QRectF &row, const CCTileData &d,
-                      bool paintLeading = true, qreal trailingWidth = -1);
+    static void paint(QPainter *p, const QRectF &row, const CCTileData &d, bool paintLeading = true,
+                      qreal trailingWidth = -1);
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -12,15 +12,13 @@ constexpr qreal kSummaryGap = 1;
 constexpr qreal kSendIcon = 20;
 constexpr qreal kTileGap = 12;
 
-CCTextStyle summaryStyle()
-{
+CCTextStyle summaryStyle() {
     return AppType::caption().withColor(AppColors::withOpacity(AppColors::onGold, 0.75));
 }
 } // namespace
 
 CCComposeBar::CCComposeBar(int contacts, int groups, std::function<void()> onTap, QWidget *parent)
-    : CCTapButton(parent)
-{
+    : CCTapButton(parent) {
     setOnTap(std::move(onTap));
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -29,8 +27,7 @@ CCComposeBar::CCComposeBar(int contacts, int groups, std::function<void()> onTap
     setCounts(contacts, groups);
 }
 
-void CCComposeBar::setCounts(int contacts, int groups)
-{
+void CCComposeBar::setCounts(int contacts, int groups) {
     _data.contacts = contacts;
     _data.groups = groups;
     setAccessibleDescription(summary(contacts, groups));
@@ -38,39 +35,34 @@ void CCComposeBar::setCounts(int contacts, int groups)
     update();
 }
 
-QString CCComposeBar::summary(int contacts, int groups)
-{
+QString CCComposeBar::summary(int contacts, int groups) {
     QStringList parts;
     if (contacts > 0)
-        parts << QString::number(contacts) + (contacts >= 2 ? QStringLiteral(" contacts")
-                                                            : QStringLiteral(" contact"));
+        parts << QString::number(contacts) +
+                     (contacts >= 2 ? QStringLiteral(" contacts") : QStringLiteral(" contact"));
     if (groups > 0)
-        parts << QString::number(groups) + (groups >= 2 ? QStringLiteral(" groups")
-                                                        : QStringLiteral(" group"));
+        parts << QString::number(groups) +
+                     (groups >= 2 ? QStringLiteral(" groups") : QStringLiteral(" group"));
     return parts.join(QStringLiteral(" · "));
 }
 
-qreal CCComposeBar::boxHeight(const CCComposeBarData &d)
-{
+qreal CCComposeBar::boxHeight(const CCComposeBarData &d) {
     qreal text = AppType::buttonLg().lineHeight;
     if (!summary(d.contacts, d.groups).isEmpty())
         text += kSummaryGap + summaryStyle().lineHeight;
     return 2 * kPadV + std::max(text, kTile);
 }
 
-QRectF CCComposeBar::boxRect() const
-{
+QRectF CCComposeBar::boxRect() const {
     return QRectF(rect()).marginsRemoved(ccShadowMargins(AppColors::composeShadow()));
 }
 
-QSize CCComposeBar::sizeHint() const
-{
+QSize CCComposeBar::sizeHint() const {
     const QMarginsF m = ccShadowMargins(AppColors::composeShadow());
     return {360, int(std::ceil(boxHeight(_data) + m.top() + m.bottom()))};
 }
 
-void CCComposeBar::paint(QPainter *p, const QRectF &box, const CCComposeBarData &d)
-{
+void CCComposeBar::paint(QPainter *p, const QRectF &box, const CCComposeBarData &d) {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     ccDrawShadow(p, box, kRadius, AppColors::composeShadow());
@@ -91,21 +83,22 @@ void CCComposeBar::paint(QPainter *p, const QRectF &box, const CCComposeBarData 
                QString::fromLatin1(CCIcons::send), AppColors::onGold);
     const QString sum = summary(d.contacts, d.groups);
     const CCTextStyle head = AppType::buttonLg();
-    const qreal textH = head.lineHeight + (sum.isEmpty() ? 0 : kSummaryGap + summaryStyle().lineHeight);
+    const qreal textH =
+        head.lineHeight + (sum.isEmpty() ? 0 : kSummaryGap + summaryStyle().lineHeight);
     const qreal textW = std::max<qreal>(0, tile.left() - kTileGap - inner.left());
     qreal y = inner.center().y() - textH / 2;
     ccDrawText(p, QRectF(inner.left(), y, textW, head.lineHeight), head, title());
     if (!sum.isEmpty()) {
         y += head.lineHeight + kSummaryGap;
-        ccDrawText(p, QRectF(inner.left(), y, textW, summaryStyle().lineHeight), summaryStyle(), sum);
+        ccDrawText(p, QRectF(inner.left(), y, textW, summaryStyle().lineHeight), summaryStyle(),
+                   sum);
     }
     p->restore();
     if (d.focusRing)
         ccDrawFocusRing(p, box, kRadius);
 }
 
-void CCComposeBar::paintEvent(QPaintEvent *)
-{
+void CCComposeBar::paintEvent(QPaintEvent *) {
     QPainter p(this);
     CCComposeBarData d = _data;
     d.pressed = isDown();

@@ -5,8 +5,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-CCTapButton::CCTapButton(QWidget *parent) : QAbstractButton(parent)
-{
+CCTapButton::CCTapButton(QWidget *parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
@@ -17,13 +16,11 @@ CCTapButton::CCTapButton(QWidget *parent) : QAbstractButton(parent)
     });
 }
 
-void CCTapButton::setOnTap(std::function<void()> action)
-{
+void CCTapButton::setOnTap(std::function<void()> action) {
     _onTap = std::move(action);
 }
 
-void CCTapButton::keyPressEvent(QKeyEvent *e)
-{
+void CCTapButton::keyPressEvent(QKeyEvent *e) {
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && isEnabled()) {
         animateClick();
         e->accept();
@@ -32,25 +29,21 @@ void CCTapButton::keyPressEvent(QKeyEvent *e)
     QAbstractButton::keyPressEvent(e);
 }
 
-void CCTapButton::focusInEvent(QFocusEvent *e)
-{
-    _keyboardFocus = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason
-                     || e->reason() == Qt::ShortcutFocusReason;
+void CCTapButton::focusInEvent(QFocusEvent *e) {
+    _keyboardFocus = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
+                     e->reason() == Qt::ShortcutFocusReason;
     QAbstractButton::focusInEvent(e);
     update();
 }
 
-void CCTapButton::focusOutEvent(QFocusEvent *e)
-{
+void CCTapButton::focusOutEvent(QFocusEvent *e) {
     _keyboardFocus = false;
     QAbstractButton::focusOutEvent(e);
     update();
 }
 
-CCAnimatedValue::CCAnimatedValue(QWidget *owner, int durationMs, QEasingCurve curve,
-                                 qreal initial)
-    : QObject(owner), _owner(owner), _durationMs(durationMs), _value(initial), _target(initial)
-{
+CCAnimatedValue::CCAnimatedValue(QWidget *owner, int durationMs, QEasingCurve curve, qreal initial)
+    : QObject(owner), _owner(owner), _durationMs(durationMs), _value(initial), _target(initial) {
     _anim.setEasingCurve(curve);
     connect(&_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         _value = v.toReal();
@@ -60,8 +53,7 @@ CCAnimatedValue::CCAnimatedValue(QWidget *owner, int durationMs, QEasingCurve cu
     });
 }
 
-void CCAnimatedValue::animateTo(qreal target)
-{
+void CCAnimatedValue::animateTo(qreal target) {
     if (qFuzzyCompare(target + 1, _target + 1) && !_anim.state())
         return;
     _target = target;
@@ -77,8 +69,7 @@ void CCAnimatedValue::animateTo(qreal target)
     _anim.start();
 }
 
-void CCAnimatedValue::jumpTo(qreal target)
-{
+void CCAnimatedValue::jumpTo(qreal target) {
     _anim.stop();
     _target = target;
     _value = target;
@@ -87,7 +78,6 @@ void CCAnimatedValue::jumpTo(qreal target)
     Q_EMIT valueChanged(_value);
 }
 
-bool CCAnimatedValue::isRunning() const
-{
+bool CCAnimatedValue::isRunning() const {
     return _anim.state() == QAbstractAnimation::Running;
 }

@@ -14,15 +14,13 @@ constexpr qreal kMessageGap = 8;
 constexpr qreal kButtonGap = 24;
 constexpr qreal kMaxTextWidth = 420;
 
-qreal textWidth(qreal width)
-{
+qreal textWidth(qreal width) {
     return std::max<qreal>(0, std::min(kMaxTextWidth, width - 2 * CCEmptyState::kPadding));
 }
 } // namespace
 
 CCEmptyState::CCEmptyState(const CCEmptyStateData &data, CCPrimaryButton *button, QWidget *parent)
-    : QWidget(parent), _button(button)
-{
+    : QWidget(parent), _button(button) {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     if (_button)
@@ -30,8 +28,7 @@ CCEmptyState::CCEmptyState(const CCEmptyStateData &data, CCPrimaryButton *button
     setData(data);
 }
 
-void CCEmptyState::setData(const CCEmptyStateData &data)
-{
+void CCEmptyState::setData(const CCEmptyStateData &data) {
     _data = data;
     setAccessibleName(data.title);
     setAccessibleDescription(data.message);
@@ -40,8 +37,7 @@ void CCEmptyState::setData(const CCEmptyStateData &data)
     update();
 }
 
-qreal CCEmptyState::blockHeight(const CCEmptyStateData &d, qreal width, qreal buttonHeight)
-{
+qreal CCEmptyState::blockHeight(const CCEmptyStateData &d, qreal width, qreal buttonHeight) {
     const qreal tw = textWidth(width);
     qreal h = kCircle + kTitleGap + ccWrappedTextHeight(AppType::displayMd(), d.title, tw);
     if (!d.message.isEmpty())
@@ -51,20 +47,17 @@ qreal CCEmptyState::blockHeight(const CCEmptyStateData &d, qreal width, qreal bu
     return h;
 }
 
-int CCEmptyState::heightForWidth(int width) const
-{
+int CCEmptyState::heightForWidth(int width) const {
     const qreal bh = _button ? _button->sizeHint().height() : 0;
     return int(std::ceil(blockHeight(_data, width, bh) + 2 * kPadding));
 }
 
-QSize CCEmptyState::sizeHint() const
-{
+QSize CCEmptyState::sizeHint() const {
     return {360, heightForWidth(360)};
 }
 
 qreal CCEmptyState::paint(QPainter *p, const QRectF &r, const CCEmptyStateData &d,
-                          qreal buttonHeight)
-{
+                          qreal buttonHeight) {
     const qreal tw = textWidth(r.width());
     const qreal h = blockHeight(d, r.width(), buttonHeight);
     qreal y = r.top() + std::max<qreal>(kPadding, (r.height() - h) / 2);
@@ -90,15 +83,13 @@ qreal CCEmptyState::paint(QPainter *p, const QRectF &r, const CCEmptyStateData &
     return y - r.top();
 }
 
-void CCEmptyState::paintEvent(QPaintEvent *)
-{
+void CCEmptyState::paintEvent(QPaintEvent *) {
     QPainter p(this);
     const qreal bh = _button ? _button->sizeHint().height() : 0;
     paint(&p, rect(), _data, bh);
 }
 
-void CCEmptyState::layoutButton()
-{
+void CCEmptyState::layoutButton() {
     if (!_button)
         return;
     const QSize hint = _button->sizeHint();
@@ -110,7 +101,6 @@ void CCEmptyState::layoutButton()
     _button->setGeometry(QRect(int((width() - w) / 2), int(y), w, int(bh)));
 }
 
-void CCEmptyState::resizeEvent(QResizeEvent *)
-{
+void CCEmptyState::resizeEvent(QResizeEvent *) {
     layoutButton();
 }

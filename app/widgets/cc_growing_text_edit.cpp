@@ -6,11 +6,8 @@
 #include <cmath>
 
 CCGrowingTextEdit::CCGrowingTextEdit(int minLines, int maxLines, QWidget *parent)
-    : QPlainTextEdit(parent)
-    , _minLines(std::max(1, minLines))
-    , _maxLines(std::max(_minLines, maxLines))
-    , _lines(_minLines)
-{
+    : QPlainTextEdit(parent), _minLines(std::max(1, minLines)),
+      _maxLines(std::max(_minLines, maxLines)), _lines(_minLines) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -18,8 +15,7 @@ CCGrowingTextEdit::CCGrowingTextEdit(int minLines, int maxLines, QWidget *parent
     fit();
 }
 
-void CCGrowingTextEdit::fit()
-{
+void CCGrowingTextEdit::fit() {
     const QFontMetrics fm(font());
     const int margin = int(document()->documentMargin());
     const int width = std::max(1, viewport()->width() - 2 * margin);
@@ -34,8 +30,7 @@ void CCGrowingTextEdit::fit()
         setFixedHeight(h);
 }
 
-bool CCGrowingTextEdit::event(QEvent *e)
-{
+bool CCGrowingTextEdit::event(QEvent *e) {
     const bool handled = QPlainTextEdit::event(e);
     // A style sheet brings its own font, border and padding once the field is polished.
     switch (e->type()) {
@@ -50,8 +45,7 @@ bool CCGrowingTextEdit::event(QEvent *e)
     return handled;
 }
 
-void CCGrowingTextEdit::resizeEvent(QResizeEvent *e)
-{
+void CCGrowingTextEdit::resizeEvent(QResizeEvent *e) {
     QPlainTextEdit::resizeEvent(e);
     fit();
 }

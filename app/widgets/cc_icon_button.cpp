@@ -8,8 +8,7 @@
 CCIconButton::CCIconButton(const QString &icon, const QString &accessibleLabel,
                            std::function<void()> onTap, const CCIconButtonStyle &style,
                            QWidget *parent)
-    : CCTapButton(parent), _icon(icon), _style(style)
-{
+    : CCTapButton(parent), _icon(icon), _style(style) {
     setOnTap(std::move(onTap));
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -18,21 +17,18 @@ CCIconButton::CCIconButton(const QString &icon, const QString &accessibleLabel,
     setToolTip(accessibleLabel);
 }
 
-void CCIconButton::setIcon(const QString &icon)
-{
+void CCIconButton::setIcon(const QString &icon) {
     _icon = icon;
     update();
 }
 
-QSize CCIconButton::sizeHint() const
-{
+QSize CCIconButton::sizeHint() const {
     const int s = int(std::ceil(_style.size));
     return {s, s};
 }
 
 void CCIconButton::paint(QPainter *p, const QRectF &box, const QString &icon,
-                         const CCIconButtonStyle &s, bool pressed, bool enabled, bool focusRing)
-{
+                         const CCIconButtonStyle &s, bool pressed, bool enabled, bool focusRing) {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     p->setBrush(s.fill);
@@ -51,8 +47,7 @@ void CCIconButton::paint(QPainter *p, const QRectF &box, const QString &icon,
         ccDrawFocusRing(p, box, s.radius);
 }
 
-void CCIconButton::paintEvent(QPaintEvent *)
-{
+void CCIconButton::paintEvent(QPaintEvent *) {
     QPainter p(this);
     const QRectF box((width() - _style.size) / 2, (height() - _style.size) / 2, _style.size,
                      _style.size);

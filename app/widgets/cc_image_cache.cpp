@@ -10,19 +10,17 @@
 namespace {
 constexpr int kCacheKb = 64 * 1024;
 constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
-constexpr int kMaxSide = 1024;  // avatars and thumbnails never need more
+constexpr int kMaxSide = 1024; // avatars and thumbnails never need more
 } // namespace
 
-CCImageCache &CCImageCache::instance()
-{
-    static CCImageCache *cache = new CCImageCache;  // lives as long as the program
+CCImageCache &CCImageCache::instance() {
+    static CCImageCache *cache = new CCImageCache; // lives as long as the program
     return *cache;
 }
 
 CCImageCache::CCImageCache() : _images(kCacheKb) {}
 
-QUrl CCImageCache::normalize(const QString &address)
-{
+QUrl CCImageCache::normalize(const QString &address) {
     const QString a = address.trimmed();
     if (a.isEmpty())
         return {};
@@ -34,15 +32,13 @@ QUrl CCImageCache::normalize(const QString &address)
     return QUrl::fromLocalFile(a);
 }
 
-CCImageCache::State CCImageCache::state(const QUrl &url) const
-{
+CCImageCache::State CCImageCache::state(const QUrl &url) const {
     if (_images.contains(url))
         return State::Ready;
     return _states.value(url, State::None);
 }
 
-QImage CCImageCache::image(const QUrl &url)
-{
+QImage CCImageCache::image(const QUrl &url) {
     if (!url.isValid() || url.isEmpty())
         return {};
     if (const QImage *img = _images.object(url))
@@ -54,8 +50,7 @@ QImage CCImageCache::image(const QUrl &url)
     return {};
 }
 
-void CCImageCache::start(const QUrl &url)
-{
+void CCImageCache::start(const QUrl &url) {
     _states.insert(url, State::Loading);
     const QString scheme = url.scheme();
     if (scheme == u"file" || scheme == u"qrc") {
@@ -91,8 +86,7 @@ void CCImageCache::start(const QUrl &url)
     });
 }
 
-void CCImageCache::finish(const QUrl &url, const QByteArray &data)
-{
+void CCImageCache::finish(const QUrl &url, const QByteArray &data) {
     QImage img;
     if (!data.isEmpty()) {
         QBuffer buf;

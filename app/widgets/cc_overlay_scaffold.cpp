@@ -11,16 +11,15 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 constexpr int kHeaderGap = 12;
 constexpr qreal kTitleSize = 18;
 } // namespace
 
-QColor CCOverlayScaffold::scrimColor()
-{
+QColor CCOverlayScaffold::scrimColor() {
     return AppColorsDetail::argb(0xD9090A12);
 }
 
@@ -29,8 +28,7 @@ CCOverlayScaffold::CCOverlayScaffold(const QString &title, QWidget *body, CCStep
                                      QWidget *parent)
     : QWidget(parent), _title(title), _content(new QWidget(this)), _body(body),
       _close(new CCIconButton(QString::fromLatin1(CCIcons::close), tr("Close"))),
-      _onClose(std::move(onClose))
-{
+      _onClose(std::move(onClose)) {
     setAttribute(Qt::WA_StyledBackground, false);
     setAccessibleName(title);
     setFocusPolicy(Qt::StrongFocus);
@@ -74,21 +72,18 @@ CCOverlayScaffold::CCOverlayScaffold(const QString &title, QWidget *body, CCStep
     connect(_close, &CCTapButton::tapped, this, &CCOverlayScaffold::requestClose);
 }
 
-void CCOverlayScaffold::setTitle(const QString &title)
-{
+void CCOverlayScaffold::setTitle(const QString &title) {
     _title = title;
     setAccessibleName(title);
     if (auto *label = findChild<CCTextLabel *>(QStringLiteral("ccOverlayTitle")))
         label->setText(title);
 }
 
-void CCOverlayScaffold::setOnClose(std::function<void()> onClose)
-{
+void CCOverlayScaffold::setOnClose(std::function<void()> onClose) {
     _onClose = std::move(onClose);
 }
 
-void CCOverlayScaffold::requestClose()
-{
+void CCOverlayScaffold::requestClose() {
     Q_EMIT closeRequested();
     if (_onClose) {
         _onClose();
@@ -105,21 +100,20 @@ void CCOverlayScaffold::requestClose()
     }
 }
 
-void CCOverlayScaffold::setBackdrop(const QPixmap &content)
-{
+void CCOverlayScaffold::setBackdrop(const QPixmap &content) {
     if (content.isNull()) {
         _backdrop = {};
         update();
         return;
     }
-    const QImage blurred = ccGaussianBlur(content.toImage(), kBlurSigma * content.devicePixelRatio());
+    const QImage blurred =
+        ccGaussianBlur(content.toImage(), kBlurSigma * content.devicePixelRatio());
     _backdrop = QPixmap::fromImage(blurred);
     _backdrop.setDevicePixelRatio(content.devicePixelRatio());
     update();
 }
 
-void CCOverlayScaffold::showOver(QWidget *window)
-{
+void CCOverlayScaffold::showOver(QWidget *window) {
     if (!window)
         return;
     _covered = window;
@@ -132,15 +126,13 @@ void CCOverlayScaffold::showOver(QWidget *window)
     setFocus(Qt::OtherFocusReason);
 }
 
-bool CCOverlayScaffold::eventFilter(QObject *watched, QEvent *event)
-{
+bool CCOverlayScaffold::eventFilter(QObject *watched, QEvent *event) {
     if (watched == _covered && event->type() == QEvent::Resize)
         setGeometry(_covered->rect());
     return QWidget::eventFilter(watched, event);
 }
 
-void CCOverlayScaffold::showEvent(QShowEvent *e)
-{
+void CCOverlayScaffold::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
     if (!_entered) {
         _entered = true;
@@ -148,8 +140,7 @@ void CCOverlayScaffold::showEvent(QShowEvent *e)
     }
 }
 
-void CCOverlayScaffold::startEntrance()
-{
+void CCOverlayScaffold::startEntrance() {
     const int duration = ccDuration(kEnterMs);
     if (duration <= 0)
         return;
@@ -170,16 +161,14 @@ void CCOverlayScaffold::startEntrance()
     anim->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void CCOverlayScaffold::paintEvent(QPaintEvent *)
-{
+void CCOverlayScaffold::paintEvent(QPaintEvent *) {
     QPainter p(this);
     if (!_backdrop.isNull())
         p.drawPixmap(rect(), _backdrop);
     p.fillRect(rect(), scrimColor());
 }
 
-void CCOverlayScaffold::keyPressEvent(QKeyEvent *e)
-{
+void CCOverlayScaffold::keyPressEvent(QKeyEvent *e) {
     if (e->key() == Qt::Key_Escape) {
         requestClose();
         e->accept();

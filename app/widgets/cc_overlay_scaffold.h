@@ -53,7 +53,7 @@ private:
     QWidget *_body;
     CCIconButton *_close;
     std::function<void()> _onClose;
-    QPixmap _backdrop;  // blurred
+    QPixmap _backdrop; // blurred
     QPointer<QWidget> _covered;
     bool _entered = false;
 };

@@ -21,8 +21,7 @@ constexpr int kIconCacheKb = 16 * 1024;
 // Above this sigma the blur runs on a copy scaled down so that the sigma becomes this.
 constexpr qreal kMaxDirectSigma = 6.0;
 
-std::vector<float> gaussianKernel(qreal sigma)
-{
+std::vector<float> gaussianKernel(qreal sigma) {
     const int radius = std::max(1, int(std::ceil(sigma * 3)));
     std::vector<float> k(size_t(radius * 2 + 1));
     double sum = 0;
@@ -37,8 +36,7 @@ std::vector<float> gaussianKernel(qreal sigma)
 }
 
 // One pass along rows (horizontal) or columns; edges read as transparent.
-void blurPass(const QImage &src, QImage &dst, const std::vector<float> &k, bool horizontal)
-{
+void blurPass(const QImage &src, QImage &dst, const std::vector<float> &k, bool horizontal) {
     const int w = src.width();
     const int h = src.height();
     const int radius = int(k.size() / 2);
@@ -65,26 +63,22 @@ void blurPass(const QImage &src, QImage &dst, const std::vector<float> &k, bool 
     }
 }
 
-QCache<QString, QImage> &shadowCache()
-{
+QCache<QString, QImage> &shadowCache() {
     static QCache<QString, QImage> cache(kShadowCacheKb);
     return cache;
 }
 
-QCache<QString, QPixmap> &iconCache()
-{
+QCache<QString, QPixmap> &iconCache() {
     static QCache<QString, QPixmap> cache(kIconCacheKb);
     return cache;
 }
 
-int costKb(const QImage &img)
-{
+int costKb(const QImage &img) {
     return std::max<int>(1, int(img.sizeInBytes() / 1024));
 }
 
 // The SVG text with its strokes and fills in black; the colour is applied by tinting.
-QSvgRenderer *iconRenderer(const QString &name)
-{
+QSvgRenderer *iconRenderer(const QString &name) {
     static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
     auto it = renderers.constFind(name);
     if (it != renderers.constEnd())
@@ -104,21 +98,18 @@ QSvgRenderer *iconRenderer(const QString &name)
 
 } // namespace
 
-qreal ccBlurSigma(qreal blurRadius)
-{
+qreal ccBlurSigma(qreal blurRadius) {
     return blurRadius > 0 ? blurRadius * 0.57735 + 0.5 : 0;
 }
 
-QLinearGradient ccGoldGradient(const QRectF &r)
-{
+QLinearGradient ccGoldGradient(const QRectF &r) {
     QLinearGradient g(r.topLeft(), r.bottomRight());
     g.setColorAt(0, AppColors::goldLight);
     g.setColorAt(1, AppColors::gold);
     return g;
 }
 
-QImage ccGaussianBlur(const QImage &input, qreal sigma)
-{
+QImage ccGaussianBlur(const QImage &input, qreal sigma) {
     if (input.isNull() || sigma <= 0.01)
         return input;
     QImage src = input.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -143,8 +134,7 @@ QImage ccGaussianBlur(const QImage &input, qreal sigma)
     return out;
 }
 
-void ccDrawShadow(QPainter *p, const QRectF &r, qreal radius, const CCShadow &shadow)
-{
+void ccDrawShadow(QPainter *p, const QRectF &r, qreal radius, const CCShadow &shadow) {
     if (shadow.color.alpha() == 0 || r.isEmpty())
         return;
     const qreal dpr = ccPainterDpr(p);
@@ -163,9 +153,9 @@ void ccDrawShadow(QPainter *p, const QRectF &r, qreal radius, const CCShadow &sh
     QImage *cached = shadowCache().object(key);
     if (!cached) {
         const QSizeF logical(shape.width() + pad * 2, shape.height() + pad * 2);
-        QImage img(QSize(int(std::ceil(logical.width() * dpr)),
-                         int(std::ceil(logical.height() * dpr))),
-                   QImage::Format_ARGB32_Premultiplied);
+        QImage img(
+            QSize(int(std::ceil(logical.width() * dpr)), int(std::ceil(logical.height() * dpr))),
+            QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);
         {
             QPainter ip(&img);
@@ -184,15 +174,13 @@ void ccDrawShadow(QPainter *p, const QRectF &r, qreal radius, const CCShadow &sh
     p->drawImage(shape.topLeft() + shadow.offset - QPointF(pad, pad), *cached);
 }
 
-void ccDrawShadows(QPainter *p, const QRectF &r, qreal radius, const QList<CCShadow> &shadows)
-{
+void ccDrawShadows(QPainter *p, const QRectF &r, qreal radius, const QList<CCShadow> &shadows) {
     for (const CCShadow &s : shadows)
         ccDrawShadow(p, r, radius, s);
 }
 
 QImage ccGlowImage(const QPainterPath &path, const QColor &color, qreal penWidth, qreal sigma,
-                   qreal dpr, QPointF *topLeft, bool roundCaps)
-{
+                   qreal dpr, QPointF *topLeft, bool roundCaps) {
     const qreal pad = std::ceil(sigma * 3) + penWidth + 1;
     const QRectF bounds = path.boundingRect().adjusted(-pad, -pad, pad, pad);
     QImage img(QSize(int(std::ceil(bounds.width() * dpr)), int(std::ceil(bounds.height() * dpr))),
@@ -220,8 +208,7 @@ QImage ccGlowImage(const QPainterPath &path, const QColor &color, qreal penWidth
 }
 
 void ccDrawText(QPainter *p, const QRectF &r, const CCTextStyle &style, const QString &text,
-                Qt::Alignment align, Qt::LayoutDirection dir)
-{
+                Qt::Alignment align, Qt::LayoutDirection dir) {
     if (text.isEmpty() || r.width() <= 0)
         return;
     const QFontMetricsF fm = style.metrics();
@@ -237,7 +224,8 @@ void ccDrawText(QPainter *p, const QRectF &r, const CCTextStyle &style, const QS
     else if (align & Qt::AlignBottom)
         top = r.bottom() - style.lineHeight;
     // The glyphs sit centred in the line box, as a line height does in a text layout.
-    const qreal baseline = top + (style.lineHeight - (fm.ascent() + fm.descent())) / 2 + fm.ascent();
+    const qreal baseline =
+        top + (style.lineHeight - (fm.ascent() + fm.descent())) / 2 + fm.ascent();
     Qt::Alignment h = align & Qt::AlignHorizontal_Mask;
     if (dir == Qt::RightToLeft && !(h & (Qt::AlignHCenter | Qt::AlignAbsolute))) {
         // Leading alignment follows the text's direction.
@@ -257,13 +245,11 @@ void ccDrawText(QPainter *p, const QRectF &r, const CCTextStyle &style, const QS
     p->restore();
 }
 
-qreal ccTextWidth(const CCTextStyle &style, const QString &text)
-{
+qreal ccTextWidth(const CCTextStyle &style, const QString &text) {
     return style.metrics().horizontalAdvance(text);
 }
 
-qreal ccPainterDpr(const QPainter *p)
-{
+qreal ccPainterDpr(const QPainter *p) {
     qreal dpr = 1;
     if (p && p->device())
         dpr = p->device()->devicePixelRatioF();
@@ -276,13 +262,11 @@ qreal ccPainterDpr(const QPainter *p)
     return dpr;
 }
 
-bool ccHasIcon(const QString &name)
-{
+bool ccHasIcon(const QString &name) {
     return iconRenderer(name) != nullptr;
 }
 
-QPixmap ccIconPixmap(const QString &name, qreal logicalSize, const QColor &color, qreal dpr)
-{
+QPixmap ccIconPixmap(const QString &name, qreal logicalSize, const QColor &color, qreal dpr) {
     if (logicalSize <= 0)
         return {};
     const QString key = QStringLiteral("%1|%2|%3|%4")
@@ -311,8 +295,7 @@ QPixmap ccIconPixmap(const QString &name, qreal logicalSize, const QColor &color
     return pm;
 }
 
-void ccDrawIcon(QPainter *p, const QRectF &r, const QString &name, const QColor &color)
-{
+void ccDrawIcon(QPainter *p, const QRectF &r, const QString &name, const QColor &color) {
     const qreal size = std::min(r.width(), r.height());
     const QPixmap pm = ccIconPixmap(name, size, color, ccPainterDpr(p));
     if (pm.isNull())
@@ -325,8 +308,7 @@ namespace {
 
 // Lays the text out in lines of `width`; the last allowed line is elided when text remains.
 QList<QPair<QString, qreal>> wrapLines(const CCTextStyle &style, const QString &text, qreal width,
-                                       int maxLines, const QPaintDevice *device)
-{
+                                       int maxLines, const QPaintDevice *device) {
     QList<QPair<QString, qreal>> lines;
     if (text.isEmpty() || width <= 0)
         return lines;
@@ -342,8 +324,8 @@ QList<QPair<QString, qreal>> wrapLines(const CCTextStyle &style, const QString &
             break;
         line.setLineWidth(width);
         QString part = text.mid(line.textStart(), line.textLength());
-        if (maxLines > 0 && lines.size() == maxLines - 1
-            && line.textStart() + line.textLength() < text.size()) {
+        if (maxLines > 0 && lines.size() == maxLines - 1 &&
+            line.textStart() + line.textLength() < text.size()) {
             const QFontMetricsF fm(font);
             part = fm.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
             lines.append({part, fm.horizontalAdvance(part)});
@@ -359,10 +341,8 @@ QList<QPair<QString, qreal>> wrapLines(const CCTextStyle &style, const QString &
 
 } // namespace
 
-qreal ccDrawTextWrapped(QPainter *p, const QRectF &r, const CCTextStyle &style,
-                        const QString &text, Qt::Alignment align, Qt::LayoutDirection dir,
-                        int maxLines)
-{
+qreal ccDrawTextWrapped(QPainter *p, const QRectF &r, const CCTextStyle &style, const QString &text,
+                        Qt::Alignment align, Qt::LayoutDirection dir, int maxLines) {
     const auto lines = wrapLines(style, text, r.width(), maxLines, p->device());
     qreal y = r.top();
     for (const auto &line : lines) {
@@ -373,13 +353,12 @@ qreal ccDrawTextWrapped(QPainter *p, const QRectF &r, const CCTextStyle &style,
     return lines.size() * style.lineHeight;
 }
 
-qreal ccWrappedTextHeight(const CCTextStyle &style, const QString &text, qreal width, int maxLines)
-{
+qreal ccWrappedTextHeight(const CCTextStyle &style, const QString &text, qreal width,
+                          int maxLines) {
     return wrapLines(style, text, width, maxLines, nullptr).size() * style.lineHeight;
 }
 
-void ccDrawFocusRing(QPainter *p, const QRectF &r, qreal radius)
-{
+void ccDrawFocusRing(QPainter *p, const QRectF &r, qreal radius) {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     p->setBrush(Qt::NoBrush);
@@ -389,8 +368,7 @@ void ccDrawFocusRing(QPainter *p, const QRectF &r, qreal radius)
     p->restore();
 }
 
-QMarginsF ccShadowMargins(const CCShadow &shadow)
-{
+QMarginsF ccShadowMargins(const CCShadow &shadow) {
     // 1.5 sigma holds all but the faintest tail of the blur.
     const qreal reach = ccBlurSigma(shadow.blur) * 1.5 + shadow.spread;
     auto side = [](qreal v) { return std::max<qreal>(0, std::ceil(v)); };
@@ -398,11 +376,9 @@ QMarginsF ccShadowMargins(const CCShadow &shadow)
                      side(reach + shadow.offset.x()), side(reach + shadow.offset.y()));
 }
 
-QColor ccMix(const QColor &a, const QColor &b, qreal t)
-{
+QColor ccMix(const QColor &a, const QColor &b, qreal t) {
     t = std::clamp<qreal>(t, 0, 1);
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t,
-                            a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t,
-                            a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+    return QColor::fromRgbF(
+        a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+        a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
 }

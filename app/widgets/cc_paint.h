@@ -8,9 +8,9 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QList>
+#include <QMarginsF>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QMarginsF>
 #include <QRectF>
 
 class QPainter;
@@ -43,8 +43,8 @@ void ccDrawText(QPainter *p, const QRectF &r, const CCTextStyle &style, const QS
 qreal ccTextWidth(const CCTextStyle &style, const QString &text);
 // Wrapped text: lines spaced by the style's line height. Returns the height used; with
 // maxLines > 0 the last shown line ends with an ellipsis when text is left over.
-qreal ccDrawTextWrapped(QPainter *p, const QRectF &r, const CCTextStyle &style,
-                        const QString &text, Qt::Alignment align = Qt::AlignLeft,
+qreal ccDrawTextWrapped(QPainter *p, const QRectF &r, const CCTextStyle &style, const QString &text,
+                        Qt::Alignment align = Qt::AlignLeft,
                         Qt::LayoutDirection dir = Qt::LeftToRight, int maxLines = 0);
 qreal ccWrappedTextHeight(const CCTextStyle &style, const QString &text, qreal width,
                           int maxLines = 0);

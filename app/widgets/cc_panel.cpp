@@ -12,8 +12,7 @@ constexpr qreal kSheenFraction = 0.06;
 }
 
 CCPanel::CCPanel(QWidget *child, const CCPanelStyle &style, QWidget *parent)
-    : QWidget(parent), _style(style)
-{
+    : QWidget(parent), _style(style) {
     ccSetAccessibleRole(this, QAccessible::Grouping);
     setAttribute(Qt::WA_TranslucentBackground);
     auto *layout = new QVBoxLayout(this);
@@ -22,8 +21,7 @@ CCPanel::CCPanel(QWidget *child, const CCPanelStyle &style, QWidget *parent)
     setChild(child);
 }
 
-void CCPanel::setChild(QWidget *child)
-{
+void CCPanel::setChild(QWidget *child) {
     if (_child == child)
         return;
     if (_child) {
@@ -35,23 +33,20 @@ void CCPanel::setChild(QWidget *child)
         layout()->addWidget(_child);
 }
 
-void CCPanel::setStyle(const CCPanelStyle &style)
-{
+void CCPanel::setStyle(const CCPanelStyle &style) {
     _style = style;
     applyMargins();
     update();
 }
 
-void CCPanel::setOnTap(std::function<void()> onTap)
-{
+void CCPanel::setOnTap(std::function<void()> onTap) {
     _onTap = std::move(onTap);
     setFocusPolicy(_onTap ? Qt::StrongFocus : Qt::NoFocus);
     setCursor(_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
     ccSetAccessibleRole(this, _onTap ? QAccessible::Button : QAccessible::Grouping);
 }
 
-QMarginsF CCPanel::shadowMargins() const
-{
+QMarginsF CCPanel::shadowMargins() const {
     QMarginsF m;
     for (const CCShadow &s : _style.shadows) {
         const QMarginsF sm = ccShadowMargins(s);
@@ -61,21 +56,18 @@ QMarginsF CCPanel::shadowMargins() const
     return m;
 }
 
-void CCPanel::applyMargins()
-{
+void CCPanel::applyMargins() {
     const QMarginsF m = shadowMargins() + _style.padding;
     layout()->setContentsMargins(qRound(m.left()), qRound(m.top()), qRound(m.right()),
                                  qRound(m.bottom()));
 }
 
-QRectF CCPanel::boxRect() const
-{
+QRectF CCPanel::boxRect() const {
     return QRectF(rect()).marginsRemoved(shadowMargins());
 }
 
 void CCPanel::paint(QPainter *p, const QRectF &box, const CCPanelStyle &s, bool pressed,
-                    bool focusRing)
-{
+                    bool focusRing) {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     ccDrawShadows(p, box, s.radius, s.shadows);
@@ -85,7 +77,8 @@ void CCPanel::paint(QPainter *p, const QRectF &box, const CCPanelStyle &s, bool 
     QPainterPath clip;
     clip.addRoundedRect(box, s.radius, s.radius);
     if (s.sheen) {
-        QLinearGradient g(box.topLeft(), QPointF(box.left(), box.top() + box.height() * kSheenFraction));
+        QLinearGradient g(box.topLeft(),
+                          QPointF(box.left(), box.top() + box.height() * kSheenFraction));
         g.setColorAt(0, AppColors::withOpacity(AppColors::white, 0.06));
         g.setColorAt(1, AppColors::withOpacity(AppColors::white, 0));
         p->save();
@@ -104,22 +97,19 @@ void CCPanel::paint(QPainter *p, const QRectF &box, const CCPanelStyle &s, bool 
         ccDrawFocusRing(p, box, s.radius);
 }
 
-void CCPanel::paintEvent(QPaintEvent *)
-{
+void CCPanel::paintEvent(QPaintEvent *) {
     QPainter p(this);
     paint(&p, boxRect(), _style, _pressed, _keyboardFocus && hasFocus());
 }
 
-void CCPanel::ccPress()
-{
+void CCPanel::ccPress() {
     if (!_onTap)
         return;
     _onTap();
     Q_EMIT tapped();
 }
 
-void CCPanel::mousePressEvent(QMouseEvent *e)
-{
+void CCPanel::mousePressEvent(QMouseEvent *e) {
     if (_onTap && e->button() == Qt::LeftButton) {
         _pressed = true;
         update();
@@ -129,8 +119,7 @@ void CCPanel::mousePressEvent(QMouseEvent *e)
     QWidget::mousePressEvent(e);
 }
 
-void CCPanel::mouseReleaseEvent(QMouseEvent *e)
-{
+void CCPanel::mouseReleaseEvent(QMouseEvent *e) {
     if (_pressed && e->button() == Qt::LeftButton) {
         _pressed = false;
         update();
@@ -142,10 +131,9 @@ void CCPanel::mouseReleaseEvent(QMouseEvent *e)
     QWidget::mouseReleaseEvent(e);
 }
 
-void CCPanel::keyPressEvent(QKeyEvent *e)
-{
-    if (_onTap && (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return
-                   || e->key() == Qt::Key_Enter)) {
+void CCPanel::keyPressEvent(QKeyEvent *e) {
+    if (_onTap &&
+        (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
         ccPress();
         e->accept();
         return;
@@ -153,15 +141,13 @@ void CCPanel::keyPressEvent(QKeyEvent *e)
     QWidget::keyPressEvent(e);
 }
 
-void CCPanel::focusInEvent(QFocusEvent *e)
-{
+void CCPanel::focusInEvent(QFocusEvent *e) {
     _keyboardFocus = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
     update();
     QWidget::focusInEvent(e);
 }
 
-void CCPanel::focusOutEvent(QFocusEvent *e)
-{
+void CCPanel::focusOutEvent(QFocusEvent *e) {
     _keyboardFocus = false;
     update();
     QWidget::focusOutEvent(e);

@@ -13,7 +13,7 @@
 struct CCPanelStyle {
     QMarginsF padding{16, 16, 16, 16};
     qreal radius = 18;
-    QColor fill;  // invalid: `field`
+    QColor fill; // invalid: `field`
     QColor border = AppColors::line;
     QList<CCShadow> shadows;
     bool sheen = false;

@@ -22,25 +22,21 @@ constexpr qreal kConnPadV = 6;
 constexpr qreal kDot = 7;
 constexpr qreal kDotGap = 6;
 
-CCTextStyle pillText(const QColor &c)
-{
+CCTextStyle pillText(const QColor &c) {
     return AppType::overline().withSize(kTextSize).withColor(c);
 }
 
-CCTextStyle connectedText()
-{
+CCTextStyle connectedText() {
     return AppType::caption().withWeight(700).withColor(AppColors::green);
 }
 
-QString connectedLabel()
-{
+QString connectedLabel() {
     return QStringLiteral("Connected");
 }
 
 } // namespace
 
-CCPillData CCPillData::status(const QString &status)
-{
+CCPillData CCPillData::status(const QString &status) {
     CCPillData d;
     d.text = status;
     d.color = ccStatusColor(status);
@@ -48,49 +44,42 @@ CCPillData CCPillData::status(const QString &status)
     return d;
 }
 
-CCPill::CCPill(const CCPillData &data, QWidget *parent) : QWidget(parent)
-{
+CCPill::CCPill(const CCPillData &data, QWidget *parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setData(data);
 }
 
-CCPill *CCPill::status(const QString &status, QWidget *parent)
-{
+CCPill *CCPill::status(const QString &status, QWidget *parent) {
     return new CCPill(CCPillData::status(status), parent);
 }
 
-void CCPill::setData(const CCPillData &data)
-{
+void CCPill::setData(const CCPillData &data) {
     _data = data;
     setAccessibleName(data.text);
     updateGeometry();
     update();
 }
 
-QSize CCPill::sizeHint() const
-{
+QSize CCPill::sizeHint() const {
     const QSizeF s = sizeFor(_data);
     return {int(std::ceil(s.width())), int(std::ceil(s.height()))};
 }
 
-QString CCPill::shownText(const CCPillData &d)
-{
+QString CCPill::shownText(const CCPillData &d) {
     return d.upperCase && !ccIsRtl(d.text) ? d.text.toUpper() : d.text;
 }
 
-QSizeF CCPill::sizeFor(const CCPillData &d)
-{
+QSizeF CCPill::sizeFor(const CCPillData &d) {
     const CCTextStyle style = pillText(d.color);
     const QString text = shownText(d);
     qreal w = kPadH * 2 + (text.isEmpty() ? 0 : ccTextWidth(style, text));
     if (!d.icon.isEmpty())
-        w += kIcon + (text.isEmpty() ? 0 : kIconGap);  // an icon alone sits centred
+        w += kIcon + (text.isEmpty() ? 0 : kIconGap); // an icon alone sits centred
     return {w, kPadV * 2 + std::max(style.lineHeight, kIcon)};
 }
 
-QSizeF CCPill::paint(QPainter *p, const QPointF &topLeft, const CCPillData &d)
-{
+QSizeF CCPill::paint(QPainter *p, const QPointF &topLeft, const CCPillData &d) {
     const QSizeF size = sizeFor(d);
     const QRectF box(topLeft, size);
     const CCTextStyle style = pillText(d.color);
@@ -116,35 +105,30 @@ QSizeF CCPill::paint(QPainter *p, const QPointF &topLeft, const CCPillData &d)
     return size;
 }
 
-void CCPill::paintEvent(QPaintEvent *)
-{
+void CCPill::paintEvent(QPaintEvent *) {
     QPainter p(this);
     const QSizeF s = sizeFor(_data);
     paint(&p, QPointF(0, (height() - s.height()) / 2), _data);
 }
 
-CCConnectedPill::CCConnectedPill(QWidget *parent) : QWidget(parent)
-{
+CCConnectedPill::CCConnectedPill(QWidget *parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(connectedLabel());
 }
 
-QSize CCConnectedPill::sizeHint() const
-{
+QSize CCConnectedPill::sizeHint() const {
     const QSizeF s = sizeFor();
     return {int(std::ceil(s.width())), int(std::ceil(s.height()))};
 }
 
-QSizeF CCConnectedPill::sizeFor()
-{
+QSizeF CCConnectedPill::sizeFor() {
     const CCTextStyle style = connectedText();
     return {kConnPadH * 2 + kDot + kDotGap + ccTextWidth(style, connectedLabel()),
             kConnPadV * 2 + style.lineHeight};
 }
 
-QSizeF CCConnectedPill::paint(QPainter *p, const QPointF &topLeft)
-{
+QSizeF CCConnectedPill::paint(QPainter *p, const QPointF &topLeft) {
     const QSizeF size = sizeFor();
     const QRectF box(topLeft, size);
     p->save();
@@ -158,14 +142,14 @@ QSizeF CCConnectedPill::paint(QPainter *p, const QPointF &topLeft)
     p->setBrush(AppColors::green);
     p->drawEllipse(dot);
     const QRectF text(dot.right() + kDotGap, box.top() + kConnPadV,
-                      box.right() - kConnPadH - dot.right() - kDotGap, box.height() - 2 * kConnPadV);
+                      box.right() - kConnPadH - dot.right() - kDotGap,
+                      box.height() - 2 * kConnPadV);
     ccDrawText(p, text, connectedText(), connectedLabel());
     p->restore();
     return size;
 }
 
-void CCConnectedPill::paintEvent(QPaintEvent *)
-{
+void CCConnectedPill::paintEvent(QPaintEvent *) {
     QPainter p(this);
     paint(&p, QPointF(0, (height() - sizeFor().height()) / 2));
 }

@@ -9,8 +9,8 @@
 struct CCPillData {
     QString text;
     QColor color = AppColors::gold;
-    QColor background;  // invalid: the colour at 14 %
-    QString icon;       // icon name, optional
+    QColor background; // invalid: the colour at 14 %
+    QString icon;      // icon name, optional
     bool upperCase = false;
 
     // The status pill: the text in its status colour, upper-cased.

@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -20,8 +20,7 @@ constexpr int kTurnMs = 1000;
 // Swallows every input and draws the spinner; its presence is what blocks the child.
 class Barrier final : public QWidget {
 public:
-    explicit Barrier(QWidget *parent) : QWidget(parent), _spin(new QVariantAnimation(this))
-    {
+    explicit Barrier(QWidget *parent) : QWidget(parent), _spin(new QVariantAnimation(this)) {
         setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(QObject::tr("Loading"));
         ccSetAccessibleRole(this, QAccessible::Animation);
@@ -34,8 +33,7 @@ public:
             update();
         });
     }
-    void setSpinning(bool on)
-    {
+    void setSpinning(bool on) {
         // A spinner is motion too: under reduced motion it stands still.
         if (on && !ccReduceMotion())
             _spin->start();
@@ -44,8 +42,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.fillRect(rect(), ProgressHUD::barrierColor());
         const QRectF box(width() / 2.0 - kSpinner / 2, height() / 2.0 - kSpinner / 2, kSpinner,
@@ -66,8 +63,7 @@ private:
 } // namespace
 
 ProgressHUD::ProgressHUD(QWidget *child, bool busy, QWidget *parent)
-    : QWidget(parent), _barrier(new Barrier(this))
-{
+    : QWidget(parent), _barrier(new Barrier(this)) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     _barrier->hide();
@@ -75,14 +71,12 @@ ProgressHUD::ProgressHUD(QWidget *child, bool busy, QWidget *parent)
     setBusy(busy);
 }
 
-QColor ProgressHUD::barrierColor()
-{
+QColor ProgressHUD::barrierColor() {
     // Grey at 30 %.
     return QColor(0x9E, 0x9E, 0x9E, 77);
 }
 
-void ProgressHUD::setChild(QWidget *child)
-{
+void ProgressHUD::setChild(QWidget *child) {
     if (_child == child)
         return;
     if (_child) {
@@ -97,8 +91,7 @@ void ProgressHUD::setChild(QWidget *child)
     _barrier->raise();
 }
 
-void ProgressHUD::setBusy(bool busy)
-{
+void ProgressHUD::setBusy(bool busy) {
     _busy = busy;
     // Disabling the child keeps keyboard focus and shortcuts out of it as well.
     if (_child)
@@ -112,13 +105,11 @@ void ProgressHUD::setBusy(bool busy)
     }
 }
 
-void ProgressHUD::resizeEvent(QResizeEvent *)
-{
+void ProgressHUD::resizeEvent(QResizeEvent *) {
     _barrier->setGeometry(rect());
 }
 
-void ProgressHUD::paintSpinner(QPainter *p, const QRectF &box, qreal angle)
-{
+void ProgressHUD::paintSpinner(QPainter *p, const QRectF &box, qreal angle) {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const QRectF ring = box.adjusted(kSpinnerStroke / 2, kSpinnerStroke / 2, -kSpinnerStroke / 2,
@@ -130,10 +121,9 @@ void ProgressHUD::paintSpinner(QPainter *p, const QRectF &box, qreal angle)
     p->restore();
 }
 
-ResponsiveTextWidget::ResponsiveTextWidget(const QString &text, qreal fontSize,
-                                           const QColor &color, QWidget *parent)
-    : QLabel(text, parent)
-{
+ResponsiveTextWidget::ResponsiveTextWidget(const QString &text, qreal fontSize, const QColor &color,
+                                           QWidget *parent)
+    : QLabel(text, parent) {
     CCTextStyle style = AppType::_jakarta(fontSize * 1.4, fontSize * textScale(), color, 0, 400);
     setFont(style.font());
     QPalette pal = palette();
@@ -143,8 +133,7 @@ ResponsiveTextWidget::ResponsiveTextWidget(const QString &text, qreal fontSize,
     setTextFormat(Qt::PlainText);
 }
 
-qreal ResponsiveTextWidget::textScale()
-{
+qreal ResponsiveTextWidget::textScale() {
     // The desktop's text size reaches us through the screen's logical dpi, which every style
     // size already goes through (AppType::pxToPt); there is no further factor to apply.
     return 1.0;

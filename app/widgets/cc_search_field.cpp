@@ -22,8 +22,7 @@ public:
     using CCTapButton::CCTapButton;
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         const QRectF r = rect();
         ccDrawIcon(&p, QRectF(r.center().x() - kIcon / 2, r.center().y() - kIcon / 2, kIcon, kIcon),
@@ -37,8 +36,7 @@ protected:
 } // namespace
 
 CCSearchField::CCSearchField(const QString &hint, QWidget *parent)
-    : QWidget(parent), _edit(new QLineEdit(this)), _clear(new ClearButton(this))
-{
+    : QWidget(parent), _edit(new QLineEdit(this)), _clear(new ClearButton(this)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusProxy(_edit);
@@ -74,70 +72,59 @@ CCSearchField::CCSearchField(const QString &hint, QWidget *parent)
     });
 }
 
-void CCSearchField::setText(const QString &text)
-{
+void CCSearchField::setText(const QString &text) {
     _edit->setText(text);
 }
 
-void CCSearchField::setOnChanged(std::function<void(const QString &)> onChanged)
-{
+void CCSearchField::setOnChanged(std::function<void(const QString &)> onChanged) {
     _onChanged = std::move(onChanged);
 }
 
-void CCSearchField::setOnClear(std::function<void()> onClear)
-{
+void CCSearchField::setOnClear(std::function<void()> onClear) {
     _onClear = std::move(onClear);
     _clear->setVisible(bool(_onClear));
     layoutChildren();
 }
 
-QSize CCSearchField::sizeHint() const
-{
+QSize CCSearchField::sizeHint() const {
     const qreal h = kPadV * 2 + AppType::body().lineHeight + 2;
     return {280, int(std::ceil(h))};
 }
 
-QSize CCSearchField::minimumSizeHint() const
-{
+QSize CCSearchField::minimumSizeHint() const {
     return {int(kPadH * 2 + kIcon * 2 + kGap * 2 + 40), sizeHint().height()};
 }
 
-void CCSearchField::layoutChildren()
-{
+void CCSearchField::layoutChildren() {
     const QRectF r = rect();
     const qreal left = kPadH + kIcon + kGap;
     qreal right = kPadH;
     if (!_clear->isHidden()) {
         const qreal hit = kIcon + 12;
-        _clear->setGeometry(QRectF(r.right() + 1 - kPadH - kIcon - 6, r.center().y() - hit / 2, hit,
-                                   hit)
-                                .toAlignedRect());
+        _clear->setGeometry(
+            QRectF(r.right() + 1 - kPadH - kIcon - 6, r.center().y() - hit / 2, hit, hit)
+                .toAlignedRect());
         right += kIcon + kGap;
     }
-    _edit->setGeometry(
-        QRectF(left, 1, std::max<qreal>(0, r.width() - left - right), r.height() - 2)
-            .toAlignedRect());
+    _edit->setGeometry(QRectF(left, 1, std::max<qreal>(0, r.width() - left - right), r.height() - 2)
+                           .toAlignedRect());
 }
 
-void CCSearchField::resizeEvent(QResizeEvent *)
-{
+void CCSearchField::resizeEvent(QResizeEvent *) {
     layoutChildren();
 }
 
-void CCSearchField::mousePressEvent(QMouseEvent *)
-{
+void CCSearchField::mousePressEvent(QMouseEvent *) {
     _edit->setFocus(Qt::MouseFocusReason);
 }
 
-bool CCSearchField::eventFilter(QObject *watched, QEvent *event)
-{
+bool CCSearchField::eventFilter(QObject *watched, QEvent *event) {
     if (watched == _edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         update();
     return QWidget::eventFilter(watched, event);
 }
 
-void CCSearchField::paintEvent(QPaintEvent *)
-{
+void CCSearchField::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);

@@ -20,13 +20,11 @@ constexpr qreal kCountPadV = 1;
 constexpr qreal kCountRadius = 7;
 constexpr qreal kSegmentPadH = 8;
 
-CCTextStyle labelStyle()
-{
+CCTextStyle labelStyle() {
     return AppType::body().withWeight(700);
 }
 
-CCTextStyle countStyle()
-{
+CCTextStyle countStyle() {
     return AppType::_serif(12, 10);
 }
 
@@ -38,13 +36,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override {}
-    void focusInEvent(QFocusEvent *e) override
-    {
+    void focusInEvent(QFocusEvent *e) override {
         CCTapButton::focusInEvent(e);
         parentWidget()->update();
     }
-    void focusOutEvent(QFocusEvent *e) override
-    {
+    void focusOutEvent(QFocusEvent *e) override {
         CCTapButton::focusOutEvent(e);
         parentWidget()->update();
     }
@@ -55,8 +51,7 @@ protected:
 CCSegmentedControl::CCSegmentedControl(const QList<CCSegment> &segments, int selectedIndex,
                                        std::function<void(int)> onChanged, QWidget *parent)
     : QWidget(parent), _onChanged(std::move(onChanged)),
-      _thumb(new CCAnimatedValue(this, kAnimMs, QEasingCurve::OutCubic, selectedIndex))
-{
+      _thumb(new CCAnimatedValue(this, kAnimMs, QEasingCurve::OutCubic, selectedIndex)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     _selected = selectedIndex;
@@ -64,14 +59,12 @@ CCSegmentedControl::CCSegmentedControl(const QList<CCSegment> &segments, int sel
     rebuild();
 }
 
-void CCSegmentedControl::setSegments(const QList<CCSegment> &segments)
-{
+void CCSegmentedControl::setSegments(const QList<CCSegment> &segments) {
     _segments = segments;
     rebuild();
 }
 
-void CCSegmentedControl::rebuild()
-{
+void CCSegmentedControl::rebuild() {
     qDeleteAll(_buttons);
     _buttons.clear();
     for (int i = 0; i < _segments.size(); ++i) {
@@ -99,8 +92,7 @@ void CCSegmentedControl::rebuild()
     update();
 }
 
-void CCSegmentedControl::setSelectedIndex(int index)
-{
+void CCSegmentedControl::setSelectedIndex(int index) {
     _selected = index;
     for (int i = 0; i < _buttons.size(); ++i)
         _buttons.at(i)->setChecked(i == index);
@@ -108,18 +100,15 @@ void CCSegmentedControl::setSelectedIndex(int index)
     update();
 }
 
-void CCSegmentedControl::setOnChanged(std::function<void(int)> onChanged)
-{
+void CCSegmentedControl::setOnChanged(std::function<void(int)> onChanged) {
     _onChanged = std::move(onChanged);
 }
 
-QRectF CCSegmentedControl::box() const
-{
+QRectF CCSegmentedControl::box() const {
     return QRectF(rect());
 }
 
-QRectF CCSegmentedControl::segmentRect(const QRectF &box, int count, int index)
-{
+QRectF CCSegmentedControl::segmentRect(const QRectF &box, int count, int index) {
     if (count <= 0)
         return {};
     const QRectF inner = box.adjusted(kPadding, kPadding, -kPadding, -kPadding);
@@ -127,19 +116,16 @@ QRectF CCSegmentedControl::segmentRect(const QRectF &box, int count, int index)
     return QRectF(inner.left() + index * w, inner.top(), w, inner.height());
 }
 
-void CCSegmentedControl::layoutButtons()
-{
+void CCSegmentedControl::layoutButtons() {
     for (int i = 0; i < _buttons.size(); ++i)
         _buttons.at(i)->setGeometry(segmentRect(box(), int(_buttons.size()), i).toAlignedRect());
 }
 
-void CCSegmentedControl::resizeEvent(QResizeEvent *)
-{
+void CCSegmentedControl::resizeEvent(QResizeEvent *) {
     layoutButtons();
 }
 
-QSize CCSegmentedControl::sizeHint() const
-{
+QSize CCSegmentedControl::sizeHint() const {
     qreal widest = 0;
     for (const CCSegment &s : _segments) {
         qreal w = ccTextWidth(labelStyle(), s.label) + 2 * kSegmentPadH;
@@ -153,15 +139,13 @@ QSize CCSegmentedControl::sizeHint() const
             int(kSegmentHeight + 2 * kPadding)};
 }
 
-QSize CCSegmentedControl::minimumSizeHint() const
-{
+QSize CCSegmentedControl::minimumSizeHint() const {
     return {int(2 * kPadding + 40 * std::max<qsizetype>(1, _segments.size())),
             int(kSegmentHeight + 2 * kPadding)};
 }
 
 void CCSegmentedControl::paintSegment(QPainter *p, const QRectF &r, const CCSegment &s,
-                                      qreal selected)
-{
+                                      qreal selected) {
     const QColor fg = ccMix(AppColors::muted, AppColors::onGold, selected);
     const CCTextStyle label = labelStyle().withColor(fg);
     const CCTextStyle count = countStyle().withColor(fg);
@@ -169,8 +153,9 @@ void CCSegmentedControl::paintSegment(QPainter *p, const QRectF &r, const CCSegm
     const qreal countW = s.count ? ccTextWidth(count, countText) + 2 * kCountPadH : 0;
     const qreal iconW = s.icon.isEmpty() ? 0 : kIcon + kIconGap;
     const qreal avail = r.width() - 2 * kSegmentPadH;
-    const qreal labelW = std::max<qreal>(
-        0, std::min(ccTextWidth(label, s.label), avail - iconW - (s.count ? kCountGap + countW : 0)));
+    const qreal labelW =
+        std::max<qreal>(0, std::min(ccTextWidth(label, s.label),
+                                    avail - iconW - (s.count ? kCountGap + countW : 0)));
     const qreal total = iconW + labelW + (s.count ? kCountGap + countW : 0);
     qreal x = r.center().x() - std::min(total, avail) / 2;
     const qreal cy = r.center().y();
@@ -195,8 +180,7 @@ void CCSegmentedControl::paintSegment(QPainter *p, const QRectF &r, const CCSegm
     }
 }
 
-void CCSegmentedControl::paintEvent(QPaintEvent *)
-{
+void CCSegmentedControl::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF b = box().adjusted(0.5, 0.5, -0.5, -0.5);

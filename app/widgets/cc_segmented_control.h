@@ -12,7 +12,7 @@
 struct CCSegment {
     QString label;
     std::optional<int> count;
-    QString icon;  // icon name, optional
+    QString icon; // icon name, optional
 };
 
 class CCSegmentedControl : public QWidget {

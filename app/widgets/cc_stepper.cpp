@@ -13,8 +13,7 @@ constexpr qreal kTick = 14;
 constexpr qreal kNumberSize = 13;
 constexpr qreal kGlowPad = 8;
 
-CCTextStyle labelStyle(bool future, bool onDark = false)
-{
+CCTextStyle labelStyle(bool future, bool onDark = false) {
     const QColor reached = onDark ? AppColors::surface : AppColors::ink;
     return AppType::caption().withSize(10).withWeight(700).withColor(future ? AppColors::faint
                                                                             : reached);
@@ -23,46 +22,39 @@ CCTextStyle labelStyle(bool future, bool onDark = false)
 } // namespace
 
 CCStepper::CCStepper(const QStringList &labels, int current, QWidget *parent)
-    : QWidget(parent), _labels(labels), _current(current)
-{
+    : QWidget(parent), _labels(labels), _current(current) {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     updateAccessible();
 }
 
-void CCStepper::setCurrent(int current)
-{
+void CCStepper::setCurrent(int current) {
     _current = current;
     updateAccessible();
     update();
 }
 
-void CCStepper::setOnDark(bool onDark)
-{
+void CCStepper::setOnDark(bool onDark) {
     _onDark = onDark;
     update();
 }
 
-void CCStepper::updateAccessible()
-{
-    const QString label = _current >= 1 && _current <= _labels.size() ? _labels.at(_current - 1)
-                                                                      : QString();
+void CCStepper::updateAccessible() {
+    const QString label =
+        _current >= 1 && _current <= _labels.size() ? _labels.at(_current - 1) : QString();
     setAccessibleName(tr("Step %1 of %2").arg(_current).arg(_labels.size()));
     setAccessibleDescription(label);
 }
 
-qreal CCStepper::height()
-{
+qreal CCStepper::height() {
     return kCircle + kLabelGap + labelStyle(false).lineHeight;
 }
 
-QSize CCStepper::sizeHint() const
-{
+QSize CCStepper::sizeHint() const {
     return {320, int(std::ceil(height() + 2 * kGlowPad))};
 }
 
-CCStepper::StepState CCStepper::stateOf(int step, int current)
-{
+CCStepper::StepState CCStepper::stateOf(int step, int current) {
     if (step < current)
         return StepState::Done;
     if (step == current)
@@ -70,8 +62,7 @@ CCStepper::StepState CCStepper::stateOf(int step, int current)
     return StepState::Future;
 }
 
-CCStepperLayout CCStepper::layout(const QRectF &r, const QStringList &labels)
-{
+CCStepperLayout CCStepper::layout(const QRectF &r, const QStringList &labels) {
     CCStepperLayout l;
     const int n = int(labels.size());
     if (n == 0)
@@ -102,8 +93,7 @@ CCStepperLayout CCStepper::layout(const QRectF &r, const QStringList &labels)
 }
 
 void CCStepper::paint(QPainter *p, const QRectF &r, const QStringList &labels, int current,
-                      bool onDark)
-{
+                      bool onDark) {
     const CCStepperLayout l = layout(r, labels);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
@@ -150,8 +140,7 @@ void CCStepper::paint(QPainter *p, const QRectF &r, const QStringList &labels, i
     p->restore();
 }
 
-void CCStepper::paintEvent(QPaintEvent *)
-{
+void CCStepper::paintEvent(QPaintEvent *) {
     QPainter p(this);
     // Room above and below for the current step's glow.
     paint(&p, QRectF(rect()).adjusted(0, kGlowPad, 0, -kGlowPad), _labels, _current, _onDark);

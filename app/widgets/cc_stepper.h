@@ -7,9 +7,9 @@
 #include <QWidget>
 
 struct CCStepperLayout {
-    QList<QRectF> circles;  // one per step
+    QList<QRectF> circles; // one per step
     QList<QRectF> labels;
-    QList<QLineF> joins;    // join i runs after step i+1
+    QList<QLineF> joins; // join i runs after step i+1
 };
 
 class CCStepper : public QWidget {

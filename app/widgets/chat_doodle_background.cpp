@@ -11,15 +11,13 @@
 
 namespace {
 
-qreal deg(qreal radians)
-{
+qreal deg(qreal radians) {
     return qRadiansToDegrees(radians);
 }
 
 // An arc of the ellipse inscribed in `r`, from `start` over `sweep` (radians, clockwise on
 // screen as y grows downwards).
-QPainterPath arcPath(const QRectF &r, qreal start, qreal sweep)
-{
+QPainterPath arcPath(const QRectF &r, qreal start, qreal sweep) {
     QPainterPath path;
     // QPainterPath angles run counter-clockwise in degrees.
     path.arcMoveTo(r, -deg(start));
@@ -29,15 +27,13 @@ QPainterPath arcPath(const QRectF &r, qreal start, qreal sweep)
 
 } // namespace
 
-ChatDoodleBackground::ChatDoodleBackground(QWidget *parent) : QWidget(parent)
-{
+ChatDoodleBackground::ChatDoodleBackground(QWidget *parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAccessibleName(QString());
     setFocusPolicy(Qt::NoFocus);
 }
 
-QList<CCDoodleCell> ChatDoodleBackground::cells(const QSizeF &size)
-{
+QList<CCDoodleCell> ChatDoodleBackground::cells(const QSizeF &size) {
     QList<CCDoodleCell> out;
     if (size.width() <= 0 || size.height() <= 0)
         return out;
@@ -56,21 +52,20 @@ QList<CCDoodleCell> ChatDoodleBackground::cells(const QSizeF &size)
     return out;
 }
 
-void ChatDoodleBackground::paintMotif(QPainter *p, int motif)
-{
+void ChatDoodleBackground::paintMotif(QPainter *p, int motif) {
     const QColor ink = AppColors::withOpacity(AppColors::ink, kOpacity);
     QPen pen(ink, kStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p->setPen(pen);
     p->setBrush(Qt::NoBrush);
     auto fill = [&](const QPainterPath &path) { p->fillPath(path, ink); };
     switch (motif) {
-    case 0: {  // chat bubble
+    case 0: { // chat bubble
         p->drawRoundedRect(QRectF(-13.5, -2.25 - 9.75, 27, 19.5), 8.25, 8.25);
         const QPointF tail[] = {{-5.25, 6}, {-9, 12.75}, {-0.75, 7.2}};
         p->drawPolyline(tail, 3);
         break;
     }
-    case 1: {  // heart
+    case 1: { // heart
         QPainterPath path(QPointF(0, 10.5));
         path.cubicTo(-19.5, -3, -7.5, -14.25, 0, -3.75);
         path.cubicTo(7.5, -14.25, 19.5, -3, 0, 10.5);
@@ -78,7 +73,7 @@ void ChatDoodleBackground::paintMotif(QPainter *p, int motif)
         p->drawPath(path);
         break;
     }
-    case 2: {  // smiling face
+    case 2: { // smiling face
         p->drawEllipse(QPointF(0, 0), 12.75, 12.75);
         QPainterPath eyes;
         eyes.addEllipse(QPointF(-4.5, -3), 1.5, 1.5);
@@ -87,7 +82,7 @@ void ChatDoodleBackground::paintMotif(QPainter *p, int motif)
         p->drawPath(arcPath(QRectF(-7.5, -0.75 - 7.5, 15, 15), 0.35, 2.44));
         break;
     }
-    case 3: {  // sun
+    case 3: { // sun
         p->drawEllipse(QPointF(0, 0), 6.75, 6.75);
         for (int k = 0; k < 8; ++k) {
             const qreal a = k * M_PI / 4;
@@ -96,19 +91,19 @@ void ChatDoodleBackground::paintMotif(QPainter *p, int motif)
         }
         break;
     }
-    case 4: {  // cup
+    case 4: { // cup
         const QPointF cup[] = {{-9, -6}, {7.5, -6}, {5.25, 8.25}, {-6.75, 8.25}};
         p->drawPolygon(cup, 4);
         p->drawPath(arcPath(QRectF(7.5 - 4.8, -4.8, 9.6, 9.6), -1.2, 2.4));
         break;
     }
-    case 5: {  // paper plane
+    case 5: { // paper plane
         const QPointF plane[] = {{-13.5, -7.5}, {13.5, 0}, {-13.5, 7.5}, {-7.5, 0}};
         p->drawPolygon(plane, 4);
         p->drawLine(QPointF(-7.5, 0), QPointF(13.5, 0));
         break;
     }
-    case 6: {  // music notes
+    case 6: { // music notes
         p->drawLine(QPointF(6.75, -12), QPointF(6.75, 5.25));
         p->drawLine(QPointF(-6.75, -9), QPointF(-6.75, 2.25));
         p->drawLine(QPointF(-6.75, -9), QPointF(6.75, -12));
@@ -123,8 +118,7 @@ void ChatDoodleBackground::paintMotif(QPainter *p, int motif)
     }
 }
 
-void ChatDoodleBackground::paint(QPainter *p, const QSizeF &size)
-{
+void ChatDoodleBackground::paint(QPainter *p, const QSizeF &size) {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     for (const CCDoodleCell &c : cells(size)) {
@@ -137,8 +131,7 @@ void ChatDoodleBackground::paint(QPainter *p, const QSizeF &size)
     p->restore();
 }
 
-void ChatDoodleBackground::paintEvent(QPaintEvent *e)
-{
+void ChatDoodleBackground::paintEvent(QPaintEvent *e) {
     const qreal dpr = devicePixelRatioF();
     const QSize want = (QSizeF(size()) * dpr).toSize();
     if (_layer.size() != want || !qFuzzyCompare(_layer.devicePixelRatioF(), dpr)) {

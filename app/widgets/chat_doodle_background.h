@@ -9,8 +9,8 @@
 
 struct CCDoodleCell {
     QPointF origin;
-    qreal angle = 0;  // radians, clockwise
-    int motif = 0;    // 0..6
+    qreal angle = 0; // radians, clockwise
+    int motif = 0;   // 0..6
 
     friend bool operator==(const CCDoodleCell &, const CCDoodleCell &) = default;
 };

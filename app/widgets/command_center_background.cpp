@@ -7,16 +7,14 @@
 #include <QVBoxLayout>
 
 CommandCenterBackground::CommandCenterBackground(QWidget *child, QWidget *parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     setChild(child);
 }
 
-void CommandCenterBackground::setChild(QWidget *child)
-{
+void CommandCenterBackground::setChild(QWidget *child) {
     if (_child == child)
         return;
     if (_child) {
@@ -28,16 +26,14 @@ void CommandCenterBackground::setChild(QWidget *child)
         layout()->addWidget(_child);
 }
 
-QList<qreal> CommandCenterBackground::gridLines(qreal extent)
-{
+QList<qreal> CommandCenterBackground::gridLines(qreal extent) {
     QList<qreal> out;
     for (qreal v = 0; v <= extent; v += kGrid)
         out << v;
     return out;
 }
 
-void CommandCenterBackground::paint(QPainter *p, const QSizeF &size)
-{
+void CommandCenterBackground::paint(QPainter *p, const QSizeF &size) {
     const qreal shorter = std::min(size.width(), size.height());
     const QPointF centre(size.width() / 2, 0);
     QRadialGradient light(centre, std::max<qreal>(1, kRadiusFactor * shorter));
@@ -53,8 +49,7 @@ void CommandCenterBackground::paint(QPainter *p, const QSizeF &size)
         p->fillRect(QRectF(0, y, size.width(), 1), line);
 }
 
-void CommandCenterBackground::paintEvent(QPaintEvent *)
-{
+void CommandCenterBackground::paintEvent(QPaintEvent *) {
     // Drawn straight into the window, clipped to what changed: a cached window-sized layer
     // cost a few megabytes and a full copy on every paint for no gain over this.
     QPainter p(this);

@@ -16,29 +16,25 @@
 #include <QPointer>
 #include <QTimer>
 
-WindowFileDrop::WindowFileDrop(QWidget *window) : QObject(window), _window(window)
-{
+WindowFileDrop::WindowFileDrop(QWidget *window) : QObject(window), _window(window) {
     if (window) {
         window->setAcceptDrops(true);
         window->installEventFilter(this);
     }
 }
 
-void WindowFileDrop::subscribe(QObject *owner, Handler handler)
-{
+void WindowFileDrop::subscribe(QObject *owner, Handler handler) {
     _subscribers.append({owner, std::move(handler)});
 }
 
-bool WindowFileDrop::hasSubscriber() const
-{
+bool WindowFileDrop::hasSubscriber() const {
     for (const auto &s : _subscribers)
         if (s.owner)
             return true;
     return false;
 }
 
-bool WindowFileDrop::deliver(const QStringList &paths)
-{
+bool WindowFileDrop::deliver(const QStringList &paths) {
     for (qsizetype i = _subscribers.size() - 1; i >= 0; --i) {
         if (!_subscribers[i].owner) {
             _subscribers.removeAt(i);
@@ -50,8 +46,7 @@ bool WindowFileDrop::deliver(const QStringList &paths)
     return false;
 }
 
-bool WindowFileDrop::eventFilter(QObject *watched, QEvent *event)
-{
+bool WindowFileDrop::eventFilter(QObject *watched, QEvent *event) {
     if (watched != _window)
         return false;
     if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
@@ -74,8 +69,7 @@ bool WindowFileDrop::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-QString dialogFilter(const QList<platform::FileFilter> &filters)
-{
+QString dialogFilter(const QList<platform::FileFilter> &filters) {
     QStringList parts;
     for (const auto &f : filters) {
         if (f.extensions.isEmpty()) {
@@ -91,8 +85,7 @@ QString dialogFilter(const QList<platform::FileFilter> &filters)
 }
 
 QCoro::Task<QStringList> DialogFilePicker::pickFiles(bool allowMultiple,
-                                                     QList<platform::FileFilter> filters)
-{
+                                                     QList<platform::FileFilter> filters) {
     const QString filter = dialogFilter(filters);
     if (allowMultiple)
         co_return QFileDialog::getOpenFileNames(_window, QStringLiteral("Choose files"), {},
@@ -102,23 +95,21 @@ QCoro::Task<QStringList> DialogFilePicker::pickFiles(bool allowMultiple,
     co_return one.isEmpty() ? QStringList{} : QStringList{one};
 }
 
-QCoro::Task<std::optional<QString>> DialogFileSelector::openFile(QList<platform::FileFilter> filters)
-{
+QCoro::Task<std::optional<QString>>
+DialogFileSelector::openFile(QList<platform::FileFilter> filters) {
     const QString path =
         QFileDialog::getOpenFileName(_window, QStringLiteral("Open"), {}, dialogFilter(filters));
     co_return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
 }
 
-QCoro::Task<std::optional<QString>> DialogFileSelector::saveFile(QString suggestedName,
-                                                                 QList<platform::FileFilter> filters)
-{
+QCoro::Task<std::optional<QString>>
+DialogFileSelector::saveFile(QString suggestedName, QList<platform::FileFilter> filters) {
     const QString path = QFileDialog::getSaveFileName(_window, QStringLiteral("Save"),
                                                       suggestedName, dialogFilter(filters));
     co_return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
 }
 
-QCoro::Task<bool> RevealShare::share(QStringList filePaths, QString text)
-{
+QCoro::Task<bool> RevealShare::share(QStringList filePaths, QString text) {
     if (!text.isEmpty())
         QGuiApplication::clipboard()->setText(text);
     bool ok = !text.isEmpty();
@@ -127,20 +118,21 @@ QCoro::Task<bool> RevealShare::share(QStringList filePaths, QString text)
     co_return ok;
 }
 
-platform::Facilities makeHostFacilities(QMainWindow *window)
-{
+platform::Facilities makeHostFacilities(QMainWindow *window) {
     platform::Facilities f;
     f.fileDrop = std::shared_ptr<WindowFileDrop>(new WindowFileDrop(window), [](WindowFileDrop *) {
         // Owned by the window.
     });
     f.filePicker = std::make_shared<DialogFilePicker>(window);
     f.fileSelector = std::make_shared<DialogFileSelector>(window);
-    f.inAppWebView = std::make_shared<LazyWebViewFacility>(LazyWebViewFacility::defaultModulePath());
+    f.inAppWebView =
+        std::make_shared<LazyWebViewFacility>(LazyWebViewFacility::defaultModulePath());
     f.standardFolders = std::make_shared<platform::SystemStandardFolders>();
     f.share = std::make_shared<RevealShare>();
     f.keyValueStore = std::make_shared<platform::SettingsKeyValueStore>();
     f.urlOpener = std::make_shared<platform::DesktopUrlOpener>();
-    f.systemWebView = std::make_shared<LazyWebViewFacility>(LazyWebViewFacility::defaultModulePath());
+    f.systemWebView =
+        std::make_shared<LazyWebViewFacility>(LazyWebViewFacility::defaultModulePath());
     f.credentialStore = std::make_shared<KeychainCredentialStore>();
     return f;
 }

@@ -16,8 +16,7 @@ QThread *gKeychainThread = nullptr;
 // Every keychain job runs on one thread of its own. The Secret Service needs several round
 // trips, each finished on the event loop of the thread that asked; there they run beside the
 // window's start-up instead of after it. One thread keeps the jobs in the order they were asked.
-QObject *keychainContext()
-{
+QObject *keychainContext() {
     static QObject *context = [] {
         gKeychainThread = new QThread;
         gKeychainThread->setObjectName(QStringLiteral("keychain"));
@@ -42,8 +41,7 @@ struct JobResult {
 // Starts `JobT` on the keychain thread; its result comes back on the caller's (the main) thread.
 template <typename JobT>
 shell::Completion<JobResult> runJob(const QString &service, const QString &key,
-                                    std::optional<QString> text = std::nullopt)
-{
+                                    std::optional<QString> text = std::nullopt) {
     shell::Completion<JobResult> done;
     QMetaObject::invokeMethod(
         keychainContext(),
@@ -60,8 +58,7 @@ shell::Completion<JobResult> runJob(const QString &service, const QString &key,
                     r.text = job->textData();
                 // Completions are set on the thread that awaits them.
                 QMetaObject::invokeMethod(
-                    QCoreApplication::instance(), [done, r] { done.set(r); },
-                    Qt::QueuedConnection);
+                    QCoreApplication::instance(), [done, r] { done.set(r); }, Qt::QueuedConnection);
             });
             job->start();
         },
@@ -73,8 +70,7 @@ shell::Completion<JobResult> runJob(const QString &service, const QString &key,
 
 KeychainCredentialStore::KeychainCredentialStore(QString service) : _service(std::move(service)) {}
 
-QCoro::Task<platform::CredentialRead> KeychainCredentialStore::read(QString key)
-{
+QCoro::Task<platform::CredentialRead> KeychainCredentialStore::read(QString key) {
     const auto done = runJob<QKeychain::ReadPasswordJob>(_service, key);
     const JobResult job = co_await done;
     platform::CredentialRead r;
@@ -94,8 +90,7 @@ QCoro::Task<platform::CredentialRead> KeychainCredentialStore::read(QString key)
     co_return r;
 }
 
-QCoro::Task<bool> KeychainCredentialStore::write(QString key, QString value)
-{
+QCoro::Task<bool> KeychainCredentialStore::write(QString key, QString value) {
     const auto done = runJob<QKeychain::WritePasswordJob>(_service, key, value);
     const JobResult job = co_await done;
     if (job.error != QKeychain::NoError)
@@ -103,8 +98,7 @@ QCoro::Task<bool> KeychainCredentialStore::write(QString key, QString value)
     co_return job.error == QKeychain::NoError;
 }
 
-QCoro::Task<bool> KeychainCredentialStore::remove(QString key)
-{
+QCoro::Task<bool> KeychainCredentialStore::remove(QString key) {
     const auto done = runJob<QKeychain::DeletePasswordJob>(_service, key);
     const JobResult job = co_await done;
     co_return job.error == QKeychain::NoError || job.error == QKeychain::EntryNotFound;

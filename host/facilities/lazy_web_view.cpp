@@ -19,8 +19,7 @@ namespace {
 using Factory = platform::WebViewFacility *(*)();
 
 // The sharing WebEngine asks for before the application exists, set up on demand instead.
-bool ensureSharedGl()
-{
+bool ensureSharedGl() {
     if (QOpenGLContext::globalShareContext())
         return true;
     auto *context = new QOpenGLContext(QCoreApplication::instance());
@@ -37,8 +36,7 @@ bool ensureSharedGl()
 }
 
 // One loaded facility per module file, for the life of the program (the library stays loaded).
-platform::WebViewFacility *loadFacility(const QString &path)
-{
+platform::WebViewFacility *loadFacility(const QString &path) {
     static std::map<QString, std::unique_ptr<platform::WebViewFacility>> loaded;
     if (auto it = loaded.find(path); it != loaded.end())
         return it->second.get();
@@ -48,7 +46,8 @@ platform::WebViewFacility *loadFacility(const QString &path)
         // Remembered as unavailable: trying again would only fail again.
     } else if (!library.load()) {
         qCWarning(lcWebModule).noquote() << "web view module not loaded:" << library.errorString();
-    } else if (auto make = reinterpret_cast<Factory>(library.resolve("norvikCreateWebViewFacility"))) {
+    } else if (auto make =
+                   reinterpret_cast<Factory>(library.resolve("norvikCreateWebViewFacility"))) {
         facility = make();
     } else {
         qCWarning(lcWebModule) << "web view module has no entry point:" << path;
@@ -59,19 +58,14 @@ platform::WebViewFacility *loadFacility(const QString &path)
 
 } // namespace
 
-LazyWebViewFacility::LazyWebViewFacility(QString modulePath)
-    : _modulePath(std::move(modulePath))
-{
-}
+LazyWebViewFacility::LazyWebViewFacility(QString modulePath) : _modulePath(std::move(modulePath)) {}
 
-platform::WebViewHandle *LazyWebViewFacility::create(QObject *parent)
-{
+platform::WebViewHandle *LazyWebViewFacility::create(QObject *parent) {
     auto *facility = loadFacility(_modulePath);
     return facility ? facility->create(parent) : nullptr;
 }
 
-QString LazyWebViewFacility::defaultModulePath()
-{
+QString LazyWebViewFacility::defaultModulePath() {
     return QDir(QCoreApplication::applicationDirPath())
         .filePath(QStringLiteral("libnorvik_webview.so"));
 }

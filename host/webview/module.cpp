@@ -3,7 +3,6 @@
 
 #include "webview/webengine_web_view.h"
 
-extern "C" Q_DECL_EXPORT platform::WebViewFacility *norvikCreateWebViewFacility()
-{
+extern "C" Q_DECL_EXPORT platform::WebViewFacility *norvikCreateWebViewFacility() {
     return new WebEngineFacility;
 }

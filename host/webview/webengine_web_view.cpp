@@ -9,8 +9,7 @@
 #include <QWebEngineView>
 
 WebEngineViewHandle::WebEngineViewHandle(QObject *parent)
-    : platform::WebViewHandle(parent), _profile(new QWebEngineProfile(this))
-{
+    : platform::WebViewHandle(parent), _profile(new QWebEngineProfile(this)) {
     _view = new QWebEngineView();
     auto *page = new QWebEnginePage(_profile, _view);
     _view->setPage(page);
@@ -26,8 +25,7 @@ WebEngineViewHandle::WebEngineViewHandle(QObject *parent)
             });
 }
 
-WebEngineViewHandle::~WebEngineViewHandle()
-{
+WebEngineViewHandle::~WebEngineViewHandle() {
     // The page must go before its profile.
     if (_view && !_view->parent())
         delete _view;
@@ -35,12 +33,15 @@ WebEngineViewHandle::~WebEngineViewHandle()
         _view->setPage(nullptr);
 }
 
-void WebEngineViewHandle::load(const QUrl &url) { _view->load(url); }
+void WebEngineViewHandle::load(const QUrl &url) {
+    _view->load(url);
+}
 
-QUrl WebEngineViewHandle::url() const { return _view ? _view->url() : QUrl(); }
+QUrl WebEngineViewHandle::url() const {
+    return _view ? _view->url() : QUrl();
+}
 
-QCoro::Task<QVariant> WebEngineViewHandle::runJavaScript(QString script)
-{
+QCoro::Task<QVariant> WebEngineViewHandle::runJavaScript(QString script) {
     if (!_view)
         co_return QVariant();
     shell::Completion<QVariant> answer;
@@ -51,11 +52,14 @@ QCoro::Task<QVariant> WebEngineViewHandle::runJavaScript(QString script)
     co_return value;
 }
 
-QWidget *WebEngineViewHandle::widget() { return _view; }
+QWidget *WebEngineViewHandle::widget() {
+    return _view;
+}
 
-void WebEngineViewHandle::clearCookies() { _profile->cookieStore()->deleteAllCookies(); }
+void WebEngineViewHandle::clearCookies() {
+    _profile->cookieStore()->deleteAllCookies();
+}
 
-platform::WebViewHandle *WebEngineFacility::create(QObject *parent)
-{
+platform::WebViewHandle *WebEngineFacility::create(QObject *parent) {
     return new WebEngineViewHandle(parent);
 }

@@ -18,8 +18,7 @@ constexpr int kMaxDepth = 6;
 
 void readAll(const QJsonValue &v, int depth);
 
-void readValue(const QJsonValue &v)
-{
+void readValue(const QJsonValue &v) {
     (void)json::text(v, QStringLiteral("fallback"));
     (void)json::optText(v);
     (void)json::nonEmptyText(v);
@@ -43,8 +42,7 @@ void readValue(const QJsonValue &v)
         (void)json::truncated(t, n);
 }
 
-void readAll(const QJsonValue &v, int depth)
-{
+void readAll(const QJsonValue &v, int depth) {
     readValue(v);
     if (depth >= kMaxDepth)
         return;
@@ -62,15 +60,13 @@ void readAll(const QJsonValue &v, int depth)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     // Codecs by name are looked up through the application's plumbing.
     static QCoreApplication app(*argc, *argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2)
         return 0;
     const int status = kStatuses[data[0] % std::size(kStatuses)];
@@ -81,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const ResultMap map = apidecode::decodeBody(status, contentType, body);
     // The status always decides; the body can never forge it.
-    if (map.value(QStringLiteral("_status")).toInt() != status
-        || map.value(QStringLiteral("_ok")).toBool() != (status >= 200 && status <= 299))
+    if (map.value(QStringLiteral("_status")).toInt() != status ||
+        map.value(QStringLiteral("_ok")).toBool() != (status >= 200 && status <= 299))
         __builtin_trap();
     readAll(map, 0);
     (void)apidecode::charsetOf(contentType);

@@ -184,7 +184,7 @@ private Q_SLOTS:
         QTest::keyClicks(field, "two");
         QTRY_COMPARE(field->shownLines(), 2);
         QTRY_VERIFY(linesFit());
-        QCOMPARE(field->verticalScrollBar()->maximum(), 0);  // nothing scrolled out of sight
+        QCOMPARE(field->verticalScrollBar()->maximum(), 0); // nothing scrolled out of sight
     }
 
     void draftCardFollowsTheSuggestion() {

@@ -23,8 +23,7 @@ namespace {
 const QString kQrPath = QStringLiteral("/api/inst-1/instance/qrCode");
 const QString kNoticePath = QStringLiteral("/api/admin-message");
 
-QString pngBase64()
-{
+QString pngBase64() {
     QImage image(29, 29, QImage::Format_RGB32);
     image.fill(Qt::white);
     for (int y = 0; y < 29; ++y)
@@ -38,16 +37,14 @@ QString pngBase64()
     return QString::fromLatin1(bytes.toBase64());
 }
 
-int countPath(const FakeService &s, const QString &path)
-{
+int countPath(const FakeService &s, const QString &path) {
     int n = 0;
     for (const auto &r : s.requests())
         n += r.path == path ? 1 : 0;
     return n;
 }
 
-void screenshot(QWidget *w, const QString &name)
-{
+void screenshot(QWidget *w, const QString &name) {
     tour::shoot(w, QStringLiteral("dashboard_") + name);
 }
 
@@ -58,17 +55,16 @@ class TestDashboardPage : public QObject {
     FakeService *_service = nullptr;
     InboxProvider *_store = nullptr;
 
-    void linkedAtStart(const QString &notice)
-    {
-        _service->on("GET", kQrPath, FakeAnswer::json(QJsonObject{{"message", "Session already logged in"}}));
+    void linkedAtStart(const QString &notice) {
+        _service->on("GET", kQrPath,
+                     FakeAnswer::json(QJsonObject{{"message", "Session already logged in"}}));
         _service->on("GET", kNoticePath, FakeAnswer::json(QJsonObject{{"data", notice}}));
     }
 
 private Q_SLOTS:
     void initTestCase() { tour::useProductLook(); }
 
-    void init()
-    {
+    void init() {
         SocketService::instance().resetForTests();
         testsession::installStores();
         testsession::set(QStringLiteral("inst-1"), QStringLiteral("tok"));
@@ -86,15 +82,13 @@ private Q_SLOTS:
         _store = new InboxProvider(this);
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         SocketService::instance().resetForTests();
         delete _store;
         delete _service;
     }
 
-    void linkedAtStartShowsTheHomeAndTheNotice()
-    {
+    void linkedAtStartShowsTheHomeAndTheNotice() {
         ScopedFakeUi fake;
         linkedAtStart(QStringLiteral("Scheduled maintenance tonight from 22:00 to 23:00 GST."));
         DashboardPage page(nullptr, _store);
@@ -102,11 +96,12 @@ private Q_SLOTS:
         page.show();
         QTRY_VERIFY(page.home());
         QVERIFY(page.home()->isVisible());
-        QVERIFY(!page.findChild<AuthorizationWidget *>());  // never built for a linked number
+        QVERIFY(!page.findChild<AuthorizationWidget *>()); // never built for a linked number
         QVERIFY(!page.authorization()->isVisible());
         QVERIFY(page.authorization()->qrView()->image().isNull());
         QTRY_VERIFY(page.banner()->isVisible());
-        QCOMPARE(page.banner()->text(), QStringLiteral("Scheduled maintenance tonight from 22:00 to 23:00 GST."));
+        QCOMPARE(page.banner()->text(),
+                 QStringLiteral("Scheduled maintenance tonight from 22:00 to 23:00 GST."));
         QCOMPARE(page.banner()->accessibleName(), page.banner()->text());
         // The bar sits above the home, across the full width.
         QVERIFY(page.banner()->geometry().bottom() <= page.home()->geometry().top());
@@ -115,8 +110,7 @@ private Q_SLOTS:
         screenshot(&page, QStringLiteral("linked"));
     }
 
-    void anEmptyNoticeShowsNoBar()
-    {
+    void anEmptyNoticeShowsNoBar() {
         ScopedFakeUi fake;
         linkedAtStart(QString());
         DashboardPage page(nullptr, _store);
@@ -129,8 +123,7 @@ private Q_SLOTS:
         QCOMPARE(page.home()->geometry().top(), 0);
     }
 
-    void disconnectBringsBackTheLinkingViewWithAFreshCode()
-    {
+    void disconnectBringsBackTheLinkingViewWithAFreshCode() {
         ScopedFakeUi fake;
         linkedAtStart(QString());
         DashboardPage page(nullptr, _store);
@@ -140,7 +133,8 @@ private Q_SLOTS:
         QPointer<NorvikHomePage> home = page.home();
 
         const QString url = QStringLiteral("data:image/png;base64,") + pngBase64();
-        _service->on("GET", kQrPath, FakeAnswer::json(QJsonObject{{"qrCode", "2@x"}, {"qrCodeUrl", url}}));
+        _service->on("GET", kQrPath,
+                     FakeAnswer::json(QJsonObject{{"qrCode", "2@x"}, {"qrCodeUrl", url}}));
         SocketService::instance().onAuthStatus(QJsonValue(QStringLiteral("disconnect")));
         // At once: the home and its screens are gone, the standby text is back.
         QVERIFY(home.isNull());
@@ -158,8 +152,7 @@ private Q_SLOTS:
         QVERIFY(page.home() != home);
     }
 
-    void standbyUntilACodeArrives()
-    {
+    void standbyUntilACodeArrives() {
         ScopedFakeUi fake;
         _service->on("GET", kQrPath, FakeAnswer::raw("{}", 500));
         DashboardPage page(nullptr, _store);
@@ -173,18 +166,17 @@ private Q_SLOTS:
         screenshot(&page, QStringLiteral("standby"));
     }
 
-    void prefixedAndBareCodesBothShowTheImage_data()
-    {
+    void prefixedAndBareCodesBothShowTheImage_data() {
         QTest::addColumn<QString>("address");
         QTest::newRow("png data address") << QStringLiteral("data:image/png;base64,") + pngBase64();
         QTest::newRow("bare base64") << pngBase64();
     }
 
-    void prefixedAndBareCodesBothShowTheImage()
-    {
+    void prefixedAndBareCodesBothShowTheImage() {
         QFETCH(QString, address);
         ScopedFakeUi fake;
-        _service->on("GET", kQrPath, FakeAnswer::json(QJsonObject{{"qrCode", "1@a"}, {"qrCodeUrl", address}}));
+        _service->on("GET", kQrPath,
+                     FakeAnswer::json(QJsonObject{{"qrCode", "1@a"}, {"qrCodeUrl", address}}));
         DashboardPage page(nullptr, _store);
         page.resize(1100, 760);
         page.show();
@@ -194,8 +186,7 @@ private Q_SLOTS:
         QCOMPARE(page.authorization()->qrView()->accessibleName(), QStringLiteral("QR code"));
     }
 
-    void guideStepsFollowTime_data()
-    {
+    void guideStepsFollowTime_data() {
         QTest::addColumn<qint64>("ms");
         QTest::addColumn<int>("step");
         QTest::newRow("start") << qint64(0) << 0;
@@ -205,16 +196,14 @@ private Q_SLOTS:
         QTest::newRow("negative clamps") << qint64(-50) << 0;
     }
 
-    void guideStepsFollowTime()
-    {
+    void guideStepsFollowTime() {
         QFETCH(qint64, ms);
         QFETCH(int, step);
         QCOMPARE(LinkGuideAnimation::frameAt(ms).step, step);
         QVERIFY(!LinkGuideAnimation::caption(step).isEmpty());
     }
 
-    void windowTitleCarriesTheUnreadCount()
-    {
+    void windowTitleCarriesTheUnreadCount() {
         ScopedFakeUi fake;
         linkedAtStart(QString());
         QWidget window;
@@ -231,8 +220,7 @@ private Q_SLOTS:
         QCOMPARE(window.windowTitle(), QStringLiteral("Norvik"));
     }
 
-    void incomingMessageAlertsOnlyWhileInTheBackground()
-    {
+    void incomingMessageAlertsOnlyWhileInTheBackground() {
         ScopedFakeUi fake;
         linkedAtStart(QString());
         QWidget window;
@@ -263,24 +251,31 @@ private Q_SLOTS:
         QCOMPARE(alerted.count(), 1);
     }
 
-    void alertTextsComeFromThePayloadOrTheStore_data()
-    {
+    void alertTextsComeFromThePayloadOrTheStore_data() {
         QTest::addColumn<QJsonValue>("payload");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
-        QTest::newRow("push name wins") << QJsonValue(QJsonObject{{"fromPhone", "1"}, {"pushName", "Nadia"}, {"body", "Hi"}})
-                                        << "Nadia" << "Hi";
-        QTest::newRow("unknown number") << QJsonValue(QJsonObject{{"from", "96170123@c.us"}, {"body", "Yo"}})
-                                        << "+96170123" << "Yo";
-        QTest::newRow("no body") << QJsonValue(QJsonObject{{"fromPhone", "5"}}) << "+5" << "New message";
-        QTest::newRow("instagram handle") << QJsonValue(QJsonObject{{"channel", "instagram"}, {"participantHandle", "nour"}, {"body", "Hey"}})
-                                          << "@nour" << "Hey";
-        QTest::newRow("no sender") << QJsonValue(QJsonObject{{"body", "x"}}) << "" << "";
-        QTest::newRow("not an object") << QJsonValue(QStringLiteral("x")) << "" << "";
+        QTest::newRow("push name wins")
+            << QJsonValue(QJsonObject{{"fromPhone", "1"}, {"pushName", "Nadia"}, {"body", "Hi"}})
+            << "Nadia"
+            << "Hi";
+        QTest::newRow("unknown number")
+            << QJsonValue(QJsonObject{{"from", "96170123@c.us"}, {"body", "Yo"}}) << "+96170123"
+            << "Yo";
+        QTest::newRow("no body") << QJsonValue(QJsonObject{{"fromPhone", "5"}}) << "+5"
+                                 << "New message";
+        QTest::newRow("instagram handle")
+            << QJsonValue(QJsonObject{
+                   {"channel", "instagram"}, {"participantHandle", "nour"}, {"body", "Hey"}})
+            << "@nour"
+            << "Hey";
+        QTest::newRow("no sender") << QJsonValue(QJsonObject{{"body", "x"}}) << ""
+                                   << "";
+        QTest::newRow("not an object") << QJsonValue(QStringLiteral("x")) << ""
+                                       << "";
     }
 
-    void alertTextsComeFromThePayloadOrTheStore()
-    {
+    void alertTextsComeFromThePayloadOrTheStore() {
         QFETCH(QJsonValue, payload);
         QFETCH(QString, title);
         QFETCH(QString, text);

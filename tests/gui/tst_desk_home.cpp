@@ -5,7 +5,6 @@
 #include "api/shared_service.h"
 #include "fake_service.h"
 #include "fake_ui_host.h"
-#include "screenshot_tour.h"
 #include "pages/desktop_v2/desk_dashboard.h"
 #include "pages/desktop_v2/desk_dashboard_state.h"
 #include "pages/desktop_v2/desk_messages_split.h"
@@ -15,6 +14,7 @@
 #include "platform/default_facilities.h"
 #include "platform/registry.h"
 #include "provider/inbox_provider.h"
+#include "screenshot_tour.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_search_field.h"
 
@@ -26,8 +26,7 @@
 namespace {
 
 // Two tabs get screens in this test; the others stay disabled.
-QWidget *tabScreen(const QString &name)
-{
+QWidget *tabScreen(const QString &name) {
     auto *w = new QWidget;
     w->setObjectName(name);
     auto *field = new QLineEdit(w);
@@ -45,15 +44,17 @@ const DeskTabRegistrar kActivity(4, [] {
     return tabScreen(QStringLiteral("activityScreen"));
 });
 
-void screenshot(QWidget *w, const QString &name)
-{
+void screenshot(QWidget *w, const QString &name) {
     tour::shoot(w, QStringLiteral("desk_") + name);
 }
 
 const QJsonArray kRows{
-    QJsonObject{{"customerPhone", "+971 50 000 0001"}, {"customerName", "Layla"}, {"lastMessage", "Hi"}},
-    QJsonObject{{"customerPhone", "+971 50 000 0002"}, {"customerName", "Omar"}, {"lastMessage", "Price?"}},
-    QJsonObject{{"customerPhone", "+971 50 000 0003"}, {"customerName", "Sara"}, {"lastMessage", "Thanks"}},
+    QJsonObject{
+        {"customerPhone", "+971 50 000 0001"}, {"customerName", "Layla"}, {"lastMessage", "Hi"}},
+    QJsonObject{
+        {"customerPhone", "+971 50 000 0002"}, {"customerName", "Omar"}, {"lastMessage", "Price?"}},
+    QJsonObject{
+        {"customerPhone", "+971 50 000 0003"}, {"customerName", "Sara"}, {"lastMessage", "Thanks"}},
 };
 
 } // namespace
@@ -70,8 +71,7 @@ class TestDeskHome : public QObject {
     bool _oldAliveAtBuild = false;
     QPointer<QWidget> _lastPane;
 
-    DeskMessagesSplit::ConversationFactory paneFactory()
-    {
+    DeskMessagesSplit::ConversationFactory paneFactory() {
         return [this](const Conversation &c, QWidget *parent) -> QWidget * {
             ++_built;
             _oldAliveAtBuild = _oldAliveAtBuild || !_lastPane.isNull();
@@ -82,15 +82,13 @@ class TestDeskHome : public QObject {
         };
     }
 
-    void clickRow(DeskMessagesSplit *split, int row)
-    {
+    void clickRow(DeskMessagesSplit *split, int row) {
         QListView *list = split->inbox()->listView();
         const QModelIndex index = list->model()->index(row, 0);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
     }
 
-    void restart()
-    {
+    void restart() {
         platform::registry().keyValueStore = std::make_shared<platform::SettingsKeyValueStore>(
             _dir.filePath(QStringLiteral("prefs.ini")));
     }
@@ -98,8 +96,7 @@ class TestDeskHome : public QObject {
 private Q_SLOTS:
     void initTestCase() { tour::useProductLook(); }
 
-    void init()
-    {
+    void init() {
         QFile::remove(_dir.filePath(QStringLiteral("prefs.ini")));
         testsession::installStores();
         testsession::set(QStringLiteral("inst-1"), QStringLiteral("tok"));
@@ -115,14 +112,12 @@ private Q_SLOTS:
         gBulkBuilt = gActivityBuilt = 0;
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         delete _store;
         delete _service;
     }
 
-    void railStartsCollapsedAndRemembersExpanding()
-    {
+    void railStartsCollapsedAndRemembersExpanding() {
         ScopedFakeUi fake;
         {
             NorvikHomePage home(nullptr, _store);
@@ -160,8 +155,7 @@ private Q_SLOTS:
         QCOMPARE(SharedPreferenceService::deskNavCollapsed(), std::optional<bool>(true));
     }
 
-    void tabScreensAreBuiltOnceAndKeepTheirState()
-    {
+    void tabScreensAreBuiltOnceAndKeepTheirState() {
         ScopedFakeUi fake;
         NorvikHomePage home(nullptr, _store);
         home.resize(1300, 800);
@@ -173,7 +167,7 @@ private Q_SLOTS:
         QWidget *activity = home.tabScreen(4);
         QVERIFY(activity);
         QCOMPARE(home.currentScreen(), activity);
-        QCOMPARE(home.rail()->width(), desk::kRailExpanded);  // other tabs expand the rail
+        QCOMPARE(home.rail()->width(), desk::kRailExpanded); // other tabs expand the rail
         auto *filter = activity->findChild<QLineEdit *>(QStringLiteral("filter"));
         QTest::keyClicks(filter, QStringLiteral("failed only"));
 
@@ -196,8 +190,7 @@ private Q_SLOTS:
         QCOMPARE(home.rail()->items().at(4)->accessibleName(), QStringLiteral("Activity"));
     }
 
-    void logOutReplacesEverythingWithTheLoginScreen()
-    {
+    void logOutReplacesEverythingWithTheLoginScreen() {
         ScopedFakeUi fake;
         fake.nav.replaceAll(QStringLiteral("/dashboard"));
         NorvikHomePage home(nullptr, _store);
@@ -205,11 +198,10 @@ private Q_SLOTS:
         QTest::mouseClick(home.rail()->logOutButton(), Qt::LeftButton);
         QTRY_COMPARE(fake.nav.log.last(), QStringLiteral("replaceAll /login"));
         QVERIFY(!QCoro::waitFor(SharedService::isLoggedIn()));
-        QVERIFY(fake.host.dialogs.isEmpty());  // no confirmation
+        QVERIFY(fake.host.dialogs.isEmpty()); // no confirmation
     }
 
-    void ctrlFFocusesTheInboxSearch()
-    {
+    void ctrlFFocusesTheInboxSearch() {
         ScopedFakeUi fake;
         NorvikHomePage home(nullptr, _store);
         home.resize(1300, 800);
@@ -222,8 +214,7 @@ private Q_SLOTS:
                      home.messages()->inbox()->searchField()->lineEdit());
     }
 
-    void splitShowsTheEmptyStateThenTheChosenConversation()
-    {
+    void splitShowsTheEmptyStateThenTheChosenConversation() {
         ScopedFakeUi fake;
         DeskMessagesSplit split(nullptr, _store);
         split.setConversationFactory(paneFactory());
@@ -241,7 +232,8 @@ private Q_SLOTS:
         clickRow(&split, 1);
         QTRY_VERIFY(split.conversationPane());
         QCOMPARE(split.conversationPane()->objectName(), QStringLiteral("wa:+971 50 000 0002"));
-        QCOMPARE(split.inbox()->selectedKey().value_or(QString()), QStringLiteral("wa:+971 50 000 0002"));
+        QCOMPARE(split.inbox()->selectedKey().value_or(QString()),
+                 QStringLiteral("wa:+971 50 000 0002"));
         QWidget *first = split.conversationPane();
 
         // Clicking the open conversation again does not reload it.
@@ -257,8 +249,7 @@ private Q_SLOTS:
         QCOMPARE(split.conversationPane()->objectName(), QStringLiteral("wa:+971 50 000 0003"));
     }
 
-    void narrowingAndWideningClearsTheSelection()
-    {
+    void narrowingAndWideningClearsTheSelection() {
         ScopedFakeUi fake;
         DeskMessagesSplit split(nullptr, _store);
         split.setConversationFactory(paneFactory());
@@ -287,8 +278,7 @@ private Q_SLOTS:
         QCOMPARE(_built, 1);
     }
 
-    void arrowKeysOpenConversationsFromTheKeyboard()
-    {
+    void arrowKeysOpenConversationsFromTheKeyboard() {
         ScopedFakeUi fake;
         DeskMessagesSplit split(nullptr, _store);
         split.setConversationFactory(paneFactory());
@@ -297,12 +287,12 @@ private Q_SLOTS:
         split.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&split));
         QTRY_COMPARE(int(_store->conversations().size()), 3);
-        QTRY_COMPARE(QApplication::focusWidget(), &split);  // the split takes the focus
+        QTRY_COMPARE(QApplication::focusWidget(), &split); // the split takes the focus
 
         QTest::keyClick(&split, Qt::Key_Down);
         QTRY_COMPARE(split.conversationPane() ? split.conversationPane()->objectName() : QString(),
                      QStringLiteral("wa:+971 50 000 0001"));
-        QTest::keyClick(&split, Qt::Key_Up);  // at the first: stays
+        QTest::keyClick(&split, Qt::Key_Up); // at the first: stays
         QTest::qWait(10);
         QCOMPARE(_built, 1);
         // Down from the list itself walks the split, not the list's cursor.
@@ -311,14 +301,13 @@ private Q_SLOTS:
         QTRY_COMPARE(split.conversationPane() ? split.conversationPane()->objectName() : QString(),
                      QStringLiteral("wa:+971 50 000 0003"));
         const int built = _built;
-        QTest::keyClick(&split, Qt::Key_Down);  // at the last: stays, no reload
+        QTest::keyClick(&split, Qt::Key_Down); // at the last: stays, no reload
         QTest::qWait(10);
         QCOMPARE(_built, built);
         screenshot(&split, QStringLiteral("split_open"));
     }
 
-    void deletingTheOpenConversationReturnsToTheEmptyPane()
-    {
+    void deletingTheOpenConversationReturnsToTheEmptyPane() {
         ScopedFakeUi fake;
         DeskMessagesSplit split(nullptr, _store);
         split.setConversationFactory(paneFactory());
@@ -333,7 +322,7 @@ private Q_SLOTS:
         QVERIFY(split.emptyState()->isVisible());
         QVERIFY(!split.state()->selectedKey());
         QCOMPARE(fake.host.lastNoticeText(), QStringLiteral("Chat deleted"));
-        fake.host.closeNotice(ui::NoticeClose::Action);  // undo: nothing is sent
+        fake.host.closeNotice(ui::NoticeClose::Action); // undo: nothing is sent
     }
 };
 

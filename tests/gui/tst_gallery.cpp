@@ -33,8 +33,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -48,8 +48,7 @@ namespace {
 const QString kArabicName = QStringLiteral("\u0645\u062D\u0645\u062F \u0639\u0644\u064A");
 
 // A sheet of canvas to lay pieces on.
-QWidget *sheet(QBoxLayout::Direction dir = QBoxLayout::TopToBottom, int spacing = 12)
-{
+QWidget *sheet(QBoxLayout::Direction dir = QBoxLayout::TopToBottom, int spacing = 12) {
     auto *w = new QWidget;
     w->setAutoFillBackground(true);
     QPalette pal = w->palette();
@@ -61,18 +60,15 @@ QWidget *sheet(QBoxLayout::Direction dir = QBoxLayout::TopToBottom, int spacing 
     return w;
 }
 
-QBoxLayout *box(QWidget *w)
-{
+QBoxLayout *box(QWidget *w) {
     return static_cast<QBoxLayout *>(w->layout());
 }
 
-QAccessibleInterface *a11y(QWidget *w)
-{
+QAccessibleInterface *a11y(QWidget *w) {
     return QAccessible::queryAccessibleInterface(w);
 }
 
-QColor pixelAt(const QImage &img, QPointF logical)
-{
+QColor pixelAt(const QImage &img, QPointF logical) {
     const QPoint p = (logical * img.devicePixelRatio()).toPoint();
     return QColor::fromRgba(img.pixel(p));
 }
@@ -109,8 +105,7 @@ private:
     QTemporaryDir _tmp;
 };
 
-void TestGallery::initTestCase()
-{
+void TestGallery::initTestCase() {
     AppTheme::install(*qApp);
     ccSetReduceMotionOverride(true);
     _outDir = qEnvironmentVariable("NORVIK_SCREENSHOTS");
@@ -121,8 +116,7 @@ void TestGallery::initTestCase()
     QVERIFY(ccHasIcon(QString::fromLatin1(CCIcons::send)));
 }
 
-QImage TestGallery::shoot(QWidget *w, const QString &name, QSize size)
-{
+QImage TestGallery::shoot(QWidget *w, const QString &name, QSize size) {
     // adjustSize would cap the width at two thirds of the screen.
     w->resize(size.isValid() ? size : w->sizeHint());
     w->show();
@@ -134,8 +128,7 @@ QImage TestGallery::shoot(QWidget *w, const QString &name, QSize size)
     return pm.toImage();
 }
 
-void TestGallery::avatars()
-{
+void TestGallery::avatars() {
     // A local picture and a broken address: the picture loads, the broken one keeps initials.
     const QString picture = _tmp.filePath(QStringLiteral("face.png"));
     QImage face(64, 64, QImage::Format_ARGB32);
@@ -147,7 +140,8 @@ void TestGallery::avatars()
     auto *single = new CCAvatar(QStringLiteral("maria"), AppColors::teal, 44);
     auto *arabic = new CCAvatar(kArabicName, AppColors::gold, 44);
     auto *blank = new CCAvatar(QStringLiteral("   "), AppColors::slate, 44);
-    auto *withPicture = new CCAvatar(QStringLiteral("Picture Person"), AppColors::pink, 56, picture);
+    auto *withPicture =
+        new CCAvatar(QStringLiteral("Picture Person"), AppColors::pink, 56, picture);
     auto *broken = new CCAvatar(QStringLiteral("Broken Link"), AppColors::amber, 56,
                                 _tmp.filePath(QStringLiteral("missing.png")));
     auto *big = new CCAvatar(QStringLiteral("Zed"), AppColors::green, 72);
@@ -157,8 +151,8 @@ void TestGallery::avatars()
                        static_cast<QWidget *>(big), static_cast<QWidget *>(new CCGroupAvatar(44))})
         box(w)->addWidget(a);
     QTRY_VERIFY(!withPicture->data().picture.isNull());
-    QTRY_COMPARE(CCImageCache::instance().state(CCImageCache::normalize(
-                     _tmp.filePath(QStringLiteral("missing.png")))),
+    QTRY_COMPARE(CCImageCache::instance().state(
+                     CCImageCache::normalize(_tmp.filePath(QStringLiteral("missing.png")))),
                  CCImageCache::State::Failed);
     QVERIFY(broken->data().picture.isNull());
     // A picture stays while a new address loads, then the failed one falls back to initials.
@@ -176,25 +170,24 @@ void TestGallery::avatars()
     delete w;
 }
 
-void TestGallery::pills()
-{
+void TestGallery::pills() {
     QWidget *w = sheet(QBoxLayout::TopToBottom, 8);
     auto *row1 = new QHBoxLayout;
-    for (const QString &s : {QStringLiteral("delivered"), QStringLiteral("failed"),
-                             QStringLiteral("read"), QStringLiteral("pending"),
-                             QStringLiteral("archived")})
+    for (const QString &s :
+         {QStringLiteral("delivered"), QStringLiteral("failed"), QStringLiteral("read"),
+          QStringLiteral("pending"), QStringLiteral("archived")})
         row1->addWidget(CCPill::status(s));
     row1->addStretch();
     box(w)->addLayout(row1);
     auto *row2 = new QHBoxLayout;
-    row2->addWidget(new CCPill({QStringLiteral("Daily"), AppColors::gold, {},
-                                QStringLiteral("calendar"), false}));
-    row2->addWidget(new CCPill({QStringLiteral("12 members"), AppColors::green, {},
-                                QStringLiteral("users"), false}));
-    row2->addWidget(new CCPill({QStringLiteral("\u0645\u0631\u0633\u0644"), AppColors::amber, {},
-                                {}, true}));
-    row2->addWidget(new CCPill({QStringLiteral("custom fill"), AppColors::slate,
-                                AppColors::surface, {}, true}));
+    row2->addWidget(new CCPill(
+        {QStringLiteral("Daily"), AppColors::gold, {}, QStringLiteral("calendar"), false}));
+    row2->addWidget(new CCPill(
+        {QStringLiteral("12 members"), AppColors::green, {}, QStringLiteral("users"), false}));
+    row2->addWidget(
+        new CCPill({QStringLiteral("\u0645\u0631\u0633\u0644"), AppColors::amber, {}, {}, true}));
+    row2->addWidget(new CCPill(
+        {QStringLiteral("custom fill"), AppColors::slate, AppColors::surface, {}, true}));
     row2->addWidget(new CCConnectedPill);
     row2->addStretch();
     box(w)->addLayout(row2);
@@ -202,8 +195,7 @@ void TestGallery::pills()
     delete w;
 }
 
-void TestGallery::buttons()
-{
+void TestGallery::buttons() {
     QWidget *w = sheet();
     int taps = 0;
     auto *primary = new CCPrimaryButton(QStringLiteral("Send now"), [&taps] { ++taps; });
@@ -262,8 +254,7 @@ void TestGallery::buttons()
     delete w;
 }
 
-void TestGallery::searchField()
-{
+void TestGallery::searchField() {
     QWidget *w = sheet();
     QStringList changes;
     int clears = 0;
@@ -292,13 +283,13 @@ void TestGallery::searchField()
     delete w;
 }
 
-void TestGallery::segmentedControl()
-{
+void TestGallery::segmentedControl() {
     QWidget *w = sheet();
     QList<int> changes;
-    const QList<CCSegment> segments{{QStringLiteral("Contacts"), 128, QStringLiteral("users")},
-                                    {QStringLiteral("Groups"), 7, QStringLiteral("users-round")},
-                                    {QStringLiteral("Numbers"), std::nullopt, QStringLiteral("hash")}};
+    const QList<CCSegment> segments{
+        {QStringLiteral("Contacts"), 128, QStringLiteral("users")},
+        {QStringLiteral("Groups"), 7, QStringLiteral("users-round")},
+        {QStringLiteral("Numbers"), std::nullopt, QStringLiteral("hash")}};
     auto *first = new CCSegmentedControl(segments, 0, [&changes](int i) { changes << i; });
     auto *last = new CCSegmentedControl(segments, 2);
     CCSegment all, unread;
@@ -328,8 +319,7 @@ void TestGallery::segmentedControl()
     delete w;
 }
 
-void TestGallery::checksAndTiles()
-{
+void TestGallery::checksAndTiles() {
     QWidget *w = sheet(QBoxLayout::TopToBottom, 0);
     auto *checks = new QHBoxLayout;
     checks->addWidget(new CCCheck(false));
@@ -338,21 +328,25 @@ void TestGallery::checksAndTiles()
     checks->addStretch();
     box(w)->addLayout(checks);
     int taps = 0;
-    auto *contact = CCCheckableListTile::contact(AppColors::violet, 0, QStringLiteral("Ana Lopez"),
-                                                 [&taps] { ++taps; }, QStringLiteral("+1 555 0100"),
-                                                 false);
+    auto *contact = CCCheckableListTile::contact(
+        AppColors::violet, 0, QStringLiteral("Ana Lopez"), [&taps] { ++taps; },
+        QStringLiteral("+1 555 0100"), false);
     auto *selected = CCCheckableListTile::contact(
         AppColors::teal, 1, QStringLiteral("Bruno Diaz"), [] {}, QStringLiteral("+34 600 000 111"),
         true, new CCPill({QStringLiteral("VIP"), AppColors::gold, {}, {}, true}));
-    auto *arabic = CCCheckableListTile::contact(AppColors::gold, 2, kArabicName, [] {},
-                                                QStringLiteral("+971 50 123 4567"), true);
-    auto *group = CCCheckableListTile::group(3, QStringLiteral("Weekend customers"), [] {}, true);
-    auto *groupOff = CCCheckableListTile::group(4, QStringLiteral("Suppliers"), [] {}, false);
+    auto *arabic = CCCheckableListTile::contact(
+        AppColors::gold, 2, kArabicName, [] {}, QStringLiteral("+971 50 123 4567"), true);
+    auto *group = CCCheckableListTile::group(
+        3, QStringLiteral("Weekend customers"), [] {}, true);
+    auto *groupOff = CCCheckableListTile::group(
+        4, QStringLiteral("Suppliers"), [] {}, false);
     int allTaps = 0;
-    auto *none = new CCSelectAllRow(0, 0, AppColors::gold, [&allTaps] { ++allTaps; },
-                                    QStringLiteral("Select all"));
-    auto *some = new CCSelectAllRow(2, 5, AppColors::gold, [] {}, QStringLiteral("Select all"));
-    auto *all = new CCSelectAllRow(5, 5, AppColors::green, [] {}, QStringLiteral("Select all groups"));
+    auto *none = new CCSelectAllRow(
+        0, 0, AppColors::gold, [&allTaps] { ++allTaps; }, QStringLiteral("Select all"));
+    auto *some = new CCSelectAllRow(
+        2, 5, AppColors::gold, [] {}, QStringLiteral("Select all"));
+    auto *all = new CCSelectAllRow(
+        5, 5, AppColors::green, [] {}, QStringLiteral("Select all groups"));
     for (QWidget *t : {static_cast<QWidget *>(none), static_cast<QWidget *>(some),
                        static_cast<QWidget *>(all), static_cast<QWidget *>(contact),
                        static_cast<QWidget *>(selected), static_cast<QWidget *>(arabic),
@@ -394,17 +388,16 @@ void TestGallery::checksAndTiles()
     delete w;
 }
 
-void TestGallery::emptyStateAndPanels()
-{
+void TestGallery::emptyStateAndPanels() {
     QWidget *w = sheet(QBoxLayout::LeftToRight);
     int taps = 0;
     auto *empty = new CCEmptyState({QStringLiteral("users"), QStringLiteral("No contacts found"),
                                     QStringLiteral("Your WhatsApp contacts will appear here"),
                                     AppColors::gold});
-    auto *withButton = new CCEmptyState(
-        {QStringLiteral("search"), QStringLiteral("No results"),
-         QStringLiteral("Try a different search term"), AppColors::slate},
-        new CCPrimaryButton(QStringLiteral("Clear search"), [&taps] { ++taps; }));
+    auto *withButton =
+        new CCEmptyState({QStringLiteral("search"), QStringLiteral("No results"),
+                          QStringLiteral("Try a different search term"), AppColors::slate},
+                         new CCPrimaryButton(QStringLiteral("Clear search"), [&taps] { ++taps; }));
     box(w)->addWidget(empty);
     box(w)->addWidget(withButton);
 
@@ -414,8 +407,8 @@ void TestGallery::emptyStateAndPanels()
     lifted.shadows = {AppColors::goldLift()};
     lifted.sheen = true;
     lifted.fill = AppColors::surface;
-    auto *tappable = new CCPanel(new CCTextLabel(QStringLiteral("Tap me"), AppType::titleMd()),
-                                 lifted);
+    auto *tappable =
+        new CCPanel(new CCTextLabel(QStringLiteral("Tap me"), AppType::titleMd()), lifted);
     tappable->setOnTap([&taps] { ++taps; });
     panels->addWidget(plain);
     panels->addWidget(tappable);
@@ -441,8 +434,7 @@ void TestGallery::emptyStateAndPanels()
     delete w;
 }
 
-void TestGallery::stepperAndOverlay()
-{
+void TestGallery::stepperAndOverlay() {
     QWidget *w = sheet();
     const QStringList labels{QStringLiteral("Recipients"), QStringLiteral("Message"),
                              QStringLiteral("Schedule")};
@@ -456,9 +448,9 @@ void TestGallery::stepperAndOverlay()
     // The overlay over a window with content, closed by its button and by Escape.
     QWidget window;
     window.resize(420, 560);
-    auto *behind = new CommandCenterBackground(new CCEmptyState(
-        {QStringLiteral("inbox"), QStringLiteral("Behind the overlay"),
-         QStringLiteral("This is blurred"), AppColors::gold}));
+    auto *behind = new CommandCenterBackground(
+        new CCEmptyState({QStringLiteral("inbox"), QStringLiteral("Behind the overlay"),
+                          QStringLiteral("This is blurred"), AppColors::gold}));
     auto *wl = new QVBoxLayout(&window);
     wl->setContentsMargins(0, 0, 0, 0);
     wl->addWidget(behind);
@@ -469,17 +461,15 @@ void TestGallery::stepperAndOverlay()
     auto *body = new QWidget;
     auto *bl = new QVBoxLayout(body);
     bl->setContentsMargins(16, 16, 16, 0);
-    bl->addWidget(new CCPanel(new CCTextLabel(QStringLiteral("Choose who receives it"),
-                                              AppType::body()),
-                              bodyStyle));
+    bl->addWidget(new CCPanel(
+        new CCTextLabel(QStringLiteral("Choose who receives it"), AppType::body()), bodyStyle));
     bl->addStretch();
-    auto *overlay = new CCOverlayScaffold(QStringLiteral("Schedule message"), body,
-                                          new CCStepper(labels, 2),
-                                          new CCPrimaryButton(QStringLiteral("Next"), [] {}),
-                                          [&closes] { ++closes; });
+    auto *overlay = new CCOverlayScaffold(
+        QStringLiteral("Schedule message"), body, new CCStepper(labels, 2),
+        new CCPrimaryButton(QStringLiteral("Next"), [] {}), [&closes] { ++closes; });
     overlay->showOver(&window);
     QCOMPARE(overlay->geometry(), window.rect());
-    QVERIFY(!overlay->findChild<QWidget *>()->graphicsEffect());  // no entrance when reduced
+    QVERIFY(!overlay->findChild<QWidget *>()->graphicsEffect()); // no entrance when reduced
     QCOMPARE(a11y(overlay->closeButton())->text(QAccessible::Name), QStringLiteral("Close"));
     QTest::mouseClick(overlay->closeButton(), Qt::LeftButton);
     QCOMPARE(closes, 1);
@@ -489,15 +479,15 @@ void TestGallery::stepperAndOverlay()
     shoot(&window, QStringLiteral("overlay_scaffold"), {420, 560});
 }
 
-void TestGallery::bottomNav()
-{
+void TestGallery::bottomNav() {
     QWidget *w = sheet(QBoxLayout::TopToBottom, 4);
     QList<int> taps;
-    const QList<CCNavItem> items{{QStringLiteral("message-circle"), QStringLiteral("Messages"), true},
-                                 {QStringLiteral("send"), QStringLiteral("Bulk")},
-                                 {QStringLiteral("calendar"), QStringLiteral("Schedule")},
-                                 {QStringLiteral("users"), QStringLiteral("Groups")},
-                                 {QStringLiteral("settings"), QStringLiteral("Settings")}};
+    const QList<CCNavItem> items{
+        {QStringLiteral("message-circle"), QStringLiteral("Messages"), true},
+        {QStringLiteral("send"), QStringLiteral("Bulk")},
+        {QStringLiteral("calendar"), QStringLiteral("Schedule")},
+        {QStringLiteral("users"), QStringLiteral("Groups")},
+        {QStringLiteral("settings"), QStringLiteral("Settings")}};
     auto *wide = new CCBottomNav(items, 0, [&taps](int i) { taps << i; });
     auto *narrow = new CCBottomNav(items, 2, {});
     wide->setFixedWidth(380);
@@ -522,8 +512,7 @@ void TestGallery::bottomNav()
     delete w;
 }
 
-void TestGallery::brandAndComposeBar()
-{
+void TestGallery::brandAndComposeBar() {
     QWidget *w = sheet();
     auto *brandRow = new QHBoxLayout;
     brandRow->addWidget(new CCBrandMark(40));
@@ -548,8 +537,7 @@ void TestGallery::brandAndComposeBar()
     delete w;
 }
 
-void TestGallery::progressHudBlocksInput()
-{
+void TestGallery::progressHudBlocksInput() {
     int taps = 0;
     auto *button = new CCPrimaryButton(QStringLiteral("Underneath"), [&taps] { ++taps; });
     auto *content = sheet();
@@ -570,8 +558,7 @@ void TestGallery::progressHudBlocksInput()
     QCOMPARE(taps, 1);
 }
 
-void TestGallery::charts()
-{
+void TestGallery::charts() {
     QWidget *w = sheet(QBoxLayout::LeftToRight);
     auto *col = new QVBoxLayout;
     col->addWidget(new CCSparkline({3, 8, 5, 12, 9, 15, 11, 18}, 240));
@@ -594,8 +581,7 @@ void TestGallery::charts()
     delete w;
 }
 
-void TestGallery::backgrounds()
-{
+void TestGallery::backgrounds() {
     auto *doodle = new ChatDoodleBackground;
     CommandCenterBackground background(nullptr);
     auto *layout = new QHBoxLayout;
@@ -614,8 +600,7 @@ void TestGallery::backgrounds()
     QCOMPARE(doodle->layerRenders(), renders);
 }
 
-void TestGallery::stockWidgets()
-{
+void TestGallery::stockWidgets() {
     QWidget *w = sheet();
     auto *idle = new QLineEdit;
     idle->setPlaceholderText(QStringLiteral("Webhook address"));
@@ -635,10 +620,10 @@ void TestGallery::stockWidgets()
     auto *area = new QPlainTextEdit;
     area->setPlaceholderText(QStringLiteral("Reply…"));
     area->setFixedHeight(80);
-    for (QWidget *x : {static_cast<QWidget *>(title), static_cast<QWidget *>(idle),
-                       static_cast<QWidget *>(error), static_cast<QWidget *>(area),
-                       static_cast<QWidget *>(bar), static_cast<QWidget *>(stock),
-                       static_cast<QWidget *>(scroll)})
+    for (QWidget *x :
+         {static_cast<QWidget *>(title), static_cast<QWidget *>(idle),
+          static_cast<QWidget *>(error), static_cast<QWidget *>(area), static_cast<QWidget *>(bar),
+          static_cast<QWidget *>(stock), static_cast<QWidget *>(scroll)})
         box(w)->addWidget(x);
     w->resize(360, 0);
     w->show();
@@ -656,11 +641,11 @@ void TestGallery::stockWidgets()
     delete w;
 }
 
-void TestGallery::animationsRunWithoutReducedMotion()
-{
+void TestGallery::animationsRunWithoutReducedMotion() {
     ccSetReduceMotionOverride(false);
-    auto *tile = CCCheckableListTile::group(0, QStringLiteral("Animated"), [] {}, false);
-    QVERIFY(tile->graphicsEffect());  // the entrance is running
+    auto *tile = CCCheckableListTile::group(
+        0, QStringLiteral("Animated"), [] {}, false);
+    QVERIFY(tile->graphicsEffect()); // the entrance is running
     tile->setSelectedFlag(true);
     auto *ring = new CCRing(80, 100, 8, AppColors::gold, {});
     QVERIFY(ring->shownValue() < 80);
@@ -673,8 +658,7 @@ void TestGallery::animationsRunWithoutReducedMotion()
 
 // Runs the gallery; when it writes screenshots, runs itself again at scale factor 2 for the
 // @2x pictures.
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     const bool child = qEnvironmentVariableIsSet("NORVIK_GALLERY_CHILD");
     int status = 0;
     {

@@ -12,14 +12,12 @@
 class TestLoginPage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         tour::useProductLook();
         testsession::installStores();
     }
 
-    void pressingLoginEmptyShowsBothErrors()
-    {
+    void pressingLoginEmptyShowsBothErrors() {
         ScopedFakeUi fake;
         LoginPage page;
         page.resize(800, 900);
@@ -46,11 +44,10 @@ private Q_SLOTS:
         QTest::keyClicks(instance, QStringLiteral("abc"));
         QCOMPARE(page.state()->instanceId, QStringLiteral("abc"));
         QCOMPARE(token->echoMode(), QLineEdit::Password);
-        QCOMPARE(errorsShown(), 2);  // errors wait for the next press
+        QCOMPARE(errorsShown(), 2); // errors wait for the next press
     }
 
-    void everyFieldAndButtonHasAnAccessibleName()
-    {
+    void everyFieldAndButtonHasAnAccessibleName() {
         LoginPage page;
         int checked = 0;
         for (auto *edit : page.findChildren<QLineEdit *>()) {
@@ -63,7 +60,7 @@ private Q_SLOTS:
             QVERIFY(button->focusPolicy() & Qt::TabFocus);
             ++checked;
         }
-        QVERIFY(checked >= 4);  // two fields, "Login", the website link
+        QVERIFY(checked >= 4); // two fields, "Login", the website link
     }
 };
 

@@ -17,8 +17,7 @@ class TestMediaWidgets : public QObject {
 private Q_SLOTS:
     void initTestCase() { tour::useProductLook(); }
 
-    void safeImageViewStates()
-    {
+    void safeImageViewStates() {
         QTemporaryDir dir;
         const QString png = dir.filePath("ok.png");
         QImage(64, 32, QImage::Format_ARGB32).save(png);
@@ -32,7 +31,7 @@ private Q_SLOTS:
         QCOMPARE(view.state(), SafeImageView::State::Checking);
         QTRY_COMPARE(view.state(), SafeImageView::State::Missing);
         view.setPath(garbage);
-        QCOMPARE(view.state(), SafeImageView::State::Checking);  // a new path, a new check
+        QCOMPARE(view.state(), SafeImageView::State::Checking); // a new path, a new check
         QTRY_COMPARE(view.state(), SafeImageView::State::Broken);
         view.setPath(png);
         QTRY_COMPARE(view.state(), SafeImageView::State::Ready);
@@ -40,8 +39,7 @@ private Q_SLOTS:
         QCOMPARE(view.image().deviceIndependentSize().height(), 80.0);
     }
 
-    void captionDialogAnswers()
-    {
+    void captionDialogAnswers() {
         QWidget window;
         window.show();
         media::CaptionRequest request;
@@ -70,8 +68,7 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(std::move(cancelled)), std::optional<QString>());
     }
 
-    void dialogGoneWithItsWindowAnswersNothing()
-    {
+    void dialogGoneWithItsWindowAnswersNothing() {
         auto *window = new QWidget;
         window->show();
         media::CaptionRequest request;
@@ -83,8 +80,7 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(std::move(pending)), std::optional<QString>());
     }
 
-    void buttonOpensTheSheet()
-    {
+    void buttonOpensTheSheet() {
         ScopedFakeUi ui;
         MediaAttachmentController controller;
         MediaAttachmentButton button(&controller);

@@ -14,8 +14,7 @@ int gAlive = 0;
 
 class TestPage final : public QWidget {
 public:
-    explicit TestPage(const QVariantMap &args)
-    {
+    explicit TestPage(const QVariantMap &args) {
         ++gAlive;
         setProperty("label", args.value(QStringLiteral("label")));
         if (args.contains(QStringLiteral("mayClose")))
@@ -30,7 +29,8 @@ const RouteRegistrar kA("/test/a", [](const QVariantMap &args) { return new Test
 const RouteRegistrar kB("/test/b", [](const QVariantMap &args) { return new TestPage(args); });
 // A second registration of the same route with a higher priority wins whatever the order.
 const RouteRegistrar kPrimary(
-    "/test/dup", [](const QVariantMap &) {
+    "/test/dup",
+    [](const QVariantMap &) {
         auto *w = new QWidget;
         w->setObjectName(QStringLiteral("primary"));
         return w;
@@ -42,7 +42,9 @@ const RouteRegistrar kInterim("/test/dup", [](const QVariantMap &) {
     return w;
 });
 
-QString labelOf(QWidget *page) { return page ? page->property("label").toString() : QString(); }
+QString labelOf(QWidget *page) {
+    return page ? page->property("label").toString() : QString();
+}
 
 } // namespace
 
@@ -50,8 +52,7 @@ class TestShellNavigation : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
+    void init() {
         _window = std::make_unique<QWidget>();
         _window->resize(600, 400);
         _stack = new PageStack(_window.get());
@@ -62,19 +63,19 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(_window.get()));
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         _window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(gAlive, 0);
         QCOMPARE(ui::navigator(), nullptr);
     }
 
-    void pushResolvesWithThePoppedValue()
-    {
-        _stack->replaceAll(QStringLiteral("/test/a"), {{QStringLiteral("label"), QStringLiteral("root")}});
+    void pushResolvesWithThePoppedValue() {
+        _stack->replaceAll(QStringLiteral("/test/a"),
+                           {{QStringLiteral("label"), QStringLiteral("root")}});
         std::optional<QVariant> result;
-        auto task = _stack->push(QStringLiteral("/test/b"), {{QStringLiteral("label"), QStringLiteral("child")}});
+        auto task = _stack->push(QStringLiteral("/test/b"),
+                                 {{QStringLiteral("label"), QStringLiteral("child")}});
         task.then([&](const QVariant &v) { result = v; });
         QCOMPARE(_stack->routes(), QStringList({"/test/a", "/test/b"}));
         QCOMPARE(labelOf(_stack->currentPage()), QStringLiteral("child"));
@@ -89,8 +90,7 @@ private Q_SLOTS:
         QTRY_COMPARE(gAlive, 1);
     }
 
-    void replaceAllSettlesEveryWaiterWithNothing()
-    {
+    void replaceAllSettlesEveryWaiterWithNothing() {
         _stack->replaceAll(QStringLiteral("/test/a"));
         QList<QVariant> results;
         auto t1 = _stack->push(QStringLiteral("/test/b"));
@@ -99,7 +99,8 @@ private Q_SLOTS:
         t2.then([&](const QVariant &v) { results << v; });
         QCOMPARE(_stack->depth(), 3);
 
-        _stack->replaceAll(QStringLiteral("/test/b"), {{QStringLiteral("label"), QStringLiteral("login")}});
+        _stack->replaceAll(QStringLiteral("/test/b"),
+                           {{QStringLiteral("label"), QStringLiteral("login")}});
         QTRY_COMPARE(results.size(), 2);
         QVERIFY(!results[0].isValid() && !results[1].isValid());
         QCOMPARE(_stack->routes(), QStringList({"/test/b"}));
@@ -110,20 +111,20 @@ private Q_SLOTS:
         QTRY_COMPARE(gAlive, 1);
     }
 
-    void replaceSwapsOnlyTheTop()
-    {
-        _stack->replaceAll(QStringLiteral("/test/a"), {{QStringLiteral("label"), QStringLiteral("root")}});
+    void replaceSwapsOnlyTheTop() {
+        _stack->replaceAll(QStringLiteral("/test/a"),
+                           {{QStringLiteral("label"), QStringLiteral("root")}});
         bool settled = false;
         auto t = _stack->push(QStringLiteral("/test/b"));
         t.then([&](const QVariant &) { settled = true; });
-        _stack->replace(QStringLiteral("/test/a"), {{QStringLiteral("label"), QStringLiteral("swapped")}});
+        _stack->replace(QStringLiteral("/test/a"),
+                        {{QStringLiteral("label"), QStringLiteral("swapped")}});
         QTRY_VERIFY(settled);
         QCOMPARE(_stack->routes(), QStringList({"/test/a", "/test/a"}));
         QCOMPARE(labelOf(_stack->currentPage()), QStringLiteral("swapped"));
     }
 
-    void unknownRouteLeavesTheStackAlone()
-    {
+    void unknownRouteLeavesTheStackAlone() {
         _stack->replaceAll(QStringLiteral("/test/a"));
         std::optional<QVariant> result;
         auto t = _stack->push(QStringLiteral("/nowhere"));
@@ -135,36 +136,35 @@ private Q_SLOTS:
         QCOMPARE(_stack->routes(), QStringList({"/test/a"}));
     }
 
-    void higherPriorityRegistrationWins()
-    {
+    void higherPriorityRegistrationWins() {
         _stack->replaceAll(QStringLiteral("/test/dup"));
         QCOMPARE(_stack->currentPage()->objectName(), QStringLiteral("primary"));
     }
 
-    void escapeAndBackKeysCloseTheTopPage_data()
-    {
+    void escapeAndBackKeysCloseTheTopPage_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QVariant>("mayClose");
         QTest::addColumn<bool>("closes");
         QTest::newRow("escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << QVariant() << true;
-        QTest::newRow("alt+left") << int(Qt::Key_Left) << int(Qt::AltModifier) << QVariant() << true;
+        QTest::newRow("alt+left") << int(Qt::Key_Left) << int(Qt::AltModifier) << QVariant()
+                                  << true;
         QTest::newRow("back key") << int(Qt::Key_Back) << int(Qt::NoModifier) << QVariant() << true;
-        QTest::newRow("page refuses") << int(Qt::Key_Escape) << int(Qt::NoModifier) << QVariant(false)
-                                      << false;
-        QTest::newRow("page allows") << int(Qt::Key_Escape) << int(Qt::NoModifier) << QVariant(true)
-                                     << true;
+        QTest::newRow("page refuses")
+            << int(Qt::Key_Escape) << int(Qt::NoModifier) << QVariant(false) << false;
+        QTest::newRow("page allows")
+            << int(Qt::Key_Escape) << int(Qt::NoModifier) << QVariant(true) << true;
         QTest::newRow("shift+escape is not back")
             << int(Qt::Key_Escape) << int(Qt::ShiftModifier) << QVariant() << false;
     }
 
-    void escapeAndBackKeysCloseTheTopPage()
-    {
+    void escapeAndBackKeysCloseTheTopPage() {
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(QVariant, mayClose);
         QFETCH(bool, closes);
-        _stack->replaceAll(QStringLiteral("/test/a"), {{QStringLiteral("label"), QStringLiteral("root")}});
+        _stack->replaceAll(QStringLiteral("/test/a"),
+                           {{QStringLiteral("label"), QStringLiteral("root")}});
         auto *root = _stack->currentPage();
         auto *rootField = root->findChild<QLineEdit *>(QStringLiteral("field"));
         QTRY_COMPARE(QApplication::focusWidget(), rootField);
@@ -178,16 +178,17 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), topField);
 
         QTest::keyClick(topField, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(labelOf(_stack->currentPage()), closes ? QStringLiteral("root") : QStringLiteral("top"));
+        QCOMPARE(labelOf(_stack->currentPage()),
+                 closes ? QStringLiteral("root") : QStringLiteral("top"));
         if (closes) {
             // and comes back to where it was on the page below.
             QTRY_COMPARE(QApplication::focusWidget(), rootField);
         }
     }
 
-    void escapeOnTheRootDoesNothing()
-    {
-        _stack->replaceAll(QStringLiteral("/test/a"), {{QStringLiteral("label"), QStringLiteral("root")}});
+    void escapeOnTheRootDoesNothing() {
+        _stack->replaceAll(QStringLiteral("/test/a"),
+                           {{QStringLiteral("label"), QStringLiteral("root")}});
         auto *field = _stack->currentPage()->findChild<QLineEdit *>(QStringLiteral("field"));
         QTest::keyClick(field, Qt::Key_Escape);
         QCOMPARE(_stack->depth(), 1);
@@ -195,8 +196,7 @@ private Q_SLOTS:
         QCOMPARE(_stack->depth(), 1);
     }
 
-    void aPageMayPopItselfFromItsOwnHandler()
-    {
+    void aPageMayPopItselfFromItsOwnHandler() {
         _stack->replaceAll(QStringLiteral("/test/a"));
         std::optional<QVariant> result;
         auto t = _stack->push(QStringLiteral("/test/b"));

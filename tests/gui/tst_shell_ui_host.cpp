@@ -17,14 +17,12 @@ using shell::ShellOverlay;
 
 namespace {
 
-template<typename T>
-struct Captured {
+template <typename T> struct Captured {
     std::optional<T> value;
     bool done() const { return value.has_value(); }
 };
 
-QPushButton *buttonNamed(QWidget *root, const QString &text)
-{
+QPushButton *buttonNamed(QWidget *root, const QString &text) {
     for (auto *b : root->findChildren<QPushButton *>()) {
         if (b->text() == text)
             return b;
@@ -32,8 +30,7 @@ QPushButton *buttonNamed(QWidget *root, const QString &text)
     return nullptr;
 }
 
-void screenshot(QWidget *window, const QString &name)
-{
+void screenshot(QWidget *window, const QString &name) {
     tour::shoot(window, QStringLiteral("shell_") + name);
 }
 
@@ -45,8 +42,7 @@ class TestShellUiHost : public QObject {
 private Q_SLOTS:
     void initTestCase() { tour::useProductLook(); }
 
-    void init()
-    {
+    void init() {
         _window = std::make_unique<QWidget>();
         _window->resize(800, 600);
         _behind = new QLineEdit(_window.get());
@@ -59,14 +55,12 @@ private Q_SLOTS:
         _behind->setFocus();
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         _window.reset();
         QCOMPARE(ui::uiHost(), nullptr);
     }
 
-    void noticeEndsEachWay_data()
-    {
+    void noticeEndsEachWay_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<int>("expected");
         QTest::newRow("timeout") << "timeout" << int(ui::NoticeClose::Timeout);
@@ -75,8 +69,7 @@ private Q_SLOTS:
         QTest::newRow("replaced") << "replace" << int(ui::NoticeClose::Replaced);
     }
 
-    void noticeEndsEachWay()
-    {
+    void noticeEndsEachWay() {
         QFETCH(QString, how);
         QFETCH(int, expected);
         Captured<ui::NoticeClose> result;
@@ -111,7 +104,8 @@ private Q_SLOTS:
         if (how == u"replace") {
             QVERIFY(_host->currentNotice());
             QCOMPARE(_host->currentNotice()->text(), QStringLiteral("Saved"));
-            QCOMPARE(_host->currentNotice()->property("tone").toString(), QStringLiteral("success"));
+            QCOMPARE(_host->currentNotice()->property("tone").toString(),
+                     QStringLiteral("success"));
             // One at a time: the replaced one is gone from the window.
             QTRY_COMPARE(_window->findChildren<shell::NoticeBar *>().size(), 1);
         }
@@ -119,15 +113,14 @@ private Q_SLOTS:
         QCOMPARE(_behind->hasFocus(), true);
     }
 
-    void aNoticeShownFromTheEndOfTheLastStillShows()
-    {
+    void aNoticeShownFromTheEndOfTheLastStillShows() {
         // A screen that shows a follow-up notice as soon as its first one is replaced.
         Captured<ui::NoticeClose> second;
-        auto first = _host->showNotice({QStringLiteral("Chat deleted"), ui::Tone::Neutral, 60000,
-                                        QStringLiteral("Undo")});
+        auto first = _host->showNotice(
+            {QStringLiteral("Chat deleted"), ui::Tone::Neutral, 60000, QStringLiteral("Undo")});
         first.then([&](ui::NoticeClose) {
-            auto t = _host->showNotice({QStringLiteral("Couldn’t delete chat — restored"),
-                                        ui::Tone::Error, 60000, {}});
+            auto t = _host->showNotice(
+                {QStringLiteral("Couldn’t delete chat — restored"), ui::Tone::Error, 60000, {}});
             t.then([&](ui::NoticeClose c) { second.value = c; });
         });
         auto third = _host->showNotice({QStringLiteral("Saved"), ui::Tone::Success, 60000, {}});
@@ -143,11 +136,10 @@ private Q_SLOTS:
         QTRY_VERIFY(second.done());
     }
 
-    void dialogAnswers_data()
-    {
+    void dialogAnswers_data() {
         QTest::addColumn<bool>("dismissible");
         QTest::addColumn<QString>("gesture");
-        QTest::addColumn<int>("expected");  // 1 true, 0 false, -1 still open
+        QTest::addColumn<int>("expected"); // 1 true, 0 false, -1 still open
         QTest::newRow("confirm by click") << true << "confirm" << 1;
         QTest::newRow("cancel by click") << true << "cancel" << 0;
         QTest::newRow("return on the focused confirm") << true << "return" << 1;
@@ -157,8 +149,7 @@ private Q_SLOTS:
         QTest::newRow("outside ignored when not dismissible") << false << "outside" << -1;
     }
 
-    void dialogAnswers()
-    {
+    void dialogAnswers() {
         QFETCH(bool, dismissible);
         QFETCH(QString, gesture);
         QFETCH(int, expected);
@@ -208,8 +199,7 @@ private Q_SLOTS:
         QTRY_VERIFY(_window->findChildren<ShellOverlay *>().isEmpty());
     }
 
-    void destructiveDialogStartsOnCancelAndTabStaysInside()
-    {
+    void destructiveDialogStartsOnCancelAndTabStaysInside() {
         ui::DialogSpec request;
         request.title = QStringLiteral("Log out?");
         request.confirmLabel = QStringLiteral("Log out");
@@ -223,20 +213,35 @@ private Q_SLOTS:
         QTest::keyClick(cancel, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), confirm);
         QTest::keyClick(confirm, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), cancel);  // never reaches the field behind
+        QCOMPARE(QApplication::focusWidget(), cancel); // never reaches the field behind
         QTest::keyClick(cancel, Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), confirm);
         overlay->dismiss();
     }
 
-    void sheetChoices()
-    {
+    void sheetChoices() {
         ui::SheetSpec request;
         request.title = QStringLiteral("Conversation mode");
-        request.options = {{QStringLiteral("off"), QStringLiteral("Off"), QStringLiteral("No AI involvement."), true, {}},
-                        {QStringLiteral("suggest"), QStringLiteral("Suggest"), QStringLiteral("AI drafts a reply for you to approve."), true, {}},
-                        {QStringLiteral("auto"), QStringLiteral("Auto"), QStringLiteral("Auto-reply isn't available yet."), false, {}},
-                        {QStringLiteral("human"), QStringLiteral("Human"), QStringLiteral("Handled by a person — AI pauses."), true, {}}};
+        request.options = {{QStringLiteral("off"),
+                            QStringLiteral("Off"),
+                            QStringLiteral("No AI involvement."),
+                            true,
+                            {}},
+                           {QStringLiteral("suggest"),
+                            QStringLiteral("Suggest"),
+                            QStringLiteral("AI drafts a reply for you to approve."),
+                            true,
+                            {}},
+                           {QStringLiteral("auto"),
+                            QStringLiteral("Auto"),
+                            QStringLiteral("Auto-reply isn't available yet."),
+                            false,
+                            {}},
+                           {QStringLiteral("human"),
+                            QStringLiteral("Human"),
+                            QStringLiteral("Handled by a person — AI pauses."),
+                            true,
+                            {}}};
         request.selectedValue = QStringLiteral("suggest");
         Captured<std::optional<QString>> result;
         auto t = _host->showSheet(request);
@@ -262,8 +267,7 @@ private Q_SLOTS:
         QCOMPARE(result.value->value_or(QString()), QStringLiteral("human"));
     }
 
-    void sheetDismissedGivesNothing()
-    {
+    void sheetDismissedGivesNothing() {
         ui::SheetSpec request;
         request.title = QStringLiteral("Pick");
         request.options = {{QStringLiteral("a"), QStringLiteral("A"), {}, true, {}}};
@@ -275,13 +279,15 @@ private Q_SLOTS:
         QVERIFY(!result.value->has_value());
     }
 
-    void sheetCloseButtonGivesNothing()
-    {
+    void sheetCloseButtonGivesNothing() {
         ui::SheetSpec request;
         request.title = QStringLiteral("Add media");
         request.closeButton = true;
         request.dragHandle = true;
-        ui::SheetOption gallery{QStringLiteral("gallery"), QStringLiteral("Gallery"), {}, true,
+        ui::SheetOption gallery{QStringLiteral("gallery"),
+                                QStringLiteral("Gallery"),
+                                {},
+                                true,
                                 QStringLiteral("image")};
         gallery.accent = AppColors::gold;
         gallery.chevron = true;
@@ -301,20 +307,22 @@ private Q_SLOTS:
         QVERIFY(!result.value->has_value());
     }
 
-    void promptTextAndCancel_data()
-    {
+    void promptTextAndCancel_data() {
         QTest::addColumn<bool>("allowEmpty");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("gesture");
         QTest::addColumn<QVariant>("expected");
-        QTest::newRow("return saves") << true << "New name" << "return" << QVariant(QStringLiteral("New name"));
-        QTest::newRow("cancel") << true << "x" << "cancel" << QVariant();
-        QTest::newRow("empty allowed") << true << "" << "return" << QVariant(QString(""));
-        QTest::newRow("empty refused") << false << "   " << "return" << QVariant(QStringLiteral("pending"));
+        QTest::newRow("return saves") << true << "New name"
+                                      << "return" << QVariant(QStringLiteral("New name"));
+        QTest::newRow("cancel") << true << "x"
+                                << "cancel" << QVariant();
+        QTest::newRow("empty allowed") << true << ""
+                                       << "return" << QVariant(QString(""));
+        QTest::newRow("empty refused") << false << "   "
+                                       << "return" << QVariant(QStringLiteral("pending"));
     }
 
-    void promptTextAndCancel()
-    {
+    void promptTextAndCancel() {
         QFETCH(bool, allowEmpty);
         QFETCH(QString, typed);
         QFETCH(QString, gesture);
@@ -338,7 +346,8 @@ private Q_SLOTS:
         field->clear();
         QTest::keyClicks(field, typed);
         if (gesture == u"cancel")
-            QTest::mouseClick(buttonNamed(overlay->card(), QStringLiteral("Cancel")), Qt::LeftButton);
+            QTest::mouseClick(buttonNamed(overlay->card(), QStringLiteral("Cancel")),
+                              Qt::LeftButton);
         else
             QTest::keyClick(field, Qt::Key_Return);
         if (expected.toString() == u"pending") {
@@ -355,8 +364,7 @@ private Q_SLOTS:
             QCOMPARE(**result.value, expected.toString());
     }
 
-    void progressBlocksUntilHidden()
-    {
+    void progressBlocksUntilHidden() {
         const int id = _host->showProgress(QStringLiteral("Sending…"));
         ShellOverlay *overlay = _host->topOverlay();
         QVERIFY(overlay);
@@ -365,15 +373,14 @@ private Q_SLOTS:
         QTest::keyClick(_window.get(), Qt::Key_Escape);
         QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(_host->topOverlay() == overlay);
-        _host->hideProgress(id + 100);  // an unknown id changes nothing
+        _host->hideProgress(id + 100); // an unknown id changes nothing
         QVERIFY(_host->topOverlay() == overlay);
         _host->hideProgress(id);
         QVERIFY(_host->topOverlay() == nullptr);
         QTRY_VERIFY(_window->findChildren<ShellOverlay *>().isEmpty());
     }
 
-    void closingTheWindowReleasesEveryWaiter()
-    {
+    void closingTheWindowReleasesEveryWaiter() {
         Captured<bool> dialog;
         Captured<ui::NoticeClose> notice;
         ui::DialogSpec request;

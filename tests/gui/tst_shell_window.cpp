@@ -20,20 +20,18 @@ class TestShellWindow : public QObject {
 private Q_SLOTS:
     void init() { testsession::installStores(); }
 
-    void geometryIsRestoredAtTheNextStart_data()
-    {
+    void geometryIsRestoredAtTheNextStart_data() {
         QTest::addColumn<bool>("maximized");
         QTest::newRow("normal") << false;
         QTest::newRow("maximised") << true;
     }
 
-    void geometryIsRestoredAtTheNextStart()
-    {
+    void geometryIsRestoredAtTheNextStart() {
         QFETCH(bool, maximized);
         {
             QWidget first;
             auto *keeper = WindowStateKeeper::install(&first);
-            QVERIFY(!keeper->restored());  // nothing stored yet
+            QVERIFY(!keeper->restored()); // nothing stored yet
             first.setGeometry(120, 90, 700, 520);
             first.show();
             if (maximized)
@@ -51,10 +49,9 @@ private Q_SLOTS:
             QCOMPARE(second.size(), QSize(700, 520));
     }
 
-    void damagedStoredValueIsIgnored()
-    {
-        platform::registry().keyValueStore->setValue(
-            QString::fromLatin1(WindowStateKeeper::kKey), QStringLiteral("not a geometry"));
+    void damagedStoredValueIsIgnored() {
+        platform::registry().keyValueStore->setValue(QString::fromLatin1(WindowStateKeeper::kKey),
+                                                     QStringLiteral("not a geometry"));
         QWidget window;
         window.resize(300, 200);
         auto *keeper = WindowStateKeeper::install(&window);
@@ -62,19 +59,17 @@ private Q_SLOTS:
         QCOMPARE(window.size(), QSize(300, 200));
     }
 
-    void firstScreenFollowsTheStoredSession_data()
-    {
+    void firstScreenFollowsTheStoredSession_data() {
         QTest::addColumn<bool>("stored");
         QTest::addColumn<QString>("page");
         QTest::newRow("no session") << false << QStringLiteral("LoginPage");
         QTest::newRow("stored session") << true << QStringLiteral("dashboardPage");
     }
 
-    void firstScreenFollowsTheStoredSession()
-    {
+    void firstScreenFollowsTheStoredSession() {
         QFETCH(bool, stored);
         QFETCH(QString, page);
-        FakeService service;  // the device link screen talks to this, never to a real host
+        FakeService service; // the device link screen talks to this, never to a real host
         AppConfig::setServiceUrl(service.url());
         if (stored)
             testsession::set(QStringLiteral("inst"), QStringLiteral("tok"));
@@ -85,8 +80,7 @@ private Q_SLOTS:
         QCOMPARE(app->pages()->currentPage()->objectName(), page);
     }
 
-    void deferredWorkRunsOnceAfterTheFirstFrame()
-    {
+    void deferredWorkRunsOnceAfterTheFirstFrame() {
         // The page itself is covered by an opaque child, so only the child ever paints.
         QWidget page;
         auto *cover = new QWidget(&page);
@@ -100,8 +94,7 @@ private Q_SLOTS:
         struct PaintSeen : QObject {
             bool *seen;
             explicit PaintSeen(bool *s) : seen(s) {}
-            bool eventFilter(QObject *, QEvent *e) override
-            {
+            bool eventFilter(QObject *, QEvent *e) override {
                 *seen = *seen || e->type() == QEvent::Paint;
                 return false;
             }
@@ -115,7 +108,7 @@ private Q_SLOTS:
             },
             std::chrono::seconds(30));
         QCoreApplication::processEvents();
-        QCOMPARE(runs, 0);  // not before the screen is shown
+        QCOMPARE(runs, 0); // not before the screen is shown
         page.resize(200, 120);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -125,18 +118,19 @@ private Q_SLOTS:
         QCOMPARE(runs, 1);
     }
 
-    void deferredWorkFallsBackOrDiesWithTheScreen()
-    {
+    void deferredWorkFallsBackOrDiesWithTheScreen() {
         // Never shown: the fallback runs it.
         QWidget hidden;
         bool ran = false;
-        shell::afterFirstPaint(&hidden, [&] { ran = true; }, std::chrono::milliseconds(10));
+        shell::afterFirstPaint(
+            &hidden, [&] { ran = true; }, std::chrono::milliseconds(10));
         QTRY_VERIFY(ran);
 
         // Gone before its first frame: never runs.
         auto *gone = new QWidget;
         bool ranForGone = false;
-        shell::afterFirstPaint(gone, [&] { ranForGone = true; }, std::chrono::milliseconds(10));
+        shell::afterFirstPaint(
+            gone, [&] { ranForGone = true; }, std::chrono::milliseconds(10));
         gone->show();
         delete gone;
         QTest::qWait(50);

@@ -15,22 +15,19 @@ class TestKeychainStore : public QObject {
     QString _service;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
             QSKIP("needs a session bus with a keyring (run through test.sh)");
         // A service name of its own, so the test never touches a real session.
         _service = QStringLiteral("NorvikTest-") + QUuid::createUuid().toString(QUuid::Id128);
     }
 
-    void init()
-    {
+    void init() {
         testsession::installStores();
         platform::registry().credentialStore = std::make_shared<KeychainCredentialStore>(_service);
     }
 
-    void writeReadRemove()
-    {
+    void writeReadRemove() {
         KeychainCredentialStore store(_service);
         const QString key = QStringLiteral("probe");
         QVERIFY(QCoro::waitFor(store.write(key, QStringLiteral("secret ✓"))));
@@ -43,13 +40,14 @@ private Q_SLOTS:
         QVERIFY(!gone.value.has_value());
     }
 
-    void sessionLivesInKeyringNotInPlainStore()
-    {
+    void sessionLivesInKeyringNotInPlainStore() {
         QSignalSpy warned(SessionStoreNotifier::instance(),
                           &SessionStoreNotifier::protectedStoreUnavailable);
-        QCoro::waitFor(SharedService::setLoginDetails(QStringLiteral("inst"), QStringLiteral("tok")));
+        QCoro::waitFor(
+            SharedService::setLoginDetails(QStringLiteral("inst"), QStringLiteral("tok")));
         QCOMPARE(warned.count(), 0);
-        QVERIFY(!platform::registry().keyValueStore->contains(QString::fromLatin1(prefs::kLoginDetails)));
+        QVERIFY(!platform::registry().keyValueStore->contains(
+            QString::fromLatin1(prefs::kLoginDetails)));
         KeychainCredentialStore direct(_service);
         const auto r = QCoro::waitFor(direct.read(QString::fromLatin1(prefs::kLoginDetails)));
         QVERIFY(r.value.has_value());
@@ -58,8 +56,7 @@ private Q_SLOTS:
         QVERIFY(!QCoro::waitFor(direct.read(QString::fromLatin1(prefs::kLoginDetails))).value);
     }
 
-    void legacySessionMigratesIntoKeyring()
-    {
+    void legacySessionMigratesIntoKeyring() {
         auto kv = platform::registry().keyValueStore;
         kv->setValue(QString::fromLatin1(prefs::kLoginDetails),
                      QStringLiteral(R"({"instanceId":"legacy","tokenId":"t"})"));

@@ -13,8 +13,7 @@
 class TestWebEngineView : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cookiesAndScript()
-    {
+    void cookiesAndScript() {
         FakeService site;
         FakeAnswer page = FakeAnswer::raw(
             "<html><head><title>Login</title><script>window._sharedData = {config: {viewer: "
@@ -51,8 +50,7 @@ private Q_SLOTS:
         QCOMPARE(name.toString(), QStringLiteral("shop.owner"));
     }
 
-    void viewsDoNotShareCookies()
-    {
+    void viewsDoNotShareCookies() {
         LazyWebViewFacility facility(QStringLiteral(NORVIK_WEBVIEW_MODULE));
         QObject owner;
         auto *a = facility.create(&owner);
@@ -67,23 +65,21 @@ private Q_SLOTS:
         QSignalSpy loaded(a, &platform::WebViewHandle::loadFinished);
         a->load(site.url().resolved(QUrl(QStringLiteral("p"))));
         QVERIFY(loaded.wait(30000));
-        QTest::qWait(300);  // give a shared store time to show the cookie, if it were shared
+        QTest::qWait(300); // give a shared store time to show the cookie, if it were shared
         QCOMPARE(inB.count(), 0);
     }
 
-    void aMissingModuleMeansNoViewNotACrash()
-    {
+    void aMissingModuleMeansNoViewNotACrash() {
         LazyWebViewFacility facility(QDir::temp().filePath(QStringLiteral("no-such-module.so")));
         QObject owner;
         QCOMPARE(facility.create(&owner), nullptr);
-        QCOMPARE(facility.create(&owner), nullptr);  // and stays so, without retrying
+        QCOMPARE(facility.create(&owner), nullptr); // and stays so, without retrying
     }
 
-    void webPageShowsTheSiteOrSaysWhereToOpenIt()
-    {
+    void webPageShowsTheSiteOrSaysWhereToOpenIt() {
         FakeService site;
-        site.on("GET", "/about", FakeAnswer::raw("<html><body>About us</body></html>", 200,
-                                                 "text/html"));
+        site.on("GET", "/about",
+                FakeAnswer::raw("<html><body>About us</body></html>", 200, "text/html"));
         const QUrl url = site.url().resolved(QUrl(QStringLiteral("about")));
         auto &registry = platform::registry();
         const auto saved = registry.systemWebView;
@@ -93,9 +89,8 @@ private Q_SLOTS:
         {
             WebPage page(url, QStringLiteral("About"));
             const auto labels = page.findChildren<QLabel *>();
-            QVERIFY(std::any_of(labels.begin(), labels.end(), [&](QLabel *l) {
-                return l->text().contains(url.toString());
-            }));
+            QVERIFY(std::any_of(labels.begin(), labels.end(),
+                                [&](QLabel *l) { return l->text().contains(url.toString()); }));
         }
 
         registry.systemWebView =
@@ -104,7 +99,7 @@ private Q_SLOTS:
             WebPage page(url, QStringLiteral("About"));
             page.resize(500, 400);
             page.show();
-            QTRY_VERIFY_WITH_TIMEOUT(!site.requests().isEmpty(), 30000);  // the view asked for it
+            QTRY_VERIFY_WITH_TIMEOUT(!site.requests().isEmpty(), 30000); // the view asked for it
             for (QLabel *l : page.findChildren<QLabel *>())
                 QVERIFY(!l->text().contains(QStringLiteral("can't be shown")));
         }

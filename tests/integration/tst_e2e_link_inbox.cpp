@@ -13,8 +13,8 @@
 #include "pages/desktop_v2/desk_rail.h"
 #include "pages/v2/conversation/conversation_page.h"
 #include "provider/inbox_provider.h"
-#include "screenshot_tour.h"
 #include "sandbox_process.h"
+#include "screenshot_tour.h"
 #include "widgets/shell/page_stack.h"
 #include "widgets/shell/widget_ui_host.h"
 
@@ -26,13 +26,11 @@ namespace {
 
 constexpr int kNetworkWaitMs = 20000;
 
-void screenshot(QWidget *w, const QString &name)
-{
+void screenshot(QWidget *w, const QString &name) {
     tour::shoot(w, QStringLiteral("e2e_") + name);
 }
 
-int requestsTo(SandboxProcess &sandbox, const QString &pathPart)
-{
+int requestsTo(SandboxProcess &sandbox, const QString &pathPart) {
     const auto reply = sandbox.controlNow("GET", QStringLiteral("requests?path=") + pathPart);
     return reply.json.toObject().value(QStringLiteral("count")).toInt();
 }
@@ -45,8 +43,7 @@ class TestE2eLinkInbox : public QObject {
 private Q_SLOTS:
     void initTestCase() { tour::useProductLook(); }
 
-    void storedSessionLinksAndWorksTheInboxLive()
-    {
+    void storedSessionLinksAndWorksTheInboxLive() {
         SandboxProcess sandbox;
         QVERIFY2(sandbox.start(), qPrintable(sandbox.errorString()));
         AppConfig::setServiceUrl(sandbox.url());
@@ -67,7 +64,8 @@ private Q_SLOTS:
 
         // Not linked: a QR request, and the code on screen.
         QTRY_VERIFY_WITH_TIMEOUT(page->authorization()->isVisible(), kNetworkWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!page->authorization()->qrView()->image().isNull(), kNetworkWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->authorization()->qrView()->image().isNull(),
+                                 kNetworkWaitMs);
         QVERIFY(requestsTo(sandbox, QStringLiteral("/instance/qrCode")) >= 1);
         QVERIFY(!page->home());
         screenshot(&window, QStringLiteral("qr"));
@@ -104,8 +102,9 @@ private Q_SLOTS:
         QVERIFY2(sent.ok(), sent.body.constData());
 
         const QString digits = InboxProvider::_digitsOnly(chosen->customerPhone);
-        QTRY_COMPARE_WITH_TIMEOUT(InboxProvider::_digitsOnly(store.conversations().first().customerPhone),
-                                  digits, kNetworkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            InboxProvider::_digitsOnly(store.conversations().first().customerPhone), digits,
+            kNetworkWaitMs);
         QCOMPARE(store.conversations().first().lastMessage, body);
         QTRY_VERIFY_WITH_TIMEOUT(conversation->state()->messages().size() > before, kNetworkWaitMs);
         const ThreadMessage &last = conversation->state()->messages().last();

@@ -18,8 +18,7 @@ const QString kQrPath = QStringLiteral("/api/inst-1/instance/qrCode");
 const QString kNoticePath = QStringLiteral("/api/admin-message");
 const QString kConversationsPath = QStringLiteral("/api/inst-1/conversations");
 
-QByteArray pngBytes()
-{
+QByteArray pngBytes() {
     QImage image(21, 21, QImage::Format_RGB32);
     image.fill(Qt::white);
     for (int i = 0; i < 21; i += 2)
@@ -31,8 +30,7 @@ QByteArray pngBytes()
     return bytes;
 }
 
-int countPath(const FakeService &s, const QString &path)
-{
+int countPath(const FakeService &s, const QString &path) {
     int n = 0;
     for (const auto &r : s.requests())
         n += r.path == path ? 1 : 0;
@@ -40,8 +38,7 @@ int countPath(const FakeService &s, const QString &path)
 }
 
 // Requests to the REST interface (the realtime connection's handshake is not one).
-QList<FakeRequest> apiRequests(const FakeService &s)
-{
+QList<FakeRequest> apiRequests(const FakeService &s) {
     QList<FakeRequest> out;
     for (const auto &r : s.requests()) {
         if (r.path.startsWith(QStringLiteral("/api/")))
@@ -58,8 +55,7 @@ class TestDashboardState : public QObject {
     InboxProvider *_store = nullptr;
 
 private Q_SLOTS:
-    void init()
-    {
+    void init() {
         SocketService::instance().resetForTests();
         testsession::installStores();
         testsession::set(QStringLiteral("inst-1"), QStringLiteral("tok-1"));
@@ -68,28 +64,26 @@ private Q_SLOTS:
         _store = new InboxProvider(this);
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         SocketService::instance().resetForTests();
         delete _store;
         delete _service;
     }
 
-    void qrAddressDecodesWithOrWithoutPrefix_data()
-    {
+    void qrAddressDecodesWithOrWithoutPrefix_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("decodes");
         const QString b64 = QString::fromLatin1(pngBytes().toBase64());
         QTest::newRow("png data address") << QStringLiteral("data:image/png;base64,") + b64 << true;
         QTest::newRow("bare base64") << b64 << true;
-        QTest::newRow("other image type") << QStringLiteral("data:image/jpeg;base64,") + b64 << true;
+        QTest::newRow("other image type")
+            << QStringLiteral("data:image/jpeg;base64,") + b64 << true;
         QTest::newRow("not base64") << QStringLiteral("data:image/png;base64,***") << false;
         QTest::newRow("prefix only") << QStringLiteral("data:image/png;base64,") << false;
         QTest::newRow("empty") << QString() << false;
     }
 
-    void qrAddressDecodesWithOrWithoutPrefix()
-    {
+    void qrAddressDecodesWithOrWithoutPrefix() {
         QFETCH(QString, address);
         QFETCH(bool, decodes);
         const auto bytes = DashboardState::decodeQrImage(address);
@@ -100,29 +94,32 @@ private Q_SLOTS:
         }
     }
 
-    void alreadyLinkedAtStartGoesHomeWithoutAQrCode()
-    {
-        _service->on("GET", kQrPath, FakeAnswer::json(QJsonObject{{"message", "Session already logged in"}}));
+    void alreadyLinkedAtStartGoesHomeWithoutAQrCode() {
+        _service->on("GET", kQrPath,
+                     FakeAnswer::json(QJsonObject{{"message", "Session already logged in"}}));
         _service->on("GET", kNoticePath, FakeAnswer::json(QJsonObject{{"data", ""}}));
         DashboardState state(_store);
         QCOMPARE(state.view(), DashboardState::View::Standby);
         state.open();
         QTRY_COMPARE(state.view(), DashboardState::View::Linked);
         QVERIFY(state.qrCodeUrl().isEmpty());
-        QCOMPARE(SocketService::instance().instanceId().value_or(QString()), QStringLiteral("inst-1"));
+        QCOMPARE(SocketService::instance().instanceId().value_or(QString()),
+                 QStringLiteral("inst-1"));
         QVERIFY(SocketService::instance().hasSocket());
         QCOMPARE(apiRequests(*_service).first().path, kQrPath);
         QCOMPARE(apiRequests(*_service).first().queryValue("token"), QStringLiteral("tok-1"));
         // All five slots are filled.
         auto &s = SocketService::instance();
-        QVERIFY(s.onQrCode && s.onAuthStatus && s.onMessage && s.onAiSuggestionReady && s.onAiAutoSent);
+        QVERIFY(s.onQrCode && s.onAuthStatus && s.onMessage && s.onAiSuggestionReady &&
+                s.onAiAutoSent);
     }
 
-    void qrAnswerShowsTheLinkingPanel()
-    {
-        const QString url = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(pngBytes().toBase64());
+    void qrAnswerShowsTheLinkingPanel() {
+        const QString url =
+            QStringLiteral("data:image/png;base64,") + QString::fromLatin1(pngBytes().toBase64());
         _service->on("GET", kQrPath,
-                     FakeAnswer::json(QJsonObject{{"qrCode", "2@abc"}, {"qrCodeUrl", url}, {"message", "QR"}}));
+                     FakeAnswer::json(
+                         QJsonObject{{"qrCode", "2@abc"}, {"qrCodeUrl", url}, {"message", "QR"}}));
         DashboardState state(_store);
         state.open();
         QTRY_COMPARE(state.view(), DashboardState::View::Linking);
@@ -130,19 +127,18 @@ private Q_SLOTS:
         QVERIFY(!state.linked());
     }
 
-    void failedOrOddQrAnswersKeepTheStandbyText_data()
-    {
+    void failedOrOddQrAnswersKeepTheStandbyText_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("server error") << 500 << QByteArray(R"({"message":"boom"})");
-        QTest::newRow("unauthorised") << 401 << QByteArray(R"({"message":"Invalid instance ID or token"})");
+        QTest::newRow("unauthorised")
+            << 401 << QByteArray(R"({"message":"Invalid instance ID or token"})");
         QTest::newRow("html") << 200 << QByteArray("<html></html>");
         QTest::newRow("code not a text") << 200 << QByteArray(R"({"qrCode":42,"qrCodeUrl":"x"})");
         QTest::newRow("another message") << 200 << QByteArray(R"({"message":"Instance starting"})");
     }
 
-    void failedOrOddQrAnswersKeepTheStandbyText()
-    {
+    void failedOrOddQrAnswersKeepTheStandbyText() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         _service->on("GET", kQrPath, FakeAnswer::raw(body, status));
@@ -157,9 +153,9 @@ private Q_SLOTS:
         QCOMPARE(countPath(*_service, kQrPath), 1);
     }
 
-    void linkStatusEventsDriveTheViews()
-    {
-        _service->on("GET", kQrPath, FakeAnswer::json(QJsonObject{{"qrCode", "1"}, {"qrCodeUrl", "a"}}));
+    void linkStatusEventsDriveTheViews() {
+        _service->on("GET", kQrPath,
+                     FakeAnswer::json(QJsonObject{{"qrCode", "1"}, {"qrCodeUrl", "a"}}));
         _service->on("GET", kNoticePath, FakeAnswer::json(QJsonObject{{"data", ""}}));
         DashboardState state(_store);
         state.open();
@@ -180,7 +176,8 @@ private Q_SLOTS:
         QCOMPARE(state.view(), DashboardState::View::Linked);
 
         // A late QR answer may change the address but never unlinks.
-        _service->on("GET", kQrPath, FakeAnswer::json(QJsonObject{{"qrCode", "3"}, {"qrCodeUrl", "c"}}));
+        _service->on("GET", kQrPath,
+                     FakeAnswer::json(QJsonObject{{"qrCode", "3"}, {"qrCodeUrl", "c"}}));
         QCoro::waitFor(state._requestQr());
         QCOMPARE(state.qrCodeUrl(), QStringLiteral("c"));
         QCOMPARE(state.view(), DashboardState::View::Linked);
@@ -199,8 +196,7 @@ private Q_SLOTS:
         QCOMPARE(state.qrCodeUrl(), QStringLiteral("d"));
     }
 
-    void noticeFollowsTheServiceWhileLinked_data()
-    {
+    void noticeFollowsTheServiceWhileLinked_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("notice");
@@ -211,12 +207,12 @@ private Q_SLOTS:
         QTest::newRow("failure") << 503 << QByteArray(R"({"message":"down"})") << QString();
     }
 
-    void noticeFollowsTheServiceWhileLinked()
-    {
+    void noticeFollowsTheServiceWhileLinked() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, notice);
-        _service->on("GET", kQrPath, FakeAnswer::json(QJsonObject{{"message", "Session already logged in"}}));
+        _service->on("GET", kQrPath,
+                     FakeAnswer::json(QJsonObject{{"message", "Session already logged in"}}));
         _service->on("GET", kNoticePath, FakeAnswer::raw(body, status));
         DashboardState state(_store);
         state.open();
@@ -226,25 +222,28 @@ private Q_SLOTS:
         QCOMPARE(state.notice(), notice);
     }
 
-    void noticeIsFetchedAgainOnEveryRedrawOfTheLinkedView()
-    {
-        _service->on("GET", kQrPath, FakeAnswer::json(QJsonObject{{"message", "Session already logged in"}}));
+    void noticeIsFetchedAgainOnEveryRedrawOfTheLinkedView() {
+        _service->on("GET", kQrPath,
+                     FakeAnswer::json(QJsonObject{{"message", "Session already logged in"}}));
         _service->on("GET", kNoticePath, FakeAnswer::json(QJsonObject{{"data", "First"}}));
         DashboardState state(_store);
         state.open();
         QTRY_COMPARE(state.notice(), QStringLiteral("First"));
         // Nothing is fetched while not linked.
         _service->on("GET", kNoticePath, FakeAnswer::json(QJsonObject{{"data", ""}}));
-        SocketService::instance().onQrCode(QJsonValue(QJsonObject{{"qrCode", "9"}, {"qrCodeUrl", "z"}}));
+        SocketService::instance().onQrCode(
+            QJsonValue(QJsonObject{{"qrCode", "9"}, {"qrCodeUrl", "z"}}));
         QTRY_VERIFY(state.notice().isEmpty());
         QCOMPARE(countPath(*_service, kNoticePath), 2);
     }
 
-    void liveInboxEventsReachTheStore()
-    {
-        _service->on("GET", kQrPath, FakeAnswer::json(QJsonObject{{"message", "Session already logged in"}}));
-        const QJsonObject row{{"customerPhone", "+971 50 123 4567"}, {"customerName", "Layla"},
-                              {"lastMessage", "old"}, {"unreadCount", 0}};
+    void liveInboxEventsReachTheStore() {
+        _service->on("GET", kQrPath,
+                     FakeAnswer::json(QJsonObject{{"message", "Session already logged in"}}));
+        const QJsonObject row{{"customerPhone", "+971 50 123 4567"},
+                              {"customerName", "Layla"},
+                              {"lastMessage", "old"},
+                              {"unreadCount", 0}};
         const QJsonObject other{{"customerPhone", "+971 50 000 0000"}, {"customerName", "Omar"}};
         _service->on("GET", kConversationsPath,
                      FakeAnswer::json(QJsonObject{{"data", QJsonArray{other, row}}, {"total", 2}}));
@@ -258,16 +257,18 @@ private Q_SLOTS:
         QCOMPARE(_store->conversations().first().lastMessage, QStringLiteral("Hello"));
         QCOMPARE(_store->conversations().first().unreadCount, 1);
         QCOMPARE(inbound.count(), 1);
-        socket.onAiAutoSent(QJsonValue(QJsonObject{{"customerPhone", "971501234567"}, {"text", "Sent by AI"}}));
+        socket.onAiAutoSent(
+            QJsonValue(QJsonObject{{"customerPhone", "971501234567"}, {"text", "Sent by AI"}}));
         QCOMPARE(_store->conversations().first().lastMessage, QStringLiteral("Sent by AI"));
         QCOMPARE(_store->conversations().first().lastAiAction, QStringLiteral("auto_sent"));
-        socket.onAiSuggestionReady(QJsonValue(QJsonObject{{"customerPhone", "971500000000"}, {"text", "Draft"}}));
+        socket.onAiSuggestionReady(
+            QJsonValue(QJsonObject{{"customerPhone", "971500000000"}, {"text", "Draft"}}));
         QVERIFY(_store->conversations().at(1).pendingSuggestion.has_value());
     }
 
-    void aClosedScreenIgnoresItsSlots()
-    {
-        _service->on("GET", kQrPath, FakeAnswer::json(QJsonObject{{"qrCode", "1"}, {"qrCodeUrl", "a"}}));
+    void aClosedScreenIgnoresItsSlots() {
+        _service->on("GET", kQrPath,
+                     FakeAnswer::json(QJsonObject{{"qrCode", "1"}, {"qrCodeUrl", "a"}}));
         auto *state = new DashboardState(_store);
         state->open();
         QTRY_COMPARE(countPath(*_service, kQrPath), 1);

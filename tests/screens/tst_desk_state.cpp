@@ -15,8 +15,7 @@
 
 namespace {
 
-Conversation wa(const QString &phone, const QString &name = {})
-{
+Conversation wa(const QString &phone, const QString &name = {}) {
     Conversation c;
     c.customerPhone = phone;
     if (!name.isEmpty())
@@ -24,8 +23,7 @@ Conversation wa(const QString &phone, const QString &name = {})
     return c;
 }
 
-Conversation ig(const QString &id)
-{
+Conversation ig(const QString &id) {
     Conversation c;
     c.channel = QStringLiteral("instagram");
     c.conversationId = id;
@@ -41,14 +39,12 @@ class TestDeskState : public QObject {
     InboxProvider *_store = nullptr;
 
     // A fresh key-value store object on the same file, as after a restart of the program.
-    void restart()
-    {
-        platform::registry().keyValueStore =
-            std::make_shared<platform::SettingsKeyValueStore>(_dir.filePath(QStringLiteral("prefs.ini")));
+    void restart() {
+        platform::registry().keyValueStore = std::make_shared<platform::SettingsKeyValueStore>(
+            _dir.filePath(QStringLiteral("prefs.ini")));
     }
 
-    void loadStore(const QJsonArray &rows)
-    {
+    void loadStore(const QJsonArray &rows) {
         _service->on("GET", QStringLiteral("/api/inst-1/conversations"),
                      FakeAnswer::json(QJsonObject{{"data", rows}, {"total", rows.size()}}));
         QCoro::waitFor(_store->refresh());
@@ -56,8 +52,7 @@ class TestDeskState : public QObject {
     }
 
 private Q_SLOTS:
-    void init()
-    {
+    void init() {
         QFile::remove(_dir.filePath(QStringLiteral("prefs.ini")));
         testsession::installStores();
         testsession::set(QStringLiteral("inst-1"), QStringLiteral("tok"));
@@ -67,16 +62,14 @@ private Q_SLOTS:
         _store = new InboxProvider(this);
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         delete _store;
         delete _service;
     }
 
     // ---- the rail ----
 
-    void freshStartIsCollapsedOnMessagesAndExpandsForOtherTabs()
-    {
+    void freshStartIsCollapsedOnMessagesAndExpandsForOtherTabs() {
         {
             DeskDashboardState s;
             s.setTabEnabled(5, true);
@@ -94,12 +87,11 @@ private Q_SLOTS:
         DeskDashboardState again;
         again.open();
         QCOMPARE(again.selectedTab(), 0);
-        QVERIFY(!again.collapsed());  // opens expanded, on "Messages"
+        QVERIFY(!again.collapsed()); // opens expanded, on "Messages"
         QCOMPARE(again.visited(), QSet<int>{0});
     }
 
-    void choosingMessagesCollapsesAndIsStored()
-    {
+    void choosingMessagesCollapsesAndIsStored() {
         SharedPreferenceService::setDeskNavCollapsed(false);
         DeskDashboardState s;
         s.open();
@@ -111,11 +103,10 @@ private Q_SLOTS:
         QCOMPARE(SharedPreferenceService::deskNavCollapsed(), std::optional<bool>(true));
     }
 
-    void toggleAndChevronStoreOnlyChanges()
-    {
+    void toggleAndChevronStoreOnlyChanges() {
         DeskDashboardState s;
         s.open();
-        s.setCollapsed(true);  // already collapsed: nothing changes, nothing is stored
+        s.setCollapsed(true); // already collapsed: nothing changes, nothing is stored
         QVERIFY(!SharedPreferenceService::deskNavCollapsed().has_value());
         s.toggle();
         QVERIFY(!s.collapsed());
@@ -125,8 +116,7 @@ private Q_SLOTS:
         QCOMPARE(s.selectedTab(), 0);
     }
 
-    void disabledTabsCannotBeChosen()
-    {
+    void disabledTabsCannotBeChosen() {
         DeskDashboardState s;
         s.open();
         for (int i = 1; i < DeskDashboardState::kTabCount; ++i)
@@ -143,8 +133,7 @@ private Q_SLOTS:
 
     // ---- the split ----
 
-    void switchingClosesTheOldConversationForOneFrame()
-    {
+    void switchingClosesTheOldConversationForOneFrame() {
         DeskMessagesSplitState s(_store);
         s.setWidth(1000);
         QVERIFY(s.wide());
@@ -169,15 +158,14 @@ private Q_SLOTS:
         QVERIFY(!s.pending());
     }
 
-    void narrowingClearsTheSelectionAfterTheFrame()
-    {
+    void narrowingClearsTheSelectionAfterTheFrame() {
         DeskMessagesSplitState s(_store);
         s.setWidth(1000);
         s.select(wa(QStringLiteral("1")));
         QTRY_VERIFY(s.selected().has_value());
         s.setWidth(900);
         QVERIFY(!s.wide());
-        QVERIFY(s.selectedKey().has_value());  // still there during this frame
+        QVERIFY(s.selectedKey().has_value()); // still there during this frame
         QTRY_VERIFY(!s.selectedKey().has_value());
         s.setWidth(1000);
         QVERIFY(s.wide());
@@ -191,8 +179,7 @@ private Q_SLOTS:
         QCOMPARE(s.selectedKey().value_or(QString()), QStringLiteral("wa:2"));
     }
 
-    void aChoicePendingWhenNarrowingIsDropped()
-    {
+    void aChoicePendingWhenNarrowingIsDropped() {
         DeskMessagesSplitState s(_store);
         s.setWidth(1200);
         s.select(wa(QStringLiteral("1")));
@@ -201,8 +188,7 @@ private Q_SLOTS:
         QVERIFY(!s.selected());
     }
 
-    void deletingTheOpenConversationEmptiesThePane()
-    {
+    void deletingTheOpenConversationEmptiesThePane() {
         DeskMessagesSplitState s(_store);
         s.setWidth(1000);
         s.select(wa(QStringLiteral("+1 555 0001")));
@@ -215,22 +201,22 @@ private Q_SLOTS:
         QVERIFY(!s.pending());
     }
 
-    void arrowKeysWalkTheStoreList_data()
-    {
-        QTest::addColumn<QString>("start");  // phone selected first; empty = none
+    void arrowKeysWalkTheStoreList_data() {
+        QTest::addColumn<QString>("start"); // phone selected first; empty = none
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("down with nothing selected opens the first") << "" << int(Qt::Key_Down) << "1";
+        QTest::newRow("down with nothing selected opens the first")
+            << "" << int(Qt::Key_Down) << "1";
         QTest::newRow("up with nothing selected opens the first") << "" << int(Qt::Key_Up) << "1";
         QTest::newRow("down moves on") << "2" << int(Qt::Key_Down) << "3";
         QTest::newRow("down on the last stays") << "3" << int(Qt::Key_Down) << "3";
         QTest::newRow("up moves back") << "2" << int(Qt::Key_Up) << "1";
         QTest::newRow("up on the first stays") << "1" << int(Qt::Key_Up) << "1";
-        QTest::newRow("selection not in the list goes to the first") << "9" << int(Qt::Key_Down) << "1";
+        QTest::newRow("selection not in the list goes to the first")
+            << "9" << int(Qt::Key_Down) << "1";
     }
 
-    void arrowKeysWalkTheStoreList()
-    {
+    void arrowKeysWalkTheStoreList() {
         QFETCH(QString, start);
         QFETCH(int, key);
         QFETCH(QString, expected);
@@ -247,8 +233,7 @@ private Q_SLOTS:
         QVERIFY(!s.handleKey(Qt::Key_Left));
     }
 
-    void arrowKeysAreIgnoredOnAnEmptyListOrWhenNarrow()
-    {
+    void arrowKeysAreIgnoredOnAnEmptyListOrWhenNarrow() {
         DeskMessagesSplitState s(_store);
         s.setWidth(1000);
         QVERIFY(!s.handleKey(Qt::Key_Down));
@@ -259,8 +244,7 @@ private Q_SLOTS:
         QVERIFY(!s.selected());
     }
 
-    void conversationArgumentsFollowTheChannel()
-    {
+    void conversationArgumentsFollowTheChannel() {
         Conversation c = wa(QStringLiteral("+1 555"), QStringLiteral("Layla"));
         c.mode = QStringLiteral("auto");
         QVariantMap a = DeskMessagesSplitState::conversationArgs(c, true);

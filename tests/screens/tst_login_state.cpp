@@ -12,29 +12,26 @@ class TestLoginState : public QObject {
     FakeService *_service = nullptr;
 
 private Q_SLOTS:
-    void init()
-    {
+    void init() {
         testsession::installStores();
         _service = new FakeService(this);
         AppConfig::setServiceUrl(_service->url());
     }
     void cleanup() { delete _service; }
 
-    void emptyFieldsShowRequiredAndSendNothing()
-    {
+    void emptyFieldsShowRequiredAndSendNothing() {
         ScopedFakeUi fake;
         LoginState s;
-        QVERIFY(s.instanceIdError().isEmpty());  // nothing shown before the first press
+        QVERIFY(s.instanceIdError().isEmpty()); // nothing shown before the first press
         QCoro::waitFor(s.login());
         QCOMPARE(s.instanceIdError(), QStringLiteral("* Required"));
         QCOMPARE(s.tokenError(), QStringLiteral("* Required"));
         QVERIFY(_service->requests().isEmpty());
-        s.instanceId = QStringLiteral("   ");  // spaces pass
-        QCOMPARE(s.instanceIdError(), QStringLiteral("* Required"));  // only a press re-checks
+        s.instanceId = QStringLiteral("   ");                        // spaces pass
+        QCOMPARE(s.instanceIdError(), QStringLiteral("* Required")); // only a press re-checks
     }
 
-    void validPairIsSentAsTypedAndReplacesStack()
-    {
+    void validPairIsSentAsTypedAndReplacesStack() {
         ScopedFakeUi fake;
         fake.nav.replaceAll(QStringLiteral("/login"));
         _service->on("GET", "/api/validate-instance",
@@ -52,16 +49,14 @@ private Q_SLOTS:
         QVERIFY(fake.host.dialogs.isEmpty());
     }
 
-    void invalidOrFailedCheckShowsDialogAndKeepsFields_data()
-    {
+    void invalidOrFailedCheckShowsDialogAndKeepsFields_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("not valid") << 200 << QByteArray(R"({"data":{"status":"invalid"}})");
         QTest::newRow("error status") << 401 << QByteArray(R"({"message":"bad token"})");
         QTest::newRow("html") << 500 << QByteArray("<html>oops</html>");
     }
-    void invalidOrFailedCheckShowsDialogAndKeepsFields()
-    {
+    void invalidOrFailedCheckShowsDialogAndKeepsFields() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         ScopedFakeUi fake;
@@ -79,8 +74,7 @@ private Q_SLOTS:
         QVERIFY(!QCoro::waitFor(SharedService::isLoggedIn()));
     }
 
-    void websiteOpensInAppPage()
-    {
+    void websiteOpensInAppPage() {
         ScopedFakeUi fake;
         AppConfig::setWebsiteUrl(QUrl(QStringLiteral("http://127.0.0.1:9/site/")));
         LoginState s;

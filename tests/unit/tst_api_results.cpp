@@ -18,8 +18,7 @@ using Query = QList<std::pair<QString, QString>>;
 const QString kInstance = QStringLiteral("inst-1");
 const QString kToken = QStringLiteral("secret-tok");
 
-QString writeFile(const QString &name, const QByteArray &content)
-{
+QString writeFile(const QString &name, const QByteArray &content) {
     static QTemporaryDir dir;
     const QString path = dir.filePath(name);
     QFile f(path);
@@ -29,15 +28,14 @@ QString writeFile(const QString &name, const QByteArray &content)
     return path;
 }
 
-QJsonObject netError()
-{
-    return QJsonObject{{QStringLiteral("_ok"), false},
-                       {QStringLiteral("_status"), 0},
-                       {QStringLiteral("message"), QStringLiteral("Network error. Please try again.")}};
+QJsonObject netError() {
+    return QJsonObject{
+        {QStringLiteral("_ok"), false},
+        {QStringLiteral("_status"), 0},
+        {QStringLiteral("message"), QStringLiteral("Network error. Please try again.")}};
 }
 
-QJsonArray contacts(int from, int count)
-{
+QJsonArray contacts(int from, int count) {
     QJsonArray a;
     for (int i = from; i < from + count; ++i)
         a.append(QJsonObject{{QStringLiteral("phone"), QString::number(1000 + i)}});
@@ -45,8 +43,7 @@ QJsonArray contacts(int from, int count)
 }
 
 // A base address on which nothing listens.
-QUrl refusedUrl()
-{
+QUrl refusedUrl() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     const quint16 port = probe.serverPort();
@@ -55,26 +52,32 @@ QUrl refusedUrl()
 }
 
 // Runs every failure-valued operation and checks each answers with its own failure value.
-void expectFailureValues(const ResultMap &expectedMap)
-{
+void expectFailureValues(const ResultMap &expectedMap) {
     const QString pdf = writeFile(QStringLiteral("f.pdf"), "x");
     QCOMPARE(QCoro::waitFor(APIService::getWebhookUrl()), expectedMap);
-    QCOMPARE(QCoro::waitFor(APIService::sendMediaToContactGroup(QStringLiteral("g"), pdf, QString())),
-             expectedMap);
-    QCOMPARE(QCoro::waitFor(APIService::validateInstance(QStringLiteral("i"), QStringLiteral("t"))), false);
+    QCOMPARE(
+        QCoro::waitFor(APIService::sendMediaToContactGroup(QStringLiteral("g"), pdf, QString())),
+        expectedMap);
+    QCOMPARE(QCoro::waitFor(APIService::validateInstance(QStringLiteral("i"), QStringLiteral("t"))),
+             false);
     QCOMPARE(QCoro::waitFor(APIService::getQRCode()), std::nullopt);
     QCOMPARE(QCoro::waitFor(APIService::adminMessage()), QString());
     QCOMPARE(QCoro::waitFor(APIService::deleteAccount()), false);
     QCOMPARE(QCoro::waitFor(APIService::sendMessage(QStringLiteral("1"), QStringLiteral("m"))),
              QStringLiteral("Error Sending"));
-    QCOMPARE(QCoro::waitFor(APIService::sendMessageAttachment(QStringLiteral("1"), QString(), pdf, 2)),
-             QStringLiteral("Error Sending Message"));
-    QCOMPARE(QCoro::waitFor(APIService::addScheduleMessage(QStringLiteral("once"), QStringLiteral("UTC"),
-                                                           QStringList{QStringLiteral("1")}, QStringLiteral("m"), {}, false)),
+    QCOMPARE(
+        QCoro::waitFor(APIService::sendMessageAttachment(QStringLiteral("1"), QString(), pdf, 2)),
+        QStringLiteral("Error Sending Message"));
+    QCOMPARE(QCoro::waitFor(APIService::addScheduleMessage(
+                 QStringLiteral("once"), QStringLiteral("UTC"), QStringList{QStringLiteral("1")},
+                 QStringLiteral("m"), {}, false)),
              false);
     QVERIFY(QCoro::waitFor(APIService::getContacts()).failed());
     QVERIFY(QCoro::waitFor(APIService::getGroups()).failed());
-    QCOMPARE(QCoro::waitFor(APIService::rawTokenIdRequest("GET", QStringList{QStringLiteral("x")}, {})).status, 0);
+    QCOMPARE(
+        QCoro::waitFor(APIService::rawTokenIdRequest("GET", QStringList{QStringLiteral("x")}, {}))
+            .status,
+        0);
 }
 
 } // namespace
@@ -82,14 +85,12 @@ void expectFailureValues(const ResultMap &expectedMap)
 class TestApiResults : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         _server = new FakeService(this);
         testsession::installStores();
     }
 
-    void init()
-    {
+    void init() {
         _server->clear();
         AppConfig::setServiceUrl(_server->url());
         testsession::set(kInstance, kToken);
@@ -97,8 +98,7 @@ private Q_SLOTS:
     }
 
     // Runs first: the picture cache is empty until primed, then survives a new login.
-    void igAvatarUrlUsesPrimedPair()
-    {
+    void igAvatarUrlUsesPrimedPair() {
         QCOMPARE(APIService::igAvatarUrl(QStringLiteral("r1")), QString());
         QCoro::waitFor(APIService::primeIgCredentials());
         const QUrl url(APIService::igAvatarUrl(QStringLiteral("pic ref/1")));
@@ -108,12 +108,12 @@ private Q_SLOTS:
 
         testsession::set(QStringLiteral("other"), QStringLiteral("tok2"));
         QCoro::waitFor(APIService::primeIgCredentials());
-        QVERIFY(APIService::igAvatarUrl(QStringLiteral("r")).contains(QStringLiteral("/api/inst-1/")));
+        QVERIFY(
+            APIService::igAvatarUrl(QStringLiteral("r")).contains(QStringLiteral("/api/inst-1/")));
         QCOMPARE(_server->requests().size(), 0);
     }
 
-    void decodeRules_data()
-    {
+    void decodeRules_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
@@ -125,71 +125,86 @@ private Q_SLOTS:
             return extra;
         };
         QTest::newRow("204 empty body") << 204 << QByteArray() << QByteArray() << map(true, 204);
-        QTest::newRow("500 html page") << 500 << QByteArray("text/html") << QByteArray("<html><body>Oops</body></html>")
-                                       << map(false, 500);
+        QTest::newRow("500 html page")
+            << 500 << QByteArray("text/html") << QByteArray("<html><body>Oops</body></html>")
+            << map(false, 500);
         QTest::newRow("200 with _ok false: status decides")
-            << 200 << QByteArray("application/json") << QByteArray(R"({"_ok": false, "_status": 7, "n": 1})")
+            << 200 << QByteArray("application/json")
+            << QByteArray(R"({"_ok": false, "_status": 7, "n": 1})")
             << map(true, 200, {{QStringLiteral("n"), 1}});
         QTest::newRow("error status keeps the error object")
-            << 422 << QByteArray("application/json") << QByteArray(R"({"message":"bad phone","error":"E1"})")
-            << map(false, 422, {{QStringLiteral("message"), QStringLiteral("bad phone")}, {QStringLiteral("error"), QStringLiteral("E1")}});
-        QTest::newRow("array dropped") << 200 << QByteArray("application/json") << QByteArray("[1,2,3]") << map(true, 200);
-        QTest::newRow("number dropped") << 200 << QByteArray("application/json") << QByteArray("42") << map(true, 200);
-        QTest::newRow("text dropped") << 200 << QByteArray("application/json") << QByteArray("\"ok\"") << map(true, 200);
-        QTest::newRow("truncated json") << 200 << QByteArray("application/json") << QByteArray(R"({"a": [1, 2)") << map(true, 200);
+            << 422 << QByteArray("application/json")
+            << QByteArray(R"({"message":"bad phone","error":"E1"})")
+            << map(false, 422,
+                   {{QStringLiteral("message"), QStringLiteral("bad phone")},
+                    {QStringLiteral("error"), QStringLiteral("E1")}});
+        QTest::newRow("array dropped")
+            << 200 << QByteArray("application/json") << QByteArray("[1,2,3]") << map(true, 200);
+        QTest::newRow("number dropped")
+            << 200 << QByteArray("application/json") << QByteArray("42") << map(true, 200);
+        QTest::newRow("text dropped")
+            << 200 << QByteArray("application/json") << QByteArray("\"ok\"") << map(true, 200);
+        QTest::newRow("truncated json") << 200 << QByteArray("application/json")
+                                        << QByteArray(R"({"a": [1, 2)") << map(true, 200);
         QTest::newRow("latin-1 declared")
-            << 200 << QByteArray("application/json; charset=ISO-8859-1") << QByteArray("{\"name\":\"Jos\xE9\"}")
+            << 200 << QByteArray("application/json; charset=ISO-8859-1")
+            << QByteArray("{\"name\":\"Jos\xE9\"}")
             << map(true, 200, {{QStringLiteral("name"), QStringLiteral("José")}});
         QTest::newRow("quoted charset")
-            << 200 << QByteArray("application/json;charset=\"utf-8\"") << QByteArray("{\"n\":\"\xD9\x85\"}")
+            << 200 << QByteArray("application/json;charset=\"utf-8\"")
+            << QByteArray("{\"n\":\"\xD9\x85\"}")
             << map(true, 200, {{QStringLiteral("n"), QStringLiteral("م")}});
         QTest::newRow("no charset is utf-8")
             << 200 << QByteArray("application/json") << QByteArray("{\"n\":\"\xC3\xA9\"}")
             << map(true, 200, {{QStringLiteral("n"), QStringLiteral("é")}});
-        QTest::newRow("no content type at all")
-            << 200 << QByteArray() << QByteArray("{\"n\":1}") << map(true, 200, {{QStringLiteral("n"), 1}});
-        QTest::newRow("bytes invalid in charset") << 200 << QByteArray("application/json; charset=utf-8")
-                                                  << QByteArray("{\"n\":\"\xC3\x28\"}") << map(true, 200);
+        QTest::newRow("no content type at all") << 200 << QByteArray() << QByteArray("{\"n\":1}")
+                                                << map(true, 200, {{QStringLiteral("n"), 1}});
+        QTest::newRow("bytes invalid in charset")
+            << 200 << QByteArray("application/json; charset=utf-8")
+            << QByteArray("{\"n\":\"\xC3\x28\"}") << map(true, 200);
         QTest::newRow("unknown charset") << 200 << QByteArray("application/json; charset=x-klingon")
                                          << QByteArray("{\"n\":1}") << map(true, 200);
-        QTest::newRow("nesting too deep") << 200 << QByteArray("application/json")
-                                          << (QByteArray("{\"a\":") + QByteArray(5000, '[') + QByteArray(5000, ']') + "}")
-                                          << map(true, 200);
-        QTest::newRow("big integer kept") << 200 << QByteArray("application/json")
-                                          << QByteArray(R"({"id": 9007199254740993})")
-                                          << map(true, 200, {{QStringLiteral("id"), qint64(9007199254740993LL)}});
+        QTest::newRow("nesting too deep")
+            << 200 << QByteArray("application/json")
+            << (QByteArray("{\"a\":") + QByteArray(5000, '[') + QByteArray(5000, ']') + "}")
+            << map(true, 200);
+        QTest::newRow("big integer kept")
+            << 200 << QByteArray("application/json") << QByteArray(R"({"id": 9007199254740993})")
+            << map(true, 200, {{QStringLiteral("id"), qint64(9007199254740993LL)}});
     }
 
-    void decodeRules()
-    {
+    void decodeRules() {
         QFETCH(int, status);
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, body);
         QFETCH(QJsonObject, expected);
-        _server->on("GET", QStringLiteral("/api/inst-1/webhook"), FakeAnswer::raw(body, status, contentType));
+        _server->on("GET", QStringLiteral("/api/inst-1/webhook"),
+                    FakeAnswer::raw(body, status, contentType));
         QCOMPARE(QCoro::waitFor(APIService::getWebhookUrl()), expected);
     }
 
     // The reply-based entry point reads the charset from the answer's own header.
-    void decodeResponseReadsTheReply()
-    {
-        _server->on("GET", QStringLiteral("/probe"),
-                    FakeAnswer::raw("{\"n\":\"\xE9\"}", 409, "application/json; charset=iso-8859-1"));
-        QNetworkReply *reply = APIService::client().get(QNetworkRequest(_server->url().resolved(QUrl(QStringLiteral("probe")))));
+    void decodeResponseReadsTheReply() {
+        _server->on(
+            "GET", QStringLiteral("/probe"),
+            FakeAnswer::raw("{\"n\":\"\xE9\"}", 409, "application/json; charset=iso-8859-1"));
+        QNetworkReply *reply = APIService::client().get(
+            QNetworkRequest(_server->url().resolved(QUrl(QStringLiteral("probe")))));
         QCoro::waitFor(qCoro(reply).waitForFinished());
         const ResultMap map = APIService::_decodeResponse(reply);
         reply->deleteLater();
-        QCOMPARE(map, (QJsonObject{{QStringLiteral("n"), QStringLiteral("é")}, {QStringLiteral("_ok"), false},
+        QCOMPARE(map, (QJsonObject{{QStringLiteral("n"), QStringLiteral("é")},
+                                   {QStringLiteral("_ok"), false},
                                    {QStringLiteral("_status"), 409}}));
         QCOMPARE(APIService::_decodeResponse(nullptr), netError());
     }
 
-    void hugeBodyIsDecoded()
-    {
+    void hugeBodyIsDecoded() {
         QJsonArray rows;
         for (int i = 0; i < 60000; ++i)
-            rows.append(QJsonObject{{QStringLiteral("phone"), QString::number(i)},
-                                    {QStringLiteral("name"), QStringLiteral("Customer name %1").arg(i)}});
+            rows.append(
+                QJsonObject{{QStringLiteral("phone"), QString::number(i)},
+                            {QStringLiteral("name"), QStringLiteral("Customer name %1").arg(i)}});
         _server->on("GET", QStringLiteral("/api/inst-1/webhook"),
                     FakeAnswer::json(QJsonObject{{QStringLiteral("data"), rows}}));
         const ResultMap r = QCoro::waitFor(APIService::getWebhookUrl());
@@ -197,31 +212,28 @@ private Q_SLOTS:
         QCOMPARE(r.value(QStringLiteral("_ok")).toBool(), true);
     }
 
-    void connectionRefusedGivesFailureValues()
-    {
+    void connectionRefusedGivesFailureValues() {
         AppConfig::setServiceUrl(refusedUrl());
         expectFailureValues(netError());
     }
 
-    void droppedConnectionGivesFailureValues()
-    {
+    void droppedConnectionGivesFailureValues() {
         _server->setDefault(FakeAnswer::dropped());
         expectFailureValues(netError());
     }
 
-    void noSessionSendsNothing()
-    {
+    void noSessionSendsNothing() {
         testsession::clear();
         expectFailureValues(netError());
         // The login check and the notice need no stored session; nothing else went out.
         QStringList paths;
         for (const auto &r : _server->requests())
             paths << r.path;
-        QCOMPARE(paths, (QStringList{QStringLiteral("/api/validate-instance"), QStringLiteral("/api/admin-message")}));
+        QCOMPARE(paths, (QStringList{QStringLiteral("/api/validate-instance"),
+                                     QStringLiteral("/api/admin-message")}));
     }
 
-    void stalledTransferIsAborted()
-    {
+    void stalledTransferIsAborted() {
         APIService::setTransferIdleLimit(std::chrono::milliseconds(300));
         _server->setDefault(FakeAnswer::silent());
         QElapsedTimer clock;
@@ -232,31 +244,30 @@ private Q_SLOTS:
                  QStringLiteral("Error Sending"));
     }
 
-    void oversizedAnswerIsAbandoned()
-    {
+    void oversizedAnswerIsAbandoned() {
         APIService::setAnswerSizeLimit(4096);
         _server->on("GET", QStringLiteral("/api/inst-1/webhook"),
                     FakeAnswer::raw("{\"pad\":\"" + QByteArray(100000, 'x') + "\"}"));
         const ResultMap big = QCoro::waitFor(APIService::getWebhookUrl());
-        _server->on("GET", QStringLiteral("/api/inst-1/webhook"), FakeAnswer::raw(R"({"webhookUrl":"u"})"));
+        _server->on("GET", QStringLiteral("/api/inst-1/webhook"),
+                    FakeAnswer::raw(R"({"webhookUrl":"u"})"));
         const ResultMap small = QCoro::waitFor(APIService::getWebhookUrl());
         APIService::setAnswerSizeLimit(0);
         QCOMPARE(big, netError());
         QCOMPARE(small.value(QStringLiteral("webhookUrl")).toString(), QStringLiteral("u"));
     }
 
-    void slowAnswerWithinLimitArrives()
-    {
+    void slowAnswerWithinLimitArrives() {
         APIService::setTransferIdleLimit(std::chrono::milliseconds(2000));
-        FakeAnswer slow = FakeAnswer::json(QJsonObject{{QStringLiteral("webhookUrl"), QStringLiteral("u")}});
+        FakeAnswer slow =
+            FakeAnswer::json(QJsonObject{{QStringLiteral("webhookUrl"), QStringLiteral("u")}});
         slow.delayMs = 300;
         _server->on("GET", QStringLiteral("/api/inst-1/webhook"), slow);
         const ResultMap r = QCoro::waitFor(APIService::getWebhookUrl());
         QCOMPARE(r.value(QStringLiteral("webhookUrl")).toString(), QStringLiteral("u"));
     }
 
-    void identifiersStayOneSegment_data()
-    {
+    void identifiersStayOneSegment_data() {
         QTest::addColumn<QString>("id");
         QTest::newRow("slash") << QStringLiteral("a/b");
         QTest::newRow("three dots") << QStringLiteral("...");
@@ -267,8 +278,7 @@ private Q_SLOTS:
         QTest::newRow("arabic") << QStringLiteral("محادثة");
     }
 
-    void identifiersStayOneSegment()
-    {
+    void identifiersStayOneSegment() {
         QFETCH(QString, id);
         QCoro::waitFor(APIService::getConversationThread(id));
         QCoro::waitFor(APIService::campaignAction(id, QStringLiteral("pause")));
@@ -277,24 +287,26 @@ private Q_SLOTS:
         QVERIFY(_server->waitForRequests(3));
         const auto &rs = _server->requests();
         QCOMPARE(rs.at(0).segments,
-                 (QStringList{QStringLiteral("api"), kInstance, QStringLiteral("conversations"), id, QStringLiteral("thread")}));
-        QCOMPARE(rs.at(0).query, (Query{{QStringLiteral("limit"), QStringLiteral("50")}, {QStringLiteral("token"), kToken}}));
+                 (QStringList{QStringLiteral("api"), kInstance, QStringLiteral("conversations"), id,
+                              QStringLiteral("thread")}));
+        QCOMPARE(rs.at(0).query, (Query{{QStringLiteral("limit"), QStringLiteral("50")},
+                                        {QStringLiteral("token"), kToken}}));
         QCOMPARE(rs.at(1).segments,
-                 (QStringList{QStringLiteral("api"), kInstance, QStringLiteral("campaigns"), id, QStringLiteral("pause")}));
-        QCOMPARE(rs.at(2).segments, (QStringList{QStringLiteral("api"), id, QStringLiteral("webhook")}));
+                 (QStringList{QStringLiteral("api"), kInstance, QStringLiteral("campaigns"), id,
+                              QStringLiteral("pause")}));
+        QCOMPARE(rs.at(2).segments,
+                 (QStringList{QStringLiteral("api"), id, QStringLiteral("webhook")}));
     }
 
     // These cannot be carried as names: nothing is sent and the failure value comes back.
-    void dotAndEmptyIdentifiersAreRefused_data()
-    {
+    void dotAndEmptyIdentifiersAreRefused_data() {
         QTest::addColumn<QString>("id");
         QTest::newRow("empty") << QString();
         QTest::newRow("dot") << QStringLiteral(".");
         QTest::newRow("dot dot") << QStringLiteral("..");
     }
 
-    void dotAndEmptyIdentifiersAreRefused()
-    {
+    void dotAndEmptyIdentifiersAreRefused() {
         QFETCH(QString, id);
         _server->setDefault(FakeAnswer::raw(R"({"deleted":"everything"})"));
         QCOMPARE(QCoro::waitFor(APIService::deleteConversation(id)), netError());
@@ -302,17 +314,22 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(APIService::igDeleteConversation(id)), netError());
         const QString pdf = writeFile(QStringLiteral("f.pdf"), "x");
         QCOMPARE(QCoro::waitFor(APIService::uploadKnowledgeImage(id, pdf)), netError());
-        QCOMPARE(QCoro::waitFor(APIService::rawTokenIdRequest("DELETE", QStringList{QStringLiteral("schedule-messages"), id}, {})).status, 0);
+        QCOMPARE(
+            QCoro::waitFor(APIService::rawTokenIdRequest(
+                               "DELETE", QStringList{QStringLiteral("schedule-messages"), id}, {}))
+                .status,
+            0);
         QVERIFY(APIService::buildUrl({QStringLiteral("x"), id}).isEmpty());
         QCOMPARE(_server->requests().size(), 0);
     }
 
-    void redactedHidesTokens()
-    {
-        const QUrl url = APIService::buildUrl(
-            {QStringLiteral("all-contacts")},
-            {{QStringLiteral("page"), QStringLiteral("1")}, {QStringLiteral("token"), QStringLiteral("s3cr et")},
-             {QStringLiteral("tokenId"), QStringLiteral("s3cr et")}, {QStringLiteral("tokenish"), QStringLiteral("keep")}});
+    void redactedHidesTokens() {
+        const QUrl url =
+            APIService::buildUrl({QStringLiteral("all-contacts")},
+                                 {{QStringLiteral("page"), QStringLiteral("1")},
+                                  {QStringLiteral("token"), QStringLiteral("s3cr et")},
+                                  {QStringLiteral("tokenId"), QStringLiteral("s3cr et")},
+                                  {QStringLiteral("tokenish"), QStringLiteral("keep")}});
         const QString text = APIService::redacted(url);
         QVERIFY2(!text.contains(QStringLiteral("s3cr")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("page=1")));
@@ -321,18 +338,17 @@ private Q_SLOTS:
     }
 
     // Debug output of the client, switched fully on, never shows the token.
-    void tokenNeverLogged()
-    {
+    void tokenNeverLogged() {
         static QStringList lines;
         lines.clear();
         QLoggingCategory::setFilterRules(QStringLiteral("norvik.api.debug=true"));
-        const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
-            lines << m;
-        });
+        const auto previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &m) { lines << m; });
         const QString pdf = writeFile(QStringLiteral("f.pdf"), "x");
         QCoro::waitFor(APIService::getContacts());
         QCoro::waitFor(APIService::sendMessageAttachment(QStringLiteral("1"), QString(), pdf, 2));
-        QCoro::waitFor(APIService::rawTokenIdRequest("GET", QStringList{QStringLiteral("message-reports")}, {}));
+        QCoro::waitFor(APIService::rawTokenIdRequest(
+            "GET", QStringList{QStringLiteral("message-reports")}, {}));
         AppConfig::setServiceUrl(refusedUrl());
         QCoro::waitFor(APIService::getWebhookUrl());
         APIService::setTransferIdleLimit(std::chrono::milliseconds(100));
@@ -346,35 +362,39 @@ private Q_SLOTS:
             QVERIFY2(!line.contains(kToken), qPrintable(line));
     }
 
-    void validateInstanceStoresOnlyValidPairs_data()
-    {
+    void validateInstanceStoresOnlyValidPairs_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("valid");
         QTest::newRow("valid") << 200 << QByteArray(R"({"data":{"status":"valid"}})") << true;
-        QTest::newRow("other status text") << 200 << QByteArray(R"({"data":{"status":"invalid"}})") << false;
-        QTest::newRow("case differs") << 200 << QByteArray(R"({"data":{"status":"VALID"}})") << false;
+        QTest::newRow("other status text")
+            << 200 << QByteArray(R"({"data":{"status":"invalid"}})") << false;
+        QTest::newRow("case differs")
+            << 200 << QByteArray(R"({"data":{"status":"VALID"}})") << false;
         QTest::newRow("status not text") << 200 << QByteArray(R"({"data":{"status":1}})") << false;
         QTest::newRow("data is text") << 200 << QByteArray(R"({"data":"valid"})") << false;
-        QTest::newRow("error status") << 401 << QByteArray(R"({"data":{"status":"valid"}})") << false;
+        QTest::newRow("error status")
+            << 401 << QByteArray(R"({"data":{"status":"valid"}})") << false;
         QTest::newRow("html") << 200 << QByteArray("<html>valid</html>") << false;
     }
 
-    void validateInstanceStoresOnlyValidPairs()
-    {
+    void validateInstanceStoresOnlyValidPairs() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(bool, valid);
         _server->on("GET", QStringLiteral("/api/validate-instance"), FakeAnswer::raw(body, status));
-        QCOMPARE(QCoro::waitFor(APIService::validateInstance(QStringLiteral("new-i"), QStringLiteral("new t"))), valid);
+        QCOMPARE(QCoro::waitFor(APIService::validateInstance(QStringLiteral("new-i"),
+                                                             QStringLiteral("new t"))),
+                 valid);
         const auto stored = QCoro::waitFor(SharedService::loginDetails());
         QVERIFY(stored);
-        QCOMPARE(stored->value(QStringLiteral("instanceId")).toString(), valid ? QStringLiteral("new-i") : kInstance);
-        QCOMPARE(stored->value(QStringLiteral("tokenId")).toString(), valid ? QStringLiteral("new t") : kToken);
+        QCOMPARE(stored->value(QStringLiteral("instanceId")).toString(),
+                 valid ? QStringLiteral("new-i") : kInstance);
+        QCOMPARE(stored->value(QStringLiteral("tokenId")).toString(),
+                 valid ? QStringLiteral("new t") : kToken);
     }
 
-    void smallResultRules()
-    {
+    void smallResultRules() {
         const QString qr = QStringLiteral("/api/inst-1/instance/qrCode");
         _server->on("GET", qr, FakeAnswer::raw(R"({"qrCode":"data:x","message":"scan"})"));
         const auto code = QCoro::waitFor(APIService::getQRCode());
@@ -400,7 +420,8 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(APIService::deleteAccount()), false);
 
         const QString groups = QStringLiteral("/api/inst-1/groups");
-        _server->on("GET", groups, FakeAnswer::raw(R"({"groupDetails":[{"id":"g1"},{"id":"g2"}]})"));
+        _server->on("GET", groups,
+                    FakeAnswer::raw(R"({"groupDetails":[{"id":"g1"},{"id":"g2"}]})"));
         auto g = QCoro::waitFor(APIService::getGroups());
         QVERIFY(g.isList());
         QCOMPARE(g.items.size(), 2);
@@ -412,83 +433,102 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(APIService::getGroups()).failed());
     }
 
-    void sendMessageResult_data()
-    {
+    void sendMessageResult_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("group");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("ok chat gives message") << 200 << QByteArray(R"({"message":"Queued 2"})") << false << QStringLiteral("Queued 2");
-        QTest::newRow("ok group fixed text") << 200 << QByteArray(R"({"message":"Queued"})") << true << QStringLiteral("Message Sent");
-        QTest::newRow("ok group any body") << 200 << QByteArray("<html/>") << true << QStringLiteral("Message Sent");
-        QTest::newRow("201 group gives message") << 201 << QByteArray(R"({"message":"Created"})") << true << QStringLiteral("Created");
-        QTest::newRow("error status message") << 400 << QByteArray(R"({"message":"Invalid number"})") << false << QStringLiteral("Invalid number");
-        QTest::newRow("error html") << 500 << QByteArray("<html>err</html>") << false << QStringLiteral("Error Sending");
-        QTest::newRow("ok no message") << 200 << QByteArray(R"({"status":"ok"})") << false << QStringLiteral("Error Sending");
-        QTest::newRow("message not text") << 200 << QByteArray(R"({"message":42})") << false << QStringLiteral("Error Sending");
+        QTest::newRow("ok chat gives message") << 200 << QByteArray(R"({"message":"Queued 2"})")
+                                               << false << QStringLiteral("Queued 2");
+        QTest::newRow("ok group fixed text") << 200 << QByteArray(R"({"message":"Queued"})") << true
+                                             << QStringLiteral("Message Sent");
+        QTest::newRow("ok group any body")
+            << 200 << QByteArray("<html/>") << true << QStringLiteral("Message Sent");
+        QTest::newRow("201 group gives message")
+            << 201 << QByteArray(R"({"message":"Created"})") << true << QStringLiteral("Created");
+        QTest::newRow("error status message")
+            << 400 << QByteArray(R"({"message":"Invalid number"})") << false
+            << QStringLiteral("Invalid number");
+        QTest::newRow("error html")
+            << 500 << QByteArray("<html>err</html>") << false << QStringLiteral("Error Sending");
+        QTest::newRow("ok no message")
+            << 200 << QByteArray(R"({"status":"ok"})") << false << QStringLiteral("Error Sending");
+        QTest::newRow("message not text")
+            << 200 << QByteArray(R"({"message":42})") << false << QStringLiteral("Error Sending");
     }
 
-    void sendMessageResult()
-    {
+    void sendMessageResult() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(bool, group);
         QFETCH(QString, expected);
         _server->setDefault(FakeAnswer::raw(body, status));
-        QCOMPARE(QCoro::waitFor(APIService::sendMessage(QStringLiteral("111,222"), QStringLiteral("m"), 2, group)), expected);
+        QCOMPARE(QCoro::waitFor(APIService::sendMessage(QStringLiteral("111,222"),
+                                                        QStringLiteral("m"), 2, group)),
+                 expected);
     }
 
-    void twoRecipientsInSendMessage()
-    {
+    void twoRecipientsInSendMessage() {
         _server->setDefault(FakeAnswer::raw(R"({"message":"ok"})"));
-        QCoro::waitFor(APIService::sendMessage(QStringLiteral("201001,201002"), QStringLiteral("hi")));
+        QCoro::waitFor(
+            APIService::sendMessage(QStringLiteral("201001,201002"), QStringLiteral("hi")));
         const FakeRequest r = _server->last();
         QCOMPARE(r.queryValue(QStringLiteral("to")), QStringLiteral("201001,201002"));
         QCOMPARE(r.json()[QStringLiteral("numbers")].toArray(),
                  (QJsonArray{QStringLiteral("201001"), QStringLiteral("201002")}));
     }
 
-    void sendMessageAttachmentResult_data()
-    {
+    void sendMessageAttachmentResult_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("ok") << 200 << QByteArray(R"({"message":"Document sent"})") << QStringLiteral("Document sent");
-        QTest::newRow("error status message") << 413 << QByteArray(R"({"message":"Too large"})") << QStringLiteral("Too large");
-        QTest::newRow("html") << 200 << QByteArray("<html/>") << QStringLiteral("Error Sending Message");
-        QTest::newRow("no message") << 200 << QByteArray("{}") << QStringLiteral("Error Sending Message");
+        QTest::newRow("ok") << 200 << QByteArray(R"({"message":"Document sent"})")
+                            << QStringLiteral("Document sent");
+        QTest::newRow("error status message")
+            << 413 << QByteArray(R"({"message":"Too large"})") << QStringLiteral("Too large");
+        QTest::newRow("html") << 200 << QByteArray("<html/>")
+                              << QStringLiteral("Error Sending Message");
+        QTest::newRow("no message")
+            << 200 << QByteArray("{}") << QStringLiteral("Error Sending Message");
     }
 
-    void sendMessageAttachmentResult()
-    {
+    void sendMessageAttachmentResult() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, expected);
         _server->setDefault(FakeAnswer::raw(body, status));
         const QString path = writeFile(QStringLiteral("a.png"), "png");
-        QCOMPARE(QCoro::waitFor(APIService::sendMessageAttachment(QStringLiteral("1"), QString(), path, 2)), expected);
+        QCOMPARE(QCoro::waitFor(
+                     APIService::sendMessageAttachment(QStringLiteral("1"), QString(), path, 2)),
+                 expected);
     }
 
-    void unreadableFileSendsNothing()
-    {
+    void unreadableFileSendsNothing() {
         const QString missing = QStringLiteral("/nonexistent/dir/file.pdf");
-        QCOMPARE(QCoro::waitFor(APIService::sendMessageAttachment(QStringLiteral("1"), QString(), QDir::tempPath(), 2)),
+        QCOMPARE(QCoro::waitFor(APIService::sendMessageAttachment(QStringLiteral("1"), QString(),
+                                                                  QDir::tempPath(), 2)),
                  QStringLiteral("Error Sending Message"));
-        QCOMPARE(QCoro::waitFor(APIService::sendMessageAttachment(QStringLiteral("1"), QString(), missing, 2)),
+        QCOMPARE(QCoro::waitFor(
+                     APIService::sendMessageAttachment(QStringLiteral("1"), QString(), missing, 2)),
                  QStringLiteral("Error Sending Message"));
-        QCOMPARE(QCoro::waitFor(APIService::sendMediaToContactGroup(QStringLiteral("g"), missing, QString())), netError());
-        QCOMPARE(QCoro::waitFor(APIService::uploadKnowledgeImage(QStringLiteral("k"), missing)), netError());
-        const QList<FileAttachment> files{{writeFile(QStringLiteral("ok.pdf"), "x"), QString()}, {missing, QString()}};
-        QCOMPARE(QCoro::waitFor(APIService::addScheduleMessage(QStringLiteral("once"), QStringLiteral("UTC"),
-                                                               QStringList{QStringLiteral("1")}, QStringLiteral("m"), files, false)),
+        QCOMPARE(QCoro::waitFor(
+                     APIService::sendMediaToContactGroup(QStringLiteral("g"), missing, QString())),
+                 netError());
+        QCOMPARE(QCoro::waitFor(APIService::uploadKnowledgeImage(QStringLiteral("k"), missing)),
+                 netError());
+        const QList<FileAttachment> files{{writeFile(QStringLiteral("ok.pdf"), "x"), QString()},
+                                          {missing, QString()}};
+        QCOMPARE(QCoro::waitFor(APIService::addScheduleMessage(
+                     QStringLiteral("once"), QStringLiteral("UTC"),
+                     QStringList{QStringLiteral("1")}, QStringLiteral("m"), files, false)),
                  false);
         QCOMPARE(_server->requests().size(), 0);
     }
 
-    void fileWithoutExtensionIsOctetStream()
-    {
+    void fileWithoutExtensionIsOctetStream() {
         const QString path = writeFile(QStringLiteral("README"), "plain");
-        QCoro::waitFor(APIService::sendMediaToContactGroup(QStringLiteral("g1"), path, QStringLiteral("c")));
+        QCoro::waitFor(
+            APIService::sendMediaToContactGroup(QStringLiteral("g1"), path, QStringLiteral("c")));
         const auto part = _server->last().part(QStringLiteral("file"));
         QVERIFY(part);
         QCOMPARE(part->filename, QStringLiteral("README"));
@@ -496,22 +536,26 @@ private Q_SLOTS:
         QCOMPARE(part->body, QByteArray("plain"));
     }
 
-    void scheduleWithThreeRecipientsAndTwoAttachments()
-    {
-        _server->on("POST", QStringLiteral("/api/schedule-message"), FakeAnswer::raw(R"({"ok":true})"));
+    void scheduleWithThreeRecipientsAndTwoAttachments() {
+        _server->on("POST", QStringLiteral("/api/schedule-message"),
+                    FakeAnswer::raw(R"({"ok":true})"));
         const QString a = writeFile(QStringLiteral("Sheet.XLSM"), "xlsm bytes");
         const QString b = writeFile(QStringLiteral("photo.jpg"), "jpg bytes");
-        const QList<FileAttachment> files{{a, QStringLiteral("the sheet")}, {b, QStringLiteral("صورة")}};
+        const QList<FileAttachment> files{{a, QStringLiteral("the sheet")},
+                                          {b, QStringLiteral("صورة")}};
         const QStringList to{QStringLiteral("111"), QStringLiteral("222"), QStringLiteral("333")};
-        QVERIFY(QCoro::waitFor(APIService::addScheduleMessage(QStringLiteral("weekly"), QStringLiteral("Africa/Cairo"),
-                                                              to, QStringLiteral("hello"), files, true)));
+        QVERIFY(QCoro::waitFor(
+            APIService::addScheduleMessage(QStringLiteral("weekly"), QStringLiteral("Africa/Cairo"),
+                                           to, QStringLiteral("hello"), files, true)));
         const FakeRequest r = _server->last();
         QCOMPARE(r.query, Query{});
         QCOMPARE(r.partNames(),
                  (QStringList{"messageTo[0]", "messageTo[1]", "messageTo[2]", "instanceId", "token",
-                              "recurrence", "timezone", "message", "messageType", "docs", "captions[0]",
-                              "docs", "captions[1]"}));
-        const auto text = [&r](const char *name) { return r.part(QString::fromLatin1(name))->text(); };
+                              "recurrence", "timezone", "message", "messageType", "docs",
+                              "captions[0]", "docs", "captions[1]"}));
+        const auto text = [&r](const char *name) {
+            return r.part(QString::fromLatin1(name))->text();
+        };
         QCOMPARE(text("messageTo[2]"), QStringLiteral("333"));
         QCOMPARE(text("instanceId"), kInstance);
         QCOMPARE(text("token"), kToken);
@@ -522,7 +566,8 @@ private Q_SLOTS:
         const auto docs = r.partsNamed(QStringLiteral("docs"));
         QCOMPARE(docs.size(), 2);
         QCOMPARE(docs.at(0).filename, QStringLiteral("Sheet.XLSM"));
-        QCOMPARE(docs.at(0).contentType, QByteArray("application/vnd.ms-excel.sheet.macroenabled.12"));
+        QCOMPARE(docs.at(0).contentType,
+                 QByteArray("application/vnd.ms-excel.sheet.macroenabled.12"));
         QCOMPARE(docs.at(0).body, QByteArray("xlsm bytes"));
         QCOMPARE(docs.at(1).contentType, QByteArray("image/jpeg"));
 
@@ -531,27 +576,28 @@ private Q_SLOTS:
         QCOMPARE(_server->last().part(QStringLiteral("file"))->contentType,
                  QByteArray("application/vnd.ms-excel.sheet.macroEnabled.12"));
 
-        _server->on("POST", QStringLiteral("/api/schedule-message"), FakeAnswer::raw(R"({"ok":true})", 201));
-        QVERIFY(!QCoro::waitFor(APIService::addScheduleMessage(QStringLiteral("once"), QStringLiteral("UTC"), to,
-                                                               QStringLiteral("m"), {}, false)));
+        _server->on("POST", QStringLiteral("/api/schedule-message"),
+                    FakeAnswer::raw(R"({"ok":true})", 201));
+        QVERIFY(!QCoro::waitFor(APIService::addScheduleMessage(
+            QStringLiteral("once"), QStringLiteral("UTC"), to, QStringLiteral("m"), {}, false)));
         QCOMPARE(_server->last().part(QStringLiteral("messageType"))->text(), QStringLiteral("M"));
     }
 
-    void contactPaging_data()
-    {
+    void contactPaging_data() {
         QTest::addColumn<QJsonValue>("total");
         QTest::addColumn<int>("expectedCount");
         QTest::addColumn<QStringList>("pageSizes");
         QTest::newRow("total 230") << QJsonValue(230) << 230 << QStringList{"100", "100", "100"};
-        QTest::newRow("total as text") << QJsonValue(QStringLiteral("230")) << 230 << QStringList{"100", "100", "100"};
+        QTest::newRow("total as text")
+            << QJsonValue(QStringLiteral("230")) << 230 << QStringList{"100", "100", "100"};
         QTest::newRow("no total") << QJsonValue(QJsonValue::Undefined) << 100 << QStringList{"100"};
-        QTest::newRow("total unparsable") << QJsonValue(QStringLiteral("many")) << 100 << QStringList{"100"};
+        QTest::newRow("total unparsable")
+            << QJsonValue(QStringLiteral("many")) << 100 << QStringList{"100"};
         QTest::newRow("total fraction") << QJsonValue(230.5) << 100 << QStringList{"100"};
         QTest::newRow("total null") << QJsonValue(QJsonValue::Null) << 100 << QStringList{"100"};
     }
 
-    void contactPaging()
-    {
+    void contactPaging() {
         QFETCH(QJsonValue, total);
         QFETCH(int, expectedCount);
         QFETCH(QStringList, pageSizes);
@@ -560,7 +606,8 @@ private Q_SLOTS:
             const int page = r.queryValue(QStringLiteral("page")).toInt();
             const int size = r.queryValue(QStringLiteral("pageSize")).toInt();
             const int from = (page - 1) * size;
-            QJsonObject body{{QStringLiteral("data"), contacts(from, std::max(0, std::min(size, kHeld - from)))}};
+            QJsonObject body{{QStringLiteral("data"),
+                              contacts(from, std::max(0, std::min(size, kHeld - from)))}};
             if (!total.isUndefined())
                 body.insert(QStringLiteral("total"), total);
             return FakeAnswer::json(body);
@@ -580,41 +627,47 @@ private Q_SLOTS:
                  QString::number(1000 + expectedCount - 1));
     }
 
-    void contactPagingCapAndClamp()
-    {
+    void contactPagingCapAndClamp() {
         // A first page far larger than asked leaves 50 to fetch; the cap then stops at 2000.
         _server->enqueue("GET", QStringLiteral("/api/all-contacts"),
-                         FakeAnswer::json(QJsonObject{{QStringLiteral("data"), contacts(0, 1950)}, {QStringLiteral("total"), 9000}}));
+                         FakeAnswer::json(QJsonObject{{QStringLiteral("data"), contacts(0, 1950)},
+                                                      {QStringLiteral("total"), 9000}}));
         _server->enqueue("GET", QStringLiteral("/api/all-contacts"),
-                         FakeAnswer::json(QJsonObject{{QStringLiteral("data"), contacts(1950, 50)}, {QStringLiteral("total"), 9000}}));
+                         FakeAnswer::json(QJsonObject{{QStringLiteral("data"), contacts(1950, 50)},
+                                                      {QStringLiteral("total"), 9000}}));
         const ListResult result = QCoro::waitFor(APIService::getContacts());
         QCOMPARE(result.items.size(), 2000);
         QCOMPARE(_server->requests().size(), 2);
-        QCOMPARE(_server->requests().at(1).queryValue(QStringLiteral("pageSize")), QStringLiteral("50"));
+        QCOMPARE(_server->requests().at(1).queryValue(QStringLiteral("pageSize")),
+                 QStringLiteral("50"));
         QCOMPARE(_server->requests().at(1).queryValue(QStringLiteral("page")), QStringLiteral("2"));
     }
 
-    void contactPagingStops_data()
-    {
+    void contactPagingStops_data() {
         QTest::addColumn<FakeAnswer>("secondPage");
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("count");
         QTest::newRow("error status keeps gathered")
             << FakeAnswer::raw(R"({"message":"x"})", 500) << int(ListResult::Kind::List) << 100;
-        QTest::newRow("empty data stops") << FakeAnswer::raw(R"({"data":[],"total":300})") << int(ListResult::Kind::List) << 100;
-        QTest::newRow("data not a list stops") << FakeAnswer::raw(R"({"data":{"a":1},"total":300})") << int(ListResult::Kind::List) << 100;
+        QTest::newRow("empty data stops")
+            << FakeAnswer::raw(R"({"data":[],"total":300})") << int(ListResult::Kind::List) << 100;
+        QTest::newRow("data not a list stops") << FakeAnswer::raw(R"({"data":{"a":1},"total":300})")
+                                               << int(ListResult::Kind::List) << 100;
         QTest::newRow("html fails") << FakeAnswer::html(200) << int(ListResult::Kind::Failed) << 0;
-        QTest::newRow("array body fails") << FakeAnswer::raw("[1,2]") << int(ListResult::Kind::Failed) << 0;
-        QTest::newRow("dropped fails") << FakeAnswer::dropped() << int(ListResult::Kind::Failed) << 0;
+        QTest::newRow("array body fails")
+            << FakeAnswer::raw("[1,2]") << int(ListResult::Kind::Failed) << 0;
+        QTest::newRow("dropped fails")
+            << FakeAnswer::dropped() << int(ListResult::Kind::Failed) << 0;
     }
 
-    void contactPagingStops()
-    {
+    void contactPagingStops() {
         QFETCH(FakeAnswer, secondPage);
         QFETCH(int, kind);
         QFETCH(int, count);
         const QString path = QStringLiteral("/api/all-contacts");
-        _server->enqueue("GET", path, FakeAnswer::json(QJsonObject{{QStringLiteral("data"), contacts(0, 100)}, {QStringLiteral("total"), 300}}));
+        _server->enqueue("GET", path,
+                         FakeAnswer::json(QJsonObject{{QStringLiteral("data"), contacts(0, 100)},
+                                                      {QStringLiteral("total"), 300}}));
         // Lasting rather than queued: the client may resend a request whose connection dropped.
         _server->setDefault(secondPage);
         const ListResult result = QCoro::waitFor(APIService::getContacts());
@@ -622,29 +675,31 @@ private Q_SLOTS:
         QCOMPARE(result.items.size(), count);
         QVERIFY(_server->requests().size() >= 2);
         for (qsizetype i = 1; i < _server->requests().size(); ++i)
-            QCOMPARE(_server->requests().at(i).queryValue(QStringLiteral("page")), QStringLiteral("2"));
+            QCOMPARE(_server->requests().at(i).queryValue(QStringLiteral("page")),
+                     QStringLiteral("2"));
     }
 
-    void contactPagingFirstPageError()
-    {
+    void contactPagingFirstPageError() {
         _server->setDefault(FakeAnswer::raw(R"({"message":"denied"})", 401));
         QCOMPARE(QCoro::waitFor(APIService::getContacts()).kind, ListResult::Kind::Nothing);
     }
 
-    void mimeTypes_data()
-    {
+    void mimeTypes_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("pdf") << QStringLiteral("/tmp/a/report.pdf") << QStringLiteral("application/pdf");
+        QTest::newRow("pdf") << QStringLiteral("/tmp/a/report.pdf")
+                             << QStringLiteral("application/pdf");
         QTest::newRow("jpg") << QStringLiteral("photo.jpg") << QStringLiteral("image/jpeg");
-        QTest::newRow("upper-case extension") << QStringLiteral("SCAN.PNG") << QStringLiteral("image/png");
-        QTest::newRow("no extension") << QStringLiteral("/tmp/a.dir/Makefile") << QStringLiteral("application/octet-stream");
-        QTest::newRow("unknown extension") << QStringLiteral("x.qqzz") << QStringLiteral("application/octet-stream");
+        QTest::newRow("upper-case extension")
+            << QStringLiteral("SCAN.PNG") << QStringLiteral("image/png");
+        QTest::newRow("no extension")
+            << QStringLiteral("/tmp/a.dir/Makefile") << QStringLiteral("application/octet-stream");
+        QTest::newRow("unknown extension")
+            << QStringLiteral("x.qqzz") << QStringLiteral("application/octet-stream");
         QTest::newRow("empty") << QString() << QStringLiteral("application/octet-stream");
     }
 
-    void mimeTypes()
-    {
+    void mimeTypes() {
         QFETCH(QString, path);
         QFETCH(QString, expected);
         QCOMPARE(APIService::getMimeType(path), expected);

@@ -65,8 +65,7 @@ private Q_SLOTS:
     void blurSpreadsAndKeepsEnergy();
 };
 
-void TestDesignSystem::isRtl_data()
-{
+void TestDesignSystem::isRtl_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("rtl");
     QTest::newRow("empty") << QString() << false;
@@ -83,40 +82,36 @@ void TestDesignSystem::isRtl_data()
     QTest::newRow("emoji") << QStringLiteral("\U0001F600") << false;
 }
 
-void TestDesignSystem::isRtl()
-{
+void TestDesignSystem::isRtl() {
     QFETCH(QString, text);
     QFETCH(bool, rtl);
     QCOMPARE(ccIsRtl(text), rtl);
     QCOMPARE(ccDirOf(text), rtl ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
-void TestDesignSystem::initials_data()
-{
+void TestDesignSystem::initials_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("initials");
     QTest::newRow("spaces only") << QStringLiteral("   \t ") << QStringLiteral("?");
     QTest::newRow("empty") << QString() << QStringLiteral("?");
     QTest::newRow("one lower-case word") << QStringLiteral("maria") << QStringLiteral("M");
-    QTest::newRow("three lower-case words") << QStringLiteral("  ana  maria lopez ")
-                                            << QStringLiteral("AM");
+    QTest::newRow("three lower-case words")
+        << QStringLiteral("  ana  maria lopez ") << QStringLiteral("AM");
     QTest::newRow("arabic") << QStringLiteral("\u0645\u062D\u0645\u062F \u0639\u0644\u064A")
                             << QStringLiteral("\u0645");
-    QTest::newRow("latin with arabic word") << QStringLiteral("ali \u0639\u0644\u064A")
-                                            << QStringLiteral("a");
-    QTest::newRow("surrogate pair kept whole") << QStringLiteral("\U0001F600 bob")
-                                               << QStringLiteral("\U0001F600B");
+    QTest::newRow("latin with arabic word")
+        << QStringLiteral("ali \u0639\u0644\u064A") << QStringLiteral("a");
+    QTest::newRow("surrogate pair kept whole")
+        << QStringLiteral("\U0001F600 bob") << QStringLiteral("\U0001F600B");
 }
 
-void TestDesignSystem::initials()
-{
+void TestDesignSystem::initials() {
     QFETCH(QString, name);
     QFETCH(QString, initials);
     QCOMPARE(CCAvatar::initials(name), initials);
 }
 
-void TestDesignSystem::statusColor_data()
-{
+void TestDesignSystem::statusColor_data() {
     QTest::addColumn<QString>("status");
     QTest::addColumn<QColor>("color");
     QTest::newRow("delivered lower case") << QStringLiteral("delivered") << AppColors::green;
@@ -131,8 +126,7 @@ void TestDesignSystem::statusColor_data()
     QTest::newRow("unknown") << QStringLiteral("archived") << AppColors::muted;
 }
 
-void TestDesignSystem::statusColor()
-{
+void TestDesignSystem::statusColor() {
     QFETCH(QString, status);
     QFETCH(QColor, color);
     QCOMPARE(ccStatusColor(status), color);
@@ -141,8 +135,7 @@ void TestDesignSystem::statusColor()
     QVERIFY(pill.upperCase);
 }
 
-void TestDesignSystem::hexColor_data()
-{
+void TestDesignSystem::hexColor_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<uint>("argb");
@@ -155,8 +148,7 @@ void TestDesignSystem::hexColor_data()
     QTest::newRow("empty") << QString() << false << 0u;
 }
 
-void TestDesignSystem::hexColor()
-{
+void TestDesignSystem::hexColor() {
     QFETCH(QString, text);
     QFETCH(bool, valid);
     QFETCH(uint, argb);
@@ -166,19 +158,16 @@ void TestDesignSystem::hexColor()
         QCOMPARE(c.rgba(), QRgb(argb));
 }
 
-void TestDesignSystem::withOpacityReplacesAlpha()
-{
+void TestDesignSystem::withOpacityReplacesAlpha() {
     // goldWash already carries 14 % alpha; setting 1.0 must give full gold, not 14 %.
     QCOMPARE(AppColors::withOpacity(AppColors::goldWash, 1.0).rgba(), AppColors::gold.rgba());
     QCOMPARE(AppColors::withOpacity(AppColors::gold, 0.14).alpha(), AppColors::goldWash.alpha());
-    QCOMPARE(AppColors::withOpacity(AppColors::green, 0.15).alpha(),
-             AppColors::greenWash.alpha());
+    QCOMPARE(AppColors::withOpacity(AppColors::green, 0.15).alpha(), AppColors::greenWash.alpha());
     QCOMPARE(AppColors::goldWash.rgba(), QRgb(0x24D2A23C));
     QCOMPARE(AppColors::canvas.rgba(), QRgb(0xFFF2EADB));
 }
 
-void TestDesignSystem::shadowHelpers()
-{
+void TestDesignSystem::shadowHelpers() {
     const CCShadow dot = AppColors::statusDotGlow(AppColors::green);
     QCOMPARE(dot.color.alpha(), qRound(0.45 * 255));
     QCOMPARE(dot.blur, 6.0);
@@ -193,8 +182,7 @@ void TestDesignSystem::shadowHelpers()
     QCOMPARE(av.offset, QPointF());
 }
 
-void TestDesignSystem::typeScale()
-{
+void TestDesignSystem::typeScale() {
     const CCTextStyle xl = AppType::displayXl();
     QCOMPARE(xl.families.first(), QStringLiteral("Fraunces"));
     QCOMPARE(xl.families.mid(1), AppType::arSerifFallback());
@@ -202,13 +190,13 @@ void TestDesignSystem::typeScale()
     QCOMPARE(xl.height(), 34.0 / 28.0);
     QCOMPARE(xl.letterSpacing, -0.28);
     const CCTextStyle caption = AppType::caption();
-    QCOMPARE(caption.families, QStringList({QStringLiteral("Plus Jakarta Sans"),
-                                            QStringLiteral("Tajawal")}));
+    QCOMPARE(caption.families,
+             QStringList({QStringLiteral("Plus Jakarta Sans"), QStringLiteral("Tajawal")}));
     QCOMPARE(caption.size, 11.5);
     QCOMPARE(caption.color, AppColors::muted);
     const CCTextStyle mono = AppType::mono();
-    QCOMPARE(mono.families, QStringList({QStringLiteral("JetBrains Mono"),
-                                         QStringLiteral("Tajawal")}));
+    QCOMPARE(mono.families,
+             QStringList({QStringLiteral("JetBrains Mono"), QStringLiteral("Tajawal")}));
     QCOMPARE(AppType::overline().letterSpacing, 0.66);
     QCOMPARE(AppType::overline().weight, 700);
     // A derived size keeps the line-height ratio.
@@ -218,8 +206,7 @@ void TestDesignSystem::typeScale()
     QCOMPARE(f.weight(), QFont::Bold);
 }
 
-void TestDesignSystem::bundledFontsResolve()
-{
+void TestDesignSystem::bundledFontsResolve() {
     // The build bundles the faces; each family must resolve to itself, not a substitute.
     const QStringList families = AppTheme::registerFonts();
     for (const QString &family : {AppType::serifFamily, AppType::sansFamily, AppType::monoFamily,
@@ -230,8 +217,7 @@ void TestDesignSystem::bundledFontsResolve()
     }
 }
 
-void TestDesignSystem::pillUpperCasesOnlyLatinAndCentresALoneIcon()
-{
+void TestDesignSystem::pillUpperCasesOnlyLatinAndCentresALoneIcon() {
     CCPillData d;
     d.text = QStringLiteral("pending");
     d.upperCase = true;
@@ -251,7 +237,7 @@ void TestDesignSystem::pillUpperCasesOnlyLatinAndCentresALoneIcon()
     QPainter p(&img);
     CCPill::paint(&p, QPointF(0, 0), iconOnly);
     p.end();
-    int first = size.width(), last = -1;  // columns holding the icon's strokes
+    int first = size.width(), last = -1; // columns holding the icon's strokes
     for (int x = 0; x < size.width(); ++x)
         for (int y = 0; y < size.height(); ++y)
             if (qAlpha(img.pixel(x, y)) > 128) {
@@ -263,8 +249,7 @@ void TestDesignSystem::pillUpperCasesOnlyLatinAndCentresALoneIcon()
              qPrintable(QStringLiteral("%1 %2 of %3").arg(first).arg(last).arg(size.width())));
 }
 
-void TestDesignSystem::entranceDelays()
-{
+void TestDesignSystem::entranceDelays() {
     QCOMPARE(ccEntranceDelayMs(0), 0);
     QCOMPARE(ccEntranceDelayMs(10), 400);
     // Index 0 is already moving after 1 ms; index 10 has not started at 400 ms.
@@ -281,8 +266,7 @@ void TestDesignSystem::entranceDelays()
     QVERIFY(halfway.dy > 0 && halfway.dy < kEntranceSlidePx);
 }
 
-void TestDesignSystem::entranceUnderReducedMotionShowsAtOnce()
-{
+void TestDesignSystem::entranceUnderReducedMotionShowsAtOnce() {
     const CCEntranceFrame f = ccEntranceAt(0, 25, true);
     QCOMPARE(f.opacity, 1.0);
     QCOMPARE(f.dy, 0.0);
@@ -299,8 +283,7 @@ void TestDesignSystem::entranceUnderReducedMotionShowsAtOnce()
     ccSetReduceMotionOverride(std::nullopt);
 }
 
-void TestDesignSystem::selectAllChecked_data()
-{
+void TestDesignSystem::selectAllChecked_data() {
     QTest::addColumn<int>("selected");
     QTest::addColumn<int>("total");
     QTest::addColumn<bool>("checked");
@@ -311,20 +294,19 @@ void TestDesignSystem::selectAllChecked_data()
     QTest::newRow("more than total") << 4 << 3 << true;
 }
 
-void TestDesignSystem::selectAllChecked()
-{
+void TestDesignSystem::selectAllChecked() {
     QFETCH(int, selected);
     QFETCH(int, total);
     QFETCH(bool, checked);
     QCOMPARE(CCSelectAllRow::checkedFor(selected, total), checked);
-    CCSelectAllRow row(selected, total, AppColors::gold, [] {}, QStringLiteral("Select all"));
+    CCSelectAllRow row(
+        selected, total, AppColors::gold, [] {}, QStringLiteral("Select all"));
     QCOMPARE(row.isChecked(), checked);
     QCOMPARE(CCSelectAllRow::countText(selected, total),
              QStringLiteral("%1 of %2").arg(selected).arg(total));
 }
 
-void TestDesignSystem::primaryButtonWithoutActionIsDisabled()
-{
+void TestDesignSystem::primaryButtonWithoutActionIsDisabled() {
     CCPrimaryButton noAction(QStringLiteral("Send"));
     QVERIFY(noAction.enabledFlag());
     QVERIFY(!noAction.isEnabled());
@@ -349,51 +331,46 @@ void TestDesignSystem::primaryButtonWithoutActionIsDisabled()
     QVERIFY(noAction.isEnabled());
 }
 
-void TestDesignSystem::bottomNavLabelThreshold_data()
-{
+void TestDesignSystem::bottomNavLabelThreshold_data() {
     QTest::addColumn<qreal>("barWidth");
     QTest::addColumn<int>("items");
     QTest::addColumn<bool>("labels");
     QTest::newRow("5 items, 209 px") << 209.0 << 5 << false;
     QTest::newRow("5 items, 200 px") << 200.0 << 5 << false;
     QTest::newRow("5 items, exactly 42 each") << 42.0 * 5 + 2 * CCBottomNav::kPadH << 5 << true;
-    QTest::newRow("5 items, just under 42 each") << 42.0 * 5 + 2 * CCBottomNav::kPadH - 1 << 5
-                                                 << false;
+    QTest::newRow("5 items, just under 42 each")
+        << 42.0 * 5 + 2 * CCBottomNav::kPadH - 1 << 5 << false;
     QTest::newRow("5 items, 360 px") << 360.0 << 5 << true;
     QTest::newRow("no items") << 360.0 << 0 << false;
 }
 
-void TestDesignSystem::bottomNavLabelThreshold()
-{
+void TestDesignSystem::bottomNavLabelThreshold() {
     QFETCH(qreal, barWidth);
     QFETCH(int, items);
     QFETCH(bool, labels);
     QCOMPARE(CCBottomNav::showsLabels(barWidth, items), labels);
 }
 
-void TestDesignSystem::composeSummary_data()
-{
+void TestDesignSystem::composeSummary_data() {
     QTest::addColumn<int>("contacts");
     QTest::addColumn<int>("groups");
     QTest::addColumn<QString>("summary");
     QTest::newRow("nothing") << 0 << 0 << QString();
-    QTest::newRow("one contact two groups") << 1 << 2
-                                            << QStringLiteral("1 contact \u00B7 2 groups");
+    QTest::newRow("one contact two groups")
+        << 1 << 2 << QStringLiteral("1 contact \u00B7 2 groups");
     QTest::newRow("two contacts") << 2 << 0 << QStringLiteral("2 contacts");
     QTest::newRow("one group") << 0 << 1 << QStringLiteral("1 group");
     QTest::newRow("negative counts ignored") << -1 << 3 << QStringLiteral("3 groups");
 }
 
-void TestDesignSystem::composeSummary()
-{
+void TestDesignSystem::composeSummary() {
     QFETCH(int, contacts);
     QFETCH(int, groups);
     QFETCH(QString, summary);
     QCOMPARE(CCComposeBar::summary(contacts, groups), summary);
 }
 
-void TestDesignSystem::stepperAtStepThree()
-{
+void TestDesignSystem::stepperAtStepThree() {
     using S = CCStepper::StepState;
     QCOMPARE(CCStepper::stateOf(1, 3), S::Done);
     QCOMPARE(CCStepper::stateOf(2, 3), S::Done);
@@ -433,8 +410,7 @@ void TestDesignSystem::stepperAtStepThree()
     QCOMPARE(joinColor(1, 0), AppColors::line);
 }
 
-void TestDesignSystem::sparklineGeometry()
-{
+void TestDesignSystem::sparklineGeometry() {
     const QPolygonF flat = CCSparkline::points({5, 5, 5, 5}, 300);
     QCOMPARE(flat.size(), 4);
     for (const QPointF &pt : flat)
@@ -448,8 +424,7 @@ void TestDesignSystem::sparklineGeometry()
     QCOMPARE(rising.at(2), QPointF(100, 3));
 }
 
-void TestDesignSystem::sparklineTooFewValuesDrawsNothing()
-{
+void TestDesignSystem::sparklineTooFewValuesDrawsNothing() {
     QVERIFY(CCSparkline::points({}, 200).isEmpty());
     QVERIFY(CCSparkline::points({42}, 200).isEmpty());
     QImage img(200, 90, QImage::Format_ARGB32_Premultiplied);
@@ -464,8 +439,7 @@ void TestDesignSystem::sparklineTooFewValuesDrawsNothing()
     }
 }
 
-void TestDesignSystem::ringClampAndCentreText_data()
-{
+void TestDesignSystem::ringClampAndCentreText_data() {
     QTest::addColumn<qreal>("value");
     QTest::addColumn<qreal>("fraction");
     QTest::addColumn<QString>("text");
@@ -475,8 +449,7 @@ void TestDesignSystem::ringClampAndCentreText_data()
     QTest::newRow("0") << 0.0 << 0.0 << QStringLiteral("0%");
 }
 
-void TestDesignSystem::ringClampAndCentreText()
-{
+void TestDesignSystem::ringClampAndCentreText() {
     QFETCH(qreal, value);
     QFETCH(qreal, fraction);
     QFETCH(QString, text);
@@ -485,8 +458,7 @@ void TestDesignSystem::ringClampAndCentreText()
     QCOMPARE(CCRing::radius(120, 10), 55.0);
 }
 
-void TestDesignSystem::animatedNumberGroupsThousands()
-{
+void TestDesignSystem::animatedNumberGroupsThousands() {
     QCOMPARE(CCAnimatedNumber::format(1234567), QStringLiteral("1,234,567"));
     QCOMPARE(CCAnimatedNumber::format(999), QStringLiteral("999"));
     QCOMPARE(CCAnimatedNumber::format(-2500), QStringLiteral("-2,500"));
@@ -496,8 +468,7 @@ void TestDesignSystem::animatedNumberGroupsThousands()
     ccSetReduceMotionOverride(std::nullopt);
 }
 
-void TestDesignSystem::doodleCells()
-{
+void TestDesignSystem::doodleCells() {
     const QList<CCDoodleCell> cells = ChatDoodleBackground::cells(QSizeF(160, 100));
     // ceil(160/78) = 3 columns, ceil(100/78) = 2 rows; both bounds included.
     QCOMPARE(cells.size(), 4 * 3);
@@ -516,8 +487,7 @@ void TestDesignSystem::doodleCells()
     QVERIFY(ChatDoodleBackground::cells(QSizeF(0, 100)).isEmpty());
 }
 
-void TestDesignSystem::doodleIsIdenticalOnRedraw()
-{
+void TestDesignSystem::doodleIsIdenticalOnRedraw() {
     auto render = [](QSize size) {
         QImage img(size, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);
@@ -543,15 +513,13 @@ void TestDesignSystem::doodleIsIdenticalOnRedraw()
     QCOMPARE(w.layerRenders(), 1);
 }
 
-void TestDesignSystem::backgroundGridLines()
-{
+void TestDesignSystem::backgroundGridLines() {
     QCOMPARE(CommandCenterBackground::gridLines(52), QList<qreal>({0, 26, 52}));
     QCOMPARE(CommandCenterBackground::gridLines(51), QList<qreal>({0, 26}));
     QCOMPARE(CommandCenterBackground::gridLines(0), QList<qreal>({0}));
 }
 
-void TestDesignSystem::tileLayoutFollowsTitleDirection()
-{
+void TestDesignSystem::tileLayoutFollowsTitleDirection() {
     CCTileData d = CCCheckableListTile::contactData(AppColors::teal, QStringLiteral("Maria"),
                                                     QStringLiteral("+15550100"), false);
     CCPillData vip;
@@ -577,8 +545,7 @@ void TestDesignSystem::tileLayoutFollowsTitleDirection()
     QCOMPARE(rtl.check, ltr.check);
 }
 
-void TestDesignSystem::checkTickOnGrid()
-{
+void TestDesignSystem::checkTickOnGrid() {
     const auto pts = CCCheck::tickPoints(QRectF(0, 0, 28, 28));
     QCOMPARE(pts.size(), 3);
     QCOMPARE(pts.at(0), QPointF(6, 14.4));
@@ -586,8 +553,7 @@ void TestDesignSystem::checkTickOnGrid()
     QCOMPARE(pts.at(2), QPointF(22, 8));
 }
 
-void TestDesignSystem::blurSpreadsAndKeepsEnergy()
-{
+void TestDesignSystem::blurSpreadsAndKeepsEnergy() {
     // A one-pixel vertical line: after the blur each row holds a Gaussian profile.
     QImage img(61, 61, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);

@@ -5,40 +5,39 @@
 class TestJsonRead : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void textForms_data()
-    {
+    void textForms_data() {
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<QString>("expected");
         QTest::newRow("text") << QJsonValue(QStringLiteral("abc")) << QStringLiteral("abc");
         QTest::newRow("integer number") << QJsonValue(42.0) << QStringLiteral("42");
-        QTest::newRow("big integer") << QJsonValue(qint64(201234567890)) << QStringLiteral("201234567890");
+        QTest::newRow("big integer")
+            << QJsonValue(qint64(201234567890)) << QStringLiteral("201234567890");
         QTest::newRow("fraction") << QJsonValue(1.5) << QStringLiteral("1.5");
         QTest::newRow("bool") << QJsonValue(true) << QStringLiteral("true");
         QTest::newRow("null") << QJsonValue() << QStringLiteral("fb");
         QTest::newRow("object") << QJsonValue(QJsonObject{}) << QStringLiteral("fb");
         QTest::newRow("array") << QJsonValue(QJsonArray{1}) << QStringLiteral("fb");
     }
-    void textForms()
-    {
+    void textForms() {
         QFETCH(QJsonValue, value);
         QFETCH(QString, expected);
         QCOMPARE(json::text(value, QStringLiteral("fb")), expected);
     }
 
-    void integers_data()
-    {
+    void integers_data() {
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<bool>("numberOnlyHas");
         QTest::addColumn<bool>("lenientHas");
         QTest::addColumn<qint64>("expected");
         QTest::newRow("number") << QJsonValue(7) << true << true << qint64(7);
-        QTest::newRow("text digits") << QJsonValue(QStringLiteral(" 12 ")) << false << true << qint64(12);
+        QTest::newRow("text digits")
+            << QJsonValue(QStringLiteral(" 12 ")) << false << true << qint64(12);
         QTest::newRow("fraction") << QJsonValue(2.5) << false << false << qint64(0);
-        QTest::newRow("garbage text") << QJsonValue(QStringLiteral("12a")) << false << false << qint64(0);
+        QTest::newRow("garbage text")
+            << QJsonValue(QStringLiteral("12a")) << false << false << qint64(0);
         QTest::newRow("bool") << QJsonValue(true) << false << false << qint64(0);
     }
-    void integers()
-    {
+    void integers() {
         QFETCH(QJsonValue, value);
         QFETCH(bool, numberOnlyHas);
         QFETCH(bool, lenientHas);
@@ -49,8 +48,7 @@ private Q_SLOTS:
             QCOMPARE(*json::optInt(value), expected);
     }
 
-    void flagsChangeOnlyOneWay()
-    {
+    void flagsChangeOnlyOneWay() {
         QCOMPARE(json::setOnlyByTrue(QJsonValue(false), true), true);
         QCOMPARE(json::setOnlyByTrue(QJsonValue(true), false), true);
         QCOMPARE(json::setOnlyByTrue(QJsonValue(QStringLiteral("true")), false), false);
@@ -59,28 +57,26 @@ private Q_SLOTS:
         QCOMPARE(json::clearedOnlyByFalse(QJsonValue(), true), true);
     }
 
-    void listsAndShapes()
-    {
+    void listsAndShapes() {
         const QJsonArray mixed{QStringLiteral("a"), 3, QJsonValue(), true};
         QCOMPARE(json::textList(mixed), (QStringList{"a", "3", "true"}));
         QVERIFY(json::textList(QJsonValue(QStringLiteral("a"))).isEmpty());
-        const QJsonObject o{{"items", QStringLiteral("x")}, {"ok", QJsonArray{}}, {"n", QJsonValue()}};
+        const QJsonObject o{
+            {"items", QStringLiteral("x")}, {"ok", QJsonArray{}}, {"n", QJsonValue()}};
         QVERIFY(json::presentButNotArray(o, "items"));
         QVERIFY(!json::presentButNotArray(o, "ok"));
         QVERIFY(!json::presentButNotArray(o, "n"));
         QVERIFY(!json::presentButNotArray(o, "missing"));
     }
 
-    void truncationKeepsSurrogatePairs()
-    {
+    void truncationKeepsSurrogatePairs() {
         const QString s = QStringLiteral("ab") + QString::fromUcs4(U"\U0001F600") + "c";
         QCOMPARE(json::truncated(s, 3), QStringLiteral("ab"));
         QCOMPARE(json::truncated(s, 4).size(), 4);
         QCOMPARE(json::truncated(s, 99), s);
     }
 
-    void parseAcceptsScalarsAndRejectsGarbage_data()
-    {
+    void parseAcceptsScalarsAndRejectsGarbage_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("valid");
         QTest::newRow("object") << QByteArray(R"({"a":1})") << true;
@@ -92,15 +88,13 @@ private Q_SLOTS:
         QTest::newRow("html") << QByteArray("<html></html>") << false;
         QTest::newRow("truncated") << QByteArray(R"({"a":)") << false;
     }
-    void parseAcceptsScalarsAndRejectsGarbage()
-    {
+    void parseAcceptsScalarsAndRejectsGarbage() {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, valid);
         QCOMPARE(json::parse(bytes).has_value(), valid);
     }
 
-    void dateTimes()
-    {
+    void dateTimes() {
         QVERIFY(json::dateTime(QJsonValue(QStringLiteral("2026-03-01T10:20:30.123Z"))).has_value());
         QVERIFY(json::dateTime(QJsonValue(QStringLiteral("2026-03-01T10:20:30Z"))).has_value());
         QCOMPARE(json::dateTime(QJsonValue(1000.0))->toMSecsSinceEpoch(), 1000);

@@ -16,14 +16,12 @@ namespace {
 class UnreachableStore final : public platform::CredentialStoreFacility {
 public:
     int writes = 0;
-    QCoro::Task<platform::CredentialRead> read(QString) override
-    {
+    QCoro::Task<platform::CredentialRead> read(QString) override {
         platform::CredentialRead r;
         r.error = QStringLiteral("Cannot autolaunch D-Bus");
         co_return r;
     }
-    QCoro::Task<bool> write(QString, QString) override
-    {
+    QCoro::Task<bool> write(QString, QString) override {
         ++writes;
         co_return false;
     }
@@ -39,16 +37,15 @@ class TestSharedService : public QObject {
 private Q_SLOTS:
     void init() { testsession::installStores(); }
 
-    void emptyStoreIsLoggedOut()
-    {
+    void emptyStoreIsLoggedOut() {
         QVERIFY(!QCoro::waitFor(SharedService::isLoggedIn()));
         QVERIFY(!QCoro::waitFor(SharedService::loginDetails()).has_value());
     }
 
-    void secondLoginReplacesFirst()
-    {
+    void secondLoginReplacesFirst() {
         QCoro::waitFor(SharedService::setLoginDetails(QStringLiteral("one"), QStringLiteral("t1")));
-        QCoro::waitFor(SharedService::setLoginDetails(QStringLiteral("two"), QStringLiteral("t2 ")));
+        QCoro::waitFor(
+            SharedService::setLoginDetails(QStringLiteral("two"), QStringLiteral("t2 ")));
         QVERIFY(QCoro::waitFor(SharedService::isLoggedIn()));
         const auto s = QCoro::waitFor(SharedService::loginDetails());
         QVERIFY(s.has_value());
@@ -58,15 +55,13 @@ private Q_SLOTS:
         QVERIFY(!platform::registry().keyValueStore->contains(kKey));
     }
 
-    void damagedSessionStillCountsAsLoggedIn()
-    {
+    void damagedSessionStillCountsAsLoggedIn() {
         QCoro::waitFor(platform::registry().credentialStore->write(kKey, QStringLiteral("{oops")));
         QVERIFY(QCoro::waitFor(SharedService::isLoggedIn()));
         QVERIFY(!QCoro::waitFor(SharedService::loginDetails()).has_value());
     }
 
-    void legacyPlainSessionMovesOnce()
-    {
+    void legacyPlainSessionMovesOnce() {
         auto &r = platform::registry();
         const QString legacy = QStringLiteral(R"({"instanceId":"old","tokenId":"tok"})");
         r.keyValueStore->setValue(kKey, legacy);
@@ -78,17 +73,17 @@ private Q_SLOTS:
         QCOMPARE(stored.value.value_or(QString()), legacy);
     }
 
-    void unreachableStoreKeepsSessionInMemoryAndWarnsOnce()
-    {
+    void unreachableStoreKeepsSessionInMemoryAndWarnsOnce() {
         auto store = std::make_shared<UnreachableStore>();
         platform::registry().credentialStore = store;
         QSignalSpy warned(SessionStoreNotifier::instance(),
                           &SessionStoreNotifier::protectedStoreUnavailable);
 
         QVERIFY(!QCoro::waitFor(SharedService::isLoggedIn()));
-        QCOMPARE(warned.count(), 0);  // nothing was lost yet
+        QCOMPARE(warned.count(), 0); // nothing was lost yet
         QCoro::waitFor(SharedService::setLoginDetails(QStringLiteral("id"), QStringLiteral("tok")));
-        QCoro::waitFor(SharedService::setLoginDetails(QStringLiteral("id2"), QStringLiteral("tok")));
+        QCoro::waitFor(
+            SharedService::setLoginDetails(QStringLiteral("id2"), QStringLiteral("tok")));
         QCOMPARE(warned.count(), 1);
         QVERIFY(QCoro::waitFor(SharedService::isLoggedIn()));
         QCOMPARE(QCoro::waitFor(SharedService::loginDetails())->value("instanceId").toString(),
@@ -97,30 +92,28 @@ private Q_SLOTS:
         QVERIFY(!platform::registry().keyValueStore->contains(kKey));
     }
 
-    void logoutClearsSessionAndWholeStack()
-    {
+    void logoutClearsSessionAndWholeStack() {
         ScopedFakeUi fake;
         fake.nav.replaceAll(QStringLiteral("/dashboard"));
         fake.nav.stack.append({QStringLiteral("/settings"), {}});
-        platform::registry().keyValueStore->setValue(QString::fromLatin1(prefs::kMessageIntervalTime), 5);
+        platform::registry().keyValueStore->setValue(
+            QString::fromLatin1(prefs::kMessageIntervalTime), 5);
         QCoro::waitFor(SharedService::setLoginDetails(QStringLiteral("id"), QStringLiteral("tok")));
         QCoro::waitFor(SharedService::logout());
         QVERIFY(!QCoro::waitFor(SharedService::isLoggedIn()));
         QCOMPARE(fake.nav.stack.size(), 1);
         QCOMPARE(fake.nav.top(), QStringLiteral("/login"));
-        QCOMPARE(SharedPreferenceService::getIntervalTime(), 5);  // survives log-out
+        QCOMPARE(SharedPreferenceService::getIntervalTime(), 5); // survives log-out
     }
 
-    void intervalTime_data()
-    {
+    void intervalTime_data() {
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<int>("expected");
         QTest::newRow("absent") << QVariant() << 2;
         QTest::newRow("saved 7") << QVariant(7) << 7;
         QTest::newRow("unreadable") << QVariant(QStringLiteral("soon")) << 2;
     }
-    void intervalTime()
-    {
+    void intervalTime() {
         QFETCH(QVariant, stored);
         QFETCH(int, expected);
         if (stored.isValid())
@@ -129,8 +122,7 @@ private Q_SLOTS:
         QCOMPARE(SharedPreferenceService::getIntervalTime(), expected);
     }
 
-    void deskNavCollapsedRoundTrip()
-    {
+    void deskNavCollapsedRoundTrip() {
         QVERIFY(!SharedPreferenceService::deskNavCollapsed().has_value());
         QVERIFY(SharedPreferenceService::setDeskNavCollapsed(false));
         QCOMPARE(SharedPreferenceService::deskNavCollapsed(), std::optional<bool>(false));

@@ -17,24 +17,20 @@ constexpr int kGap = 28;
 constexpr int kMaxWidth = 980;
 } // namespace
 
-QrImageView::QrImageView(QWidget *parent)
-    : QWidget(parent)
-{
+QrImageView::QrImageView(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("qrImage"));
     setFixedSize(kSide, kSide);
     setAccessibleName(QStringLiteral("QR code"));
 }
 
-void QrImageView::setImage(const QImage &image)
-{
+void QrImageView::setImage(const QImage &image) {
     _image = image;
     setAccessibleDescription(image.isNull() ? QStringLiteral("No code yet")
                                             : QStringLiteral("Scan with WhatsApp"));
     update();
 }
 
-void QrImageView::paintEvent(QPaintEvent *)
-{
+void QrImageView::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -53,10 +49,7 @@ void QrImageView::paintEvent(QPaintEvent *)
 }
 
 AuthorizationWidget::AuthorizationWidget(QWidget *parent)
-    : QWidget(parent)
-    , _qr(new QrImageView)
-    , _guide(new LinkGuideAnimation)
-{
+    : QWidget(parent), _qr(new QrImageView), _guide(new LinkGuideAnimation) {
     setObjectName(QStringLiteral("authorizationWidget"));
     setMaximumWidth(kMaxWidth);
 
@@ -68,13 +61,14 @@ AuthorizationWidget::AuthorizationWidget(QWidget *parent)
                                     AppType::displayMd(), text);
     heading->setObjectName(QStringLiteral("authHeading"));
     textCol->addWidget(heading);
-    for (const char *step : {DashboardState::kStep1, DashboardState::kStep2, DashboardState::kStep3}) {
+    for (const char *step :
+         {DashboardState::kStep1, DashboardState::kStep2, DashboardState::kStep3}) {
         textCol->addWidget(new CCTextLabel(QString::fromLatin1(step),
                                            AppType::body().withSize(14).withColor(AppColors::ink),
                                            text));
     }
-    auto *note = new CCTextLabel(QString::fromLatin1(DashboardState::kQrNote), AppType::caption(),
-                                 text);
+    auto *note =
+        new CCTextLabel(QString::fromLatin1(DashboardState::kQrNote), AppType::caption(), text);
     note->setObjectName(QStringLiteral("authNote"));
     textCol->addSpacing(4);
     textCol->addWidget(note);
@@ -102,8 +96,7 @@ AuthorizationWidget::AuthorizationWidget(QWidget *parent)
     row->addLayout(right, 1);
 }
 
-void AuthorizationWidget::setQrCodeUrl(const QString &address)
-{
+void AuthorizationWidget::setQrCodeUrl(const QString &address) {
     if (address == _address && !_qr->image().isNull())
         return;
     _address = address;

@@ -13,14 +13,13 @@
 namespace {
 
 constexpr int kFrameMs = 33;
-constexpr qreal kPhoneAspect = 2.05;  // height / width of the phone body
+constexpr qreal kPhoneAspect = 2.05; // height / width of the phone body
 constexpr qreal kPhoneWidthShare = 0.62;
 constexpr qreal kCaptionHeight = 34;
 constexpr qreal kPi = 3.14159265358979;
 
 // A soft ring that grows and fades, marking where to tap.
-void drawPulse(QPainter &p, const QPointF &c, qreal radius, qreal t)
-{
+void drawPulse(QPainter &p, const QPointF &c, qreal radius, qreal t) {
     const qreal grow = radius * (0.6 + 0.9 * t);
     QColor ring = AppColors::gold;
     ring.setAlphaF(0.55 * (1 - t));
@@ -32,8 +31,7 @@ void drawPulse(QPainter &p, const QPointF &c, qreal radius, qreal t)
     p.drawEllipse(c, radius * 0.45, radius * 0.45);
 }
 
-void drawRows(QPainter &p, const QRectF &area, int rows, qreal rowH)
-{
+void drawRows(QPainter &p, const QRectF &area, int rows, qreal rowH) {
     for (int i = 0; i < rows; ++i) {
         const qreal y = area.top() + i * rowH + rowH * 0.2;
         if (y + rowH * 0.6 > area.bottom())
@@ -42,18 +40,17 @@ void drawRows(QPainter &p, const QRectF &area, int rows, qreal rowH)
         p.setBrush(AppColors::chip);
         p.drawEllipse(QRectF(area.left(), y, rowH * 0.6, rowH * 0.6));
         p.setBrush(AppColors::lineSoft);
-        p.drawRoundedRect(QRectF(area.left() + rowH * 0.8, y + rowH * 0.06, area.width() * 0.55,
-                                 rowH * 0.18),
-                          3, 3);
-        p.drawRoundedRect(QRectF(area.left() + rowH * 0.8, y + rowH * 0.34, area.width() * 0.38,
-                                 rowH * 0.14),
-                          3, 3);
+        p.drawRoundedRect(
+            QRectF(area.left() + rowH * 0.8, y + rowH * 0.06, area.width() * 0.55, rowH * 0.18), 3,
+            3);
+        p.drawRoundedRect(
+            QRectF(area.left() + rowH * 0.8, y + rowH * 0.34, area.width() * 0.38, rowH * 0.14), 3,
+            3);
     }
 }
 
 // A small square code: a fixed pattern, so the picture never changes between runs.
-void drawMiniCode(QPainter &p, const QRectF &box)
-{
+void drawMiniCode(QPainter &p, const QRectF &box) {
     static const char *kPattern[] = {"1110101", "1010011", "1110110", "0001010",
                                      "1101110", "0110101", "1011011"};
     const qreal cell = box.width() / 7.0;
@@ -70,9 +67,7 @@ void drawMiniCode(QPainter &p, const QRectF &box)
 } // namespace
 
 LinkGuideAnimation::LinkGuideAnimation(QWidget *parent)
-    : QWidget(parent)
-    , _timer(new QTimer(this))
-{
+    : QWidget(parent), _timer(new QTimer(this)) {
     setObjectName(QStringLiteral("linkGuide"));
     setAccessibleName(QStringLiteral("How to find Linked Devices in WhatsApp"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -80,8 +75,7 @@ LinkGuideAnimation::LinkGuideAnimation(QWidget *parent)
     connect(_timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
-LinkGuideAnimation::Frame LinkGuideAnimation::frameAt(qint64 elapsedMs)
-{
+LinkGuideAnimation::Frame LinkGuideAnimation::frameAt(qint64 elapsedMs) {
     if (elapsedMs < 0)
         elapsedMs = 0;
     Frame f;
@@ -90,8 +84,7 @@ LinkGuideAnimation::Frame LinkGuideAnimation::frameAt(qint64 elapsedMs)
     return f;
 }
 
-QString LinkGuideAnimation::caption(int step)
-{
+QString LinkGuideAnimation::caption(int step) {
     switch (step) {
     case 0:
         return QStringLiteral("Open the menu ⋮");
@@ -104,22 +97,21 @@ QString LinkGuideAnimation::caption(int step)
     }
 }
 
-LinkGuideAnimation::Frame LinkGuideAnimation::currentFrame() const
-{
+LinkGuideAnimation::Frame LinkGuideAnimation::currentFrame() const {
     if (ccReduceMotion() || !_clock.isValid())
         return {kStillStep, 0.5};
     return frameAt(_clock.elapsed());
 }
 
-QSize LinkGuideAnimation::sizeHint() const { return {240, heightForWidth(240)}; }
+QSize LinkGuideAnimation::sizeHint() const {
+    return {240, heightForWidth(240)};
+}
 
-int LinkGuideAnimation::heightForWidth(int width) const
-{
+int LinkGuideAnimation::heightForWidth(int width) const {
     return int(std::ceil(width * kPhoneWidthShare * kPhoneAspect + kCaptionHeight + 8));
 }
 
-void LinkGuideAnimation::showEvent(QShowEvent *event)
-{
+void LinkGuideAnimation::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (!ccReduceMotion()) {
         _clock.start();
@@ -127,22 +119,20 @@ void LinkGuideAnimation::showEvent(QShowEvent *event)
     }
 }
 
-void LinkGuideAnimation::hideEvent(QHideEvent *event)
-{
+void LinkGuideAnimation::hideEvent(QHideEvent *event) {
     _timer->stop();
     QWidget::hideEvent(event);
 }
 
-void LinkGuideAnimation::paintEvent(QPaintEvent *)
-{
+void LinkGuideAnimation::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const Frame f = currentFrame();
     // A slow breathing pulse, the same speed whatever the step.
     const qreal pulse = 0.5 - 0.5 * std::cos(2 * kPi * f.t * 2);
 
-    const qreal phoneW = qMin(width() * kPhoneWidthShare,
-                              (height() - kCaptionHeight - 8) / kPhoneAspect);
+    const qreal phoneW =
+        qMin(width() * kPhoneWidthShare, (height() - kCaptionHeight - 8) / kPhoneAspect);
     const qreal phoneH = phoneW * kPhoneAspect;
     const QRectF phone((width() - phoneW) / 2, 4, phoneW, phoneH);
     const qreal r = phoneW * 0.14;
@@ -152,8 +142,8 @@ void LinkGuideAnimation::paintEvent(QPaintEvent *)
     p.setPen(QPen(AppColors::ink, 2.5));
     p.setBrush(AppColors::surface);
     p.drawRoundedRect(phone, r, r);
-    const QRectF screen = phone.adjusted(phoneW * 0.06, phoneW * 0.1, -phoneW * 0.06,
-                                         -phoneW * 0.1);
+    const QRectF screen =
+        phone.adjusted(phoneW * 0.06, phoneW * 0.1, -phoneW * 0.06, -phoneW * 0.1);
     p.setPen(Qt::NoPen);
     p.setBrush(AppColors::white);
     p.drawRoundedRect(screen, r * 0.4, r * 0.4);
@@ -178,8 +168,8 @@ void LinkGuideAnimation::paintEvent(QPaintEvent *)
     const QRectF body = screen.adjusted(screen.width() * 0.07, barH + screen.height() * 0.04,
                                         -screen.width() * 0.07, -screen.height() * 0.04);
     const qreal rowH = screen.height() * 0.11;
-    const CCTextStyle menuText = AppType::caption().withSize(qMax(8.0, phoneW * 0.062))
-                                     .withColor(AppColors::ink);
+    const CCTextStyle menuText =
+        AppType::caption().withSize(qMax(8.0, phoneW * 0.062)).withColor(AppColors::ink);
 
     switch (f.step) {
     case 0:

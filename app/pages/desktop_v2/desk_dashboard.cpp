@@ -13,33 +13,26 @@
 
 namespace {
 
-QHash<int, DeskTabFactory> &tabTable()
-{
+QHash<int, DeskTabFactory> &tabTable() {
     static QHash<int, DeskTabFactory> table;
     return table;
 }
 
 } // namespace
 
-void registerDeskTab(int index, DeskTabFactory factory)
-{
+void registerDeskTab(int index, DeskTabFactory factory) {
     if (index <= DeskDashboardState::kMessagesTab || index >= DeskDashboardState::kTabCount)
         return;
     tabTable().insert(index, std::move(factory));
 }
 
-DeskTabRegistrar::DeskTabRegistrar(int index, DeskTabFactory factory)
-{
+DeskTabRegistrar::DeskTabRegistrar(int index, DeskTabFactory factory) {
     registerDeskTab(index, std::move(factory));
 }
 
 NorvikHomePage::NorvikHomePage(QWidget *parent, InboxProvider *store)
-    : QWidget(parent)
-    , _state(new DeskDashboardState(this))
-    , _rail(nullptr)
-    , _tabs(new QStackedWidget)
-    , _messages(nullptr)
-{
+    : QWidget(parent), _state(new DeskDashboardState(this)), _rail(nullptr),
+      _tabs(new QStackedWidget), _messages(nullptr) {
     setObjectName(QStringLiteral("norvikHomePage"));
     QStringList labels;
     QStringList icons;
@@ -96,21 +89,20 @@ NorvikHomePage::NorvikHomePage(QWidget *parent, InboxProvider *store)
     _sync();
 }
 
-NorvikHomePage::~NorvikHomePage()
-{
+NorvikHomePage::~NorvikHomePage() {
     // The messages split first: its conversation screen hands back the realtime slots.
     delete _messages;
 }
 
-QWidget *NorvikHomePage::tabScreen(int index) const
-{
+QWidget *NorvikHomePage::tabScreen(int index) const {
     return index >= 0 && index < _screens.size() ? _screens[index] : nullptr;
 }
 
-QWidget *NorvikHomePage::currentScreen() const { return _tabs->currentWidget(); }
+QWidget *NorvikHomePage::currentScreen() const {
+    return _tabs->currentWidget();
+}
 
-void NorvikHomePage::_buildTab(int index)
-{
+void NorvikHomePage::_buildTab(int index) {
     if (_screens[index])
         return;
     const DeskTabFactory factory = tabTable().value(index);
@@ -124,8 +116,7 @@ void NorvikHomePage::_buildTab(int index)
     _screens[index] = screen;
 }
 
-void NorvikHomePage::_sync()
-{
+void NorvikHomePage::_sync() {
     const int selected = _state->selectedTab();
     if (_state->isVisited(selected))
         _buildTab(selected);

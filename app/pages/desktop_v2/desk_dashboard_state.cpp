@@ -2,8 +2,7 @@
 
 #include "api/shared_service.h"
 
-const QList<DeskDashboardState::Tab> &DeskDashboardState::tabs()
-{
+const QList<DeskDashboardState::Tab> &DeskDashboardState::tabs() {
     static const QList<Tab> kTabs{
         {QStringLiteral("Messages"), QStringLiteral("message-circle")},
         {QStringLiteral("Bulk"), QStringLiteral("send")},
@@ -15,15 +14,12 @@ const QList<DeskDashboardState::Tab> &DeskDashboardState::tabs()
     return kTabs;
 }
 
-DeskDashboardState::DeskDashboardState(QObject *parent)
-    : QObject(parent)
-{
+DeskDashboardState::DeskDashboardState(QObject *parent) : QObject(parent) {
     _enabled.fill(false, kTabCount);
     _enabled[kMessagesTab] = true;
 }
 
-void DeskDashboardState::open()
-{
+void DeskDashboardState::open() {
     const std::optional<bool> stored = SharedPreferenceService::deskNavCollapsed();
     if (stored && *stored != _collapsed) {
         _collapsed = *stored;
@@ -32,21 +28,18 @@ void DeskDashboardState::open()
     }
 }
 
-void DeskDashboardState::setTabEnabled(int index, bool enabled)
-{
+void DeskDashboardState::setTabEnabled(int index, bool enabled) {
     if (index <= kMessagesTab || index >= kTabCount || _enabled[index] == enabled)
         return;
     _enabled[index] = enabled;
     Q_EMIT changed();
 }
 
-bool DeskDashboardState::isTabEnabled(int index) const
-{
+bool DeskDashboardState::isTabEnabled(int index) const {
     return index >= 0 && index < kTabCount && _enabled[index];
 }
 
-void DeskDashboardState::chooseTab(int index)
-{
+void DeskDashboardState::chooseTab(int index) {
     if (!isTabEnabled(index))
         return;
     const bool tabChanged = index != _selected;
@@ -63,10 +56,11 @@ void DeskDashboardState::chooseTab(int index)
     Q_EMIT changed();
 }
 
-void DeskDashboardState::toggle() { setCollapsed(!_collapsed); }
+void DeskDashboardState::toggle() {
+    setCollapsed(!_collapsed);
+}
 
-void DeskDashboardState::setCollapsed(bool collapsed)
-{
+void DeskDashboardState::setCollapsed(bool collapsed) {
     if (collapsed == _collapsed)
         return;
     _collapsed = collapsed;
@@ -75,4 +69,6 @@ void DeskDashboardState::setCollapsed(bool collapsed)
     Q_EMIT changed();
 }
 
-void DeskDashboardState::_store() { SharedPreferenceService::setDeskNavCollapsed(_collapsed); }
+void DeskDashboardState::_store() {
+    SharedPreferenceService::setDeskNavCollapsed(_collapsed);
+}

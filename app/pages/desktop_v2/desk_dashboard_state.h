@@ -18,7 +18,7 @@ public:
 
     struct Tab {
         QString label;
-        QString icon;  // line icon name
+        QString icon; // line icon name
     };
     // The six tabs in rail order.
     [[nodiscard]] static const QList<Tab> &tabs();

@@ -2,8 +2,8 @@
 
 #include "pages/desktop_v2/desk_messages_split_state.h"
 #include "pages/v2/inbox/inbox_page.h"
-#include "provider/inbox_provider.h"
 #include "pages/v2/inbox/inbox_state.h"
+#include "provider/inbox_provider.h"
 #include "theme/app_colors.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_paint.h"
@@ -24,10 +24,8 @@ Q_LOGGING_CATEGORY(lcSplit, "norvik.split")
 
 namespace {
 
-QWidget *routeConversation(const Conversation &c, QWidget *parent)
-{
-    const PageFactory factory =
-        routeFactory(QString::fromLatin1(InboxState::kConversationRoute));
+QWidget *routeConversation(const Conversation &c, QWidget *parent) {
+    const PageFactory factory = routeFactory(QString::fromLatin1(InboxState::kConversationRoute));
     if (!factory) {
         qCWarning(lcSplit) << "no conversation screen is registered";
         return nullptr;
@@ -41,15 +39,10 @@ QWidget *routeConversation(const Conversation &c, QWidget *parent)
 } // namespace
 
 DeskMessagesSplit::DeskMessagesSplit(QWidget *parent, InboxProvider *store)
-    : QWidget(parent)
-    , _state(new DeskMessagesSplitState(store, this))
-    , _inbox(new InboxPage(this, _state->store()))
-    , _divider(new QWidget(this))
-    , _right(new QStackedWidget(this))
-    , _emptyPage(new QWidget(_right))
-    , _empty(nullptr)
-    , _factory(routeConversation)
-{
+    : QWidget(parent), _state(new DeskMessagesSplitState(store, this)),
+      _inbox(new InboxPage(this, _state->store())), _divider(new QWidget(this)),
+      _right(new QStackedWidget(this)), _emptyPage(new QWidget(_right)), _empty(nullptr),
+      _factory(routeConversation) {
     setObjectName(QStringLiteral("deskMessagesSplit"));
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Messages"));
@@ -97,30 +90,28 @@ DeskMessagesSplit::DeskMessagesSplit(QWidget *parent, InboxProvider *store)
     _applyLayout();
 }
 
-DeskMessagesSplit::~DeskMessagesSplit()
-{
+DeskMessagesSplit::~DeskMessagesSplit() {
     // The conversation screen goes first, so it hands the realtime slots back while the
     // screens it chained to are still whole.
     delete _pane.data();
 }
 
-void DeskMessagesSplit::setConversationFactory(ConversationFactory factory)
-{
+void DeskMessagesSplit::setConversationFactory(ConversationFactory factory) {
     _factory = factory ? std::move(factory) : ConversationFactory(routeConversation);
 }
 
-QWidget *DeskMessagesSplit::rightPane() const { return _right; }
+QWidget *DeskMessagesSplit::rightPane() const {
+    return _right;
+}
 
-void DeskMessagesSplit::focusSearch()
-{
+void DeskMessagesSplit::focusSearch() {
     if (auto *search = _inbox->searchField()) {
         search->lineEdit()->setFocus(Qt::ShortcutFocusReason);
         search->lineEdit()->selectAll();
     }
 }
 
-void DeskMessagesSplit::_applyLayout()
-{
+void DeskMessagesSplit::_applyLayout() {
     const bool wide = _state->wide();
     if (wide) {
         _inbox->setFixedWidth(DeskMessagesSplitState::kInboxWidth);
@@ -149,8 +140,7 @@ void DeskMessagesSplit::_applyLayout()
     layout()->activate();
 }
 
-void DeskMessagesSplit::_syncPane()
-{
+void DeskMessagesSplit::_syncPane() {
     const std::optional<QString> &key = _state->selectedKey();
     if (_state->wide())
         _inbox->setSelectedKey(key);
@@ -178,28 +168,24 @@ void DeskMessagesSplit::_syncPane()
     _right->setCurrentWidget(_emptyPage);
 }
 
-void DeskMessagesSplit::resizeEvent(QResizeEvent *event)
-{
+void DeskMessagesSplit::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     _state->setWidth(width());
 }
 
-void DeskMessagesSplit::showEvent(QShowEvent *event)
-{
+void DeskMessagesSplit::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     _state->setWidth(width());
     if (_state->wide() && !isAncestorOf(QApplication::focusWidget()))
         setFocus(Qt::OtherFocusReason);
 }
 
-bool DeskMessagesSplit::_isTextInput(QObject *o) const
-{
-    return qobject_cast<QLineEdit *>(o) || qobject_cast<QTextEdit *>(o)
-        || qobject_cast<QPlainTextEdit *>(o);
+bool DeskMessagesSplit::_isTextInput(QObject *o) const {
+    return qobject_cast<QLineEdit *>(o) || qobject_cast<QTextEdit *>(o) ||
+           qobject_cast<QPlainTextEdit *>(o);
 }
 
-void DeskMessagesSplit::keyPressEvent(QKeyEvent *event)
-{
+void DeskMessagesSplit::keyPressEvent(QKeyEvent *event) {
     if (_state->handleKey(event->key())) {
         event->accept();
         return;
@@ -207,8 +193,7 @@ void DeskMessagesSplit::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-bool DeskMessagesSplit::eventFilter(QObject *watched, QEvent *event)
-{
+bool DeskMessagesSplit::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::KeyPress && !_isTextInput(watched)) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {

@@ -5,21 +5,18 @@
 
 #include <QTimer>
 
-InboxProvider *DeskMessagesSplitState::store() const { return _store; }
-
-DeskMessagesSplitState::DeskMessagesSplitState(InboxProvider *store, QObject *parent)
-    : QObject(parent)
-    , _store(store ? store : &InboxProvider::shared())
-{
+InboxProvider *DeskMessagesSplitState::store() const {
+    return _store;
 }
 
-QString DeskMessagesSplitState::keyOf(const Conversation &conversation)
-{
+DeskMessagesSplitState::DeskMessagesSplitState(InboxProvider *store, QObject *parent)
+    : QObject(parent), _store(store ? store : &InboxProvider::shared()) {}
+
+QString DeskMessagesSplitState::keyOf(const Conversation &conversation) {
     return InboxState::keyOf(conversation);
 }
 
-QVariantMap DeskMessagesSplitState::conversationArgs(const Conversation &c, bool embedded)
-{
+QVariantMap DeskMessagesSplitState::conversationArgs(const Conversation &c, bool embedded) {
     QVariantMap args;
     args.insert(QStringLiteral("customerPhone"), c.customerPhone);
     if (c.isInstagram())
@@ -40,8 +37,7 @@ QVariantMap DeskMessagesSplitState::conversationArgs(const Conversation &c, bool
     return args;
 }
 
-void DeskMessagesSplitState::setWidth(int width)
-{
+void DeskMessagesSplitState::setWidth(int width) {
     const bool wide = width >= kSplitMinWidth;
     if (_widthKnown && wide == _wide)
         return;
@@ -52,15 +48,13 @@ void DeskMessagesSplitState::setWidth(int width)
         QTimer::singleShot(0, this, &DeskMessagesSplitState::_clearAfterNarrow);
 }
 
-void DeskMessagesSplitState::_clearAfterNarrow()
-{
+void DeskMessagesSplitState::_clearAfterNarrow() {
     if (_wide)
         return;
     _clear();
 }
 
-void DeskMessagesSplitState::_clear()
-{
+void DeskMessagesSplitState::_clear() {
     if (!_selected && !_selectedKey && !_pending)
         return;
     _selected.reset();
@@ -69,8 +63,7 @@ void DeskMessagesSplitState::_clear()
     Q_EMIT selectionChanged();
 }
 
-void DeskMessagesSplitState::select(const Conversation &conversation)
-{
+void DeskMessagesSplitState::select(const Conversation &conversation) {
     const QString key = keyOf(conversation);
     if (_selectedKey == key && !_pending)
         return;
@@ -81,8 +74,7 @@ void DeskMessagesSplitState::select(const Conversation &conversation)
     QTimer::singleShot(0, this, &DeskMessagesSplitState::_applyPending);
 }
 
-void DeskMessagesSplitState::_applyPending()
-{
+void DeskMessagesSplitState::_applyPending() {
     if (!_wide || !_pending)
         return;
     _selected = std::exchange(_pending, std::nullopt);
@@ -90,14 +82,12 @@ void DeskMessagesSplitState::_applyPending()
     Q_EMIT selectionChanged();
 }
 
-void DeskMessagesSplitState::onDeleted(const Conversation &conversation)
-{
+void DeskMessagesSplitState::onDeleted(const Conversation &conversation) {
     if (_selectedKey && *_selectedKey == keyOf(conversation))
         _clear();
 }
 
-bool DeskMessagesSplitState::handleKey(int key)
-{
+bool DeskMessagesSplitState::handleKey(int key) {
     if (key != Qt::Key_Down && key != Qt::Key_Up)
         return false;
     if (!_wide || !_store)
@@ -106,7 +96,8 @@ bool DeskMessagesSplitState::handleKey(int key)
     if (list.isEmpty())
         return false;
     // A choice waiting for its frame counts as the position, so a held key never jumps back.
-    const std::optional<QString> current = _pending ? std::optional(keyOf(*_pending)) : _selectedKey;
+    const std::optional<QString> current =
+        _pending ? std::optional(keyOf(*_pending)) : _selectedKey;
     int at = -1;
     if (current) {
         for (int i = 0; i < list.size(); ++i) {

@@ -8,8 +8,8 @@
 #include "widgets/cc_icon_button.h"
 #include "widgets/cc_paint.h"
 
-#include <QHBoxLayout>
 #include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -33,11 +33,7 @@ constexpr qreal kDisabledOpacity = 0.45;
 // ---------------------------------------------------------------------------------------------
 
 RailItem::RailItem(DeskRail *rail, Kind kind, const QString &label, const QString &icon)
-    : shell::ListRowButton(rail)
-    , _rail(rail)
-    , _kind(kind)
-    , _icon(icon)
-{
+    : shell::ListRowButton(rail), _rail(rail), _kind(kind), _icon(icon) {
     setText(label);
     setAccessibleName(label);
     setFocusPolicy(Qt::StrongFocus);
@@ -46,8 +42,7 @@ RailItem::RailItem(DeskRail *rail, Kind kind, const QString &label, const QStrin
     setFixedHeight(kItemHeight);
 }
 
-void RailItem::setSelected(bool selected)
-{
+void RailItem::setSelected(bool selected) {
     if (_selected == selected)
         return;
     _selected = selected;
@@ -55,10 +50,11 @@ void RailItem::setSelected(bool selected)
     update();
 }
 
-QSize RailItem::sizeHint() const { return {kRailExpanded - 2 * kItemInset, kItemHeight}; }
+QSize RailItem::sizeHint() const {
+    return {kRailExpanded - 2 * kItemInset, kItemHeight};
+}
 
-void RailItem::paintEvent(QPaintEvent *)
-{
+void RailItem::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled())
@@ -120,16 +116,13 @@ void RailItem::paintEvent(QPaintEvent *)
 
 // ---------------------------------------------------------------------------------------------
 
-RailBrandButton::RailBrandButton(QWidget *parent)
-    : QAbstractButton(parent)
-{
+RailBrandButton::RailBrandButton(QWidget *parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(kBrandSize, kBrandSize);
 }
 
-void RailBrandButton::paintEvent(QPaintEvent *)
-{
+void RailBrandButton::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box(0, 0, kBrandSize, kBrandSize);
@@ -141,15 +134,9 @@ void RailBrandButton::paintEvent(QPaintEvent *)
 // ---------------------------------------------------------------------------------------------
 
 DeskRail::DeskRail(const QStringList &labels, const QStringList &icons, QWidget *parent)
-    : QWidget(parent)
-    , _brand(new RailBrandButton(this))
-    , _strip(new QWidget(this))
-    , _chevron(nullptr)
-    , _scroll(new QScrollArea(this))
-    , _logout(nullptr)
-    , _widthAnim(new QVariantAnimation(this))
-    , _fadeAnim(new QVariantAnimation(this))
-{
+    : QWidget(parent), _brand(new RailBrandButton(this)), _strip(new QWidget(this)),
+      _chevron(nullptr), _scroll(new QScrollArea(this)), _logout(nullptr),
+      _widthAnim(new QVariantAnimation(this)), _fadeAnim(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("deskRail"));
     setAccessibleName(QStringLiteral("Navigation"));
     setFixedWidth(kRailCollapsed);
@@ -204,12 +191,13 @@ DeskRail::DeskRail(const QStringList &labels, const QStringList &icons, QWidget 
     // A bar would not fit a 76 px rail; the wheel and keyboard focus still scroll it.
     _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setFocusPolicy(Qt::NoFocus);
-    _scroll->setStyleSheet(QStringLiteral("QScrollArea, #deskRailList { background: transparent; }"));
+    _scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, #deskRailList { background: transparent; }"));
     col->addWidget(_scroll, 1);
 
-    _logout = new RailItem(this, RailItem::Kind::LogOut,
-                           QString::fromLatin1(DeskDashboardState::kLogOut),
-                           QStringLiteral("log-out"));
+    _logout =
+        new RailItem(this, RailItem::Kind::LogOut, QString::fromLatin1(DeskDashboardState::kLogOut),
+                     QStringLiteral("log-out"));
     col->addWidget(_logout);
 
     connect(_brand, &QAbstractButton::clicked, this, &DeskRail::brandToggled);
@@ -226,10 +214,11 @@ DeskRail::DeskRail(const QStringList &labels, const QStringList &icons, QWidget 
     _applyTooltips();
 }
 
-int DeskRail::targetWidth() const { return _collapsed ? kRailCollapsed : kRailExpanded; }
+int DeskRail::targetWidth() const {
+    return _collapsed ? kRailCollapsed : kRailExpanded;
+}
 
-void DeskRail::setCollapsed(bool collapsed, bool animate)
-{
+void DeskRail::setCollapsed(bool collapsed, bool animate) {
     const bool changed = collapsed != _collapsed;
     _collapsed = collapsed;
     _applyTooltips();
@@ -257,20 +246,17 @@ void DeskRail::setCollapsed(bool collapsed, bool animate)
     }
 }
 
-void DeskRail::setSelected(int index)
-{
+void DeskRail::setSelected(int index) {
     for (int i = 0; i < _items.size(); ++i)
         _items[i]->setSelected(i == index);
 }
 
-void DeskRail::setTabEnabled(int index, bool enabled)
-{
+void DeskRail::setTabEnabled(int index, bool enabled) {
     if (index >= 0 && index < _items.size())
         _items[index]->setEnabled(enabled);
 }
 
-void DeskRail::_applyTooltips()
-{
+void DeskRail::_applyTooltips() {
     const QString brandText = QString::fromLatin1(_collapsed ? DeskDashboardState::kExpandMenu
                                                              : DeskDashboardState::kCollapseMenu);
     _brand->setToolTip(brandText);
@@ -283,8 +269,7 @@ void DeskRail::_applyTooltips()
     _chevron->setFocusPolicy(_collapsed ? Qt::NoFocus : Qt::StrongFocus);
 }
 
-void DeskRail::_setLabelOpacity(qreal v)
-{
+void DeskRail::_setLabelOpacity(qreal v) {
     _labelOpacity = v;
     _strip->setVisible(v > 0.001);
     if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(_strip->graphicsEffect())) {
@@ -299,8 +284,7 @@ void DeskRail::_setLabelOpacity(qreal v)
     _logout->update();
 }
 
-void DeskRail::paintEvent(QPaintEvent *)
-{
+void DeskRail::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), AppColors::surface);
     p.fillRect(QRect(width() - 1, 0, 1, height()), AppColors::line);

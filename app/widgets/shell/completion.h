@@ -12,16 +12,11 @@
 
 namespace shell {
 
-template<typename T>
-class Completion {
+template <typename T> class Completion {
 public:
-    Completion()
-        : _s(std::make_shared<State>())
-    {
-    }
+    Completion() : _s(std::make_shared<State>()) {}
 
-    void set(T value) const
-    {
+    void set(T value) const {
         if (_s->value)
             return;
         _s->value = std::move(value);

@@ -12,8 +12,7 @@ namespace {
 
 constexpr int kNotificationMs = 6000;
 
-QString textOf(const QJsonValue &v)
-{
+QString textOf(const QJsonValue &v) {
     if (v.isString())
         return v.toString();
     if (v.isDouble())
@@ -24,38 +23,31 @@ QString textOf(const QJsonValue &v)
 } // namespace
 
 DesktopAttention::DesktopAttention(QWidget *page, InboxProvider *store)
-    : QObject(page)
-    , _page(page)
-    , _store(store)
-{
+    : QObject(page), _page(page), _store(store) {
     if (_store)
         connect(_store, &InboxProvider::changed, this, &DesktopAttention::updateTitle);
 }
 
-DesktopAttention::~DesktopAttention()
-{
+DesktopAttention::~DesktopAttention() {
     if (_window && !_baseTitle.isNull())
         _window->setWindowTitle(_baseTitle);
 }
 
-QString DesktopAttention::baseOf(const QString &title)
-{
+QString DesktopAttention::baseOf(const QString &title) {
     static const QRegularExpression count(QStringLiteral("^\\(\\d+\\) "));
     QString base = title;
     base.remove(count);
     return base;
 }
 
-QString DesktopAttention::titleFor(const QString &baseTitle, int unread)
-{
+QString DesktopAttention::titleFor(const QString &baseTitle, int unread) {
     return unread > 0 ? QStringLiteral("(%1) %2").arg(unread).arg(baseTitle) : baseTitle;
 }
 
-void DesktopAttention::updateTitle()
-{
+void DesktopAttention::updateTitle() {
     QWidget *window = _page ? _page->window() : nullptr;
     if (!window || window == _page)
-        return;  // not in a window yet
+        return; // not in a window yet
     if (window != _window) {
         _window = window;
         _baseTitle = baseOf(window->windowTitle());
@@ -71,8 +63,7 @@ void DesktopAttention::updateTitle()
 }
 
 std::optional<DesktopAttention::Alert> DesktopAttention::alertFor(const QJsonValue &payload,
-                                                                   const InboxProvider *store)
-{
+                                                                  const InboxProvider *store) {
     if (!payload.isObject())
         return std::nullopt;
     const QJsonObject o = payload.toObject();
@@ -107,8 +98,7 @@ std::optional<DesktopAttention::Alert> DesktopAttention::alertFor(const QJsonVal
     return alert;
 }
 
-void DesktopAttention::onInbound(const QJsonValue &payload)
-{
+void DesktopAttention::onInbound(const QJsonValue &payload) {
     updateTitle();
     QWidget *window = _page ? _page->window() : nullptr;
     if (!window || window == _page || window->isActiveWindow())

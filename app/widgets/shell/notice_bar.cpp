@@ -15,8 +15,7 @@ namespace shell {
 
 namespace {
 
-QColor toneColor(ui::Tone tone)
-{
+QColor toneColor(ui::Tone tone) {
     switch (tone) {
     case ui::Tone::Success:
         return AppColors::green;
@@ -30,8 +29,7 @@ QColor toneColor(ui::Tone tone)
     return AppColors::gold;
 }
 
-QString toneName(ui::Tone tone)
-{
+QString toneName(ui::Tone tone) {
     switch (tone) {
     case ui::Tone::Success:
         return QStringLiteral("success");
@@ -49,28 +47,26 @@ constexpr int kToneStripe = 4;
 
 } // namespace
 
-NoticeBar::NoticeBar(QWidget *window, const ui::Notice &notice)
-    : QFrame(window)
-    , _window(window)
-{
+NoticeBar::NoticeBar(QWidget *window, const ui::Notice &notice) : QFrame(window), _window(window) {
     setObjectName(QStringLiteral("shellNotice"));
     setProperty("tone", toneName(notice.tone));
     setAttribute(Qt::WA_StyledBackground, true);
     const QColor tone = toneColor(notice.tone);
-    setStyleSheet(QStringLiteral(
-                      "#shellNotice { background: %1; border: 1px solid %2; border-left: %6px solid %3;"
-                      " border-radius: %4px; }"
-                      "#shellNotice QLabel { color: %5; background: transparent; border: none; }"
-                      "#shellNoticeAction { color: %7; background: transparent; border: none;"
-                      " font-weight: 700; padding: 4px 8px; }"
-                      "#shellNoticeAction:focus, #shellNoticeClose:focus {"
-                      " border: 1px solid %7; border-radius: 6px; }"
-                      "#shellNoticeClose { color: %8; background: transparent; border: none; }")
-                      .arg(AppColors::surface.name(), AppColors::line.name(), tone.name())
-                      .arg(style::kNoticeRadius)
-                      .arg(AppColors::ink.name())
-                      .arg(kToneStripe)
-                      .arg(AppColors::gold.name(), AppColors::muted.name()));
+    setStyleSheet(
+        QStringLiteral(
+            "#shellNotice { background: %1; border: 1px solid %2; border-left: %6px solid %3;"
+            " border-radius: %4px; }"
+            "#shellNotice QLabel { color: %5; background: transparent; border: none; }"
+            "#shellNoticeAction { color: %7; background: transparent; border: none;"
+            " font-weight: 700; padding: 4px 8px; }"
+            "#shellNoticeAction:focus, #shellNoticeClose:focus {"
+            " border: 1px solid %7; border-radius: 6px; }"
+            "#shellNoticeClose { color: %8; background: transparent; border: none; }")
+            .arg(AppColors::surface.name(), AppColors::line.name(), tone.name())
+            .arg(style::kNoticeRadius)
+            .arg(AppColors::ink.name())
+            .arg(kToneStripe)
+            .arg(AppColors::gold.name(), AppColors::muted.name()));
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 10, 8, 10);
@@ -119,16 +115,16 @@ NoticeBar::NoticeBar(QWidget *window, const ui::Notice &notice)
     hide();
 }
 
-NoticeBar::~NoticeBar()
-{
+NoticeBar::~NoticeBar() {
     // Whoever waits for the notice is released even when the window goes first.
     _done.set(ui::NoticeClose::Dismissed);
 }
 
-QString NoticeBar::text() const { return _text->text(); }
+QString NoticeBar::text() const {
+    return _text->text();
+}
 
-void NoticeBar::open()
-{
+void NoticeBar::open() {
     place();
     show();
     raise();
@@ -138,8 +134,7 @@ void NoticeBar::open()
     QAccessible::updateAccessibility(&ev);
 }
 
-void NoticeBar::close(ui::NoticeClose how)
-{
+void NoticeBar::close(ui::NoticeClose how) {
     if (_closed)
         return;
     _closed = true;
@@ -150,8 +145,7 @@ void NoticeBar::close(ui::NoticeClose how)
     Q_EMIT closed(how);
 }
 
-void NoticeBar::place()
-{
+void NoticeBar::place() {
     if (!_window)
         return;
     const int avail = _window->width() - 2 * style::kNoticeMargin;
@@ -161,23 +155,20 @@ void NoticeBar::place()
     setGeometry((_window->width() - w) / 2, _window->height() - style::kNoticeMargin - h, w, h);
 }
 
-bool NoticeBar::eventFilter(QObject *watched, QEvent *event)
-{
+bool NoticeBar::eventFilter(QObject *watched, QEvent *event) {
     if (watched == _window && event->type() == QEvent::Resize)
         place();
     return QFrame::eventFilter(watched, event);
 }
 
-void NoticeBar::enterEvent(QEnterEvent *event)
-{
+void NoticeBar::enterEvent(QEnterEvent *event) {
     // Holding the pointer over a notice keeps it, so that its action can still be reached.
     if (_timer->isActive())
         _timer->stop();
     QFrame::enterEvent(event);
 }
 
-void NoticeBar::leaveEvent(QEvent *event)
-{
+void NoticeBar::leaveEvent(QEvent *event) {
     if (!_closed && _timer->interval() > 0)
         _timer->start();
     QFrame::leaveEvent(event);

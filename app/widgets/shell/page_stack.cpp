@@ -19,8 +19,7 @@ struct RouteSlot {
 };
 
 // A function-local table, so that registrars in other files can run before this file's statics.
-QHash<QString, RouteSlot> &routeTable()
-{
+QHash<QString, RouteSlot> &routeTable() {
     static QHash<QString, RouteSlot> table;
     return table;
 }
@@ -29,8 +28,7 @@ constexpr auto kMayCloseProperty = "norvikMayClose";
 
 } // namespace
 
-void registerRoute(const QString &route, PageFactory factory, int priority)
-{
+void registerRoute(const QString &route, PageFactory factory, int priority) {
     auto &table = routeTable();
     const auto it = table.constFind(route);
     if (it != table.constEnd() && it->priority > priority)
@@ -38,13 +36,11 @@ void registerRoute(const QString &route, PageFactory factory, int priority)
     table.insert(route, RouteSlot{std::move(factory), priority});
 }
 
-PageFactory routeFactory(const QString &route)
-{
+PageFactory routeFactory(const QString &route) {
     return routeTable().value(route).factory;
 }
 
-RouteRegistrar::RouteRegistrar(const char *route, PageFactory f, int priority)
-{
+RouteRegistrar::RouteRegistrar(const char *route, PageFactory f, int priority) {
     registerRoute(QString::fromUtf8(route), std::move(f), priority);
 }
 
@@ -56,12 +52,11 @@ class PageEntry final : public QObject {
 public:
     QString route;
     QPointer<QWidget> page;
-    QPointer<QWidget> lastFocus;  // restored when the page is shown again
+    QPointer<QWidget> lastFocus; // restored when the page is shown again
 
     Completion<QVariant> result;
 
-    void settle(const QVariant &value)
-    {
+    void settle(const QVariant &value) {
         result.set(value);
         deleteLater();
     }
@@ -71,17 +66,13 @@ public:
 
 using shell::PageEntry;
 
-PageStack::PageStack(QWidget *parent)
-    : QWidget(parent)
-    , _layout(new QStackedLayout(this))
-{
+PageStack::PageStack(QWidget *parent) : QWidget(parent), _layout(new QStackedLayout(this)) {
     setObjectName(QStringLiteral("pageStack"));
     _layout->setContentsMargins(0, 0, 0, 0);
     setFocusPolicy(Qt::NoFocus);
 }
 
-PageStack::~PageStack()
-{
+PageStack::~PageStack() {
     if (ui::navigator() == this)
         ui::setNavigator(nullptr);
     const auto entries = std::exchange(_entries, {});
@@ -89,28 +80,26 @@ PageStack::~PageStack()
         e->settle({});
 }
 
-QWidget *PageStack::currentPage() const
-{
+QWidget *PageStack::currentPage() const {
     return _entries.isEmpty() ? nullptr : _entries.last()->page.data();
 }
 
-QString PageStack::currentRoute() const
-{
+QString PageStack::currentRoute() const {
     return _entries.isEmpty() ? QString() : _entries.last()->route;
 }
 
-QStringList PageStack::routes() const
-{
+QStringList PageStack::routes() const {
     QStringList out;
     for (const auto *e : _entries)
         out << e->route;
     return out;
 }
 
-bool PageStack::canPop() const { return _entries.size() > 1; }
+bool PageStack::canPop() const {
+    return _entries.size() > 1;
+}
 
-PageEntry *PageStack::build(const QString &route, const QVariantMap &args)
-{
+PageEntry *PageStack::build(const QString &route, const QVariantMap &args) {
     const PageFactory factory = routeFactory(route);
     QWidget *page = factory ? factory(args) : nullptr;
     if (!page) {
@@ -125,8 +114,7 @@ PageEntry *PageStack::build(const QString &route, const QVariantMap &args)
     return entry;
 }
 
-void PageStack::show(PageEntry *entry)
-{
+void PageStack::show(PageEntry *entry) {
     QWidget *page = entry->page;
     if (!page)
         return;
@@ -137,8 +125,8 @@ void PageStack::show(PageEntry *entry)
         target = nullptr;
         // The first control that takes Tab focus, so that the keyboard lands on the new page.
         for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
-            if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled()
-                && w->isVisibleTo(page)) {
+            if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+                w->isVisibleTo(page)) {
                 target = w;
                 break;
             }
@@ -151,8 +139,7 @@ void PageStack::show(PageEntry *entry)
     Q_EMIT currentChanged();
 }
 
-void PageStack::discard(QList<PageEntry *> entries, const QVariant &result)
-{
+void PageStack::discard(QList<PageEntry *> entries, const QVariant &result) {
     for (auto *e : entries) {
         if (QWidget *page = e->page) {
             _layout->removeWidget(page);
@@ -165,8 +152,7 @@ void PageStack::discard(QList<PageEntry *> entries, const QVariant &result)
         e->settle(result);
 }
 
-QCoro::Task<QVariant> PageStack::push(QString route, QVariantMap args)
-{
+QCoro::Task<QVariant> PageStack::push(QString route, QVariantMap args) {
     if (!_entries.isEmpty()) {
         QWidget *focus = QApplication::focusWidget();
         auto *top = _entries.last();
@@ -183,8 +169,7 @@ QCoro::Task<QVariant> PageStack::push(QString route, QVariantMap args)
     co_return result;
 }
 
-void PageStack::replace(const QString &route, const QVariantMap &args)
-{
+void PageStack::replace(const QString &route, const QVariantMap &args) {
     PageEntry *entry = build(route, args);
     if (!entry)
         return;
@@ -196,8 +181,7 @@ void PageStack::replace(const QString &route, const QVariantMap &args)
     discard(gone);
 }
 
-void PageStack::replaceAll(const QString &route, const QVariantMap &args)
-{
+void PageStack::replaceAll(const QString &route, const QVariantMap &args) {
     PageEntry *entry = build(route, args);
     if (!entry)
         return;
@@ -209,8 +193,7 @@ void PageStack::replaceAll(const QString &route, const QVariantMap &args)
     discard(gone);
 }
 
-void PageStack::pop(const QVariant &result)
-{
+void PageStack::pop(const QVariant &result) {
     if (_entries.size() <= 1) {
         // The root stays: popping it would leave an empty window.
         qCDebug(lcNav) << "pop ignored on the root page";
@@ -221,8 +204,7 @@ void PageStack::pop(const QVariant &result)
     discard({gone}, result);
 }
 
-bool PageStack::back()
-{
+bool PageStack::back() {
     if (!canPop())
         return false;
     QWidget *page = currentPage();
@@ -235,10 +217,9 @@ bool PageStack::back()
     return true;
 }
 
-void PageStack::keyPressEvent(QKeyEvent *event)
-{
-    const bool isBack = (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
-        || event->key() == Qt::Key_Back || event->matches(QKeySequence::Back);
+void PageStack::keyPressEvent(QKeyEvent *event) {
+    const bool isBack = (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) ||
+                        event->key() == Qt::Key_Back || event->matches(QKeySequence::Back);
     if (isBack && back()) {
         event->accept();
         return;
@@ -246,8 +227,7 @@ void PageStack::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void PageStack::mousePressEvent(QMouseEvent *event)
-{
+void PageStack::mousePressEvent(QMouseEvent *event) {
     if (event->button() == Qt::BackButton && back()) {
         event->accept();
         return;

@@ -21,13 +21,12 @@ constexpr int kTileSize = 36;
 constexpr int kDotSize = 10;
 constexpr int kLeadGap = 12;
 constexpr int kChevronSize = 16;
-constexpr int kTileTint = 38;  // alpha of the accent behind an icon
+constexpr int kTileTint = 38; // alpha of the accent behind an icon
 constexpr int kBusyStepMs = 16;
 constexpr int kBusyStepDeg = 6;
 } // namespace
 
-QPushButton *makeButton(const QString &label, ButtonKind kind, QWidget *parent)
-{
+QPushButton *makeButton(const QString &label, ButtonKind kind, QWidget *parent) {
     auto *b = new QPushButton(label, parent);
     b->setAutoDefault(true);
     b->setCursor(Qt::PointingHandCursor);
@@ -37,14 +36,14 @@ QPushButton *makeButton(const QString &label, ButtonKind kind, QWidget *parent)
     QString css;
     switch (kind) {
     case ButtonKind::Primary:
-        css = QStringLiteral("QPushButton { color: %1; border: none; border-radius: 12px;"
-                             " padding: 8px 18px; background: qlineargradient(x1:0, y1:0, x2:1,"
-                             " y2:1, stop:0 %2, stop:1 %3); }"
-                             "QPushButton:focus { border: 2px solid %4; }"
-                             "QPushButton:disabled { background: %5; color: %6; }")
-                  .arg(AppColors::onGold.name(), AppColors::goldLight.name(),
-                       AppColors::gold.name(), AppColors::goldDeep.name(),
-                       AppColors::chip.name(), AppColors::faint.name());
+        css =
+            QStringLiteral("QPushButton { color: %1; border: none; border-radius: 12px;"
+                           " padding: 8px 18px; background: qlineargradient(x1:0, y1:0, x2:1,"
+                           " y2:1, stop:0 %2, stop:1 %3); }"
+                           "QPushButton:focus { border: 2px solid %4; }"
+                           "QPushButton:disabled { background: %5; color: %6; }")
+                .arg(AppColors::onGold.name(), AppColors::goldLight.name(), AppColors::gold.name(),
+                     AppColors::goldDeep.name(), AppColors::chip.name(), AppColors::faint.name());
         b->setObjectName(QStringLiteral("shellPrimaryButton"));
         break;
     case ButtonKind::Destructive:
@@ -70,11 +69,7 @@ QPushButton *makeButton(const QString &label, ButtonKind kind, QWidget *parent)
 
 SheetOptionRow::SheetOptionRow(const QString &value, const QString &label,
                                const QString &description, bool selected, QWidget *parent)
-    : ListRowButton(parent)
-    , _value(value)
-    , _description(description)
-    , _selected(selected)
-{
+    : ListRowButton(parent), _value(value), _description(description), _selected(selected) {
     setObjectName(QStringLiteral("shellSheetOption"));
     setText(label);
     setFocusPolicy(Qt::StrongFocus);
@@ -85,8 +80,7 @@ SheetOptionRow::SheetOptionRow(const QString &value, const QString &label,
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
-void SheetOptionRow::setDecoration(const QString &icon, const QColor &accent, bool chevron)
-{
+void SheetOptionRow::setDecoration(const QString &icon, const QColor &accent, bool chevron) {
     _icon = icon;
     _accent = accent;
     _chevron = chevron;
@@ -94,20 +88,17 @@ void SheetOptionRow::setDecoration(const QString &icon, const QColor &accent, bo
     update();
 }
 
-int SheetOptionRow::leadingWidth() const
-{
+int SheetOptionRow::leadingWidth() const {
     if (!_icon.isEmpty())
         return kTileSize + kLeadGap;
     return _accent.isValid() ? kDotSize + kLeadGap : 0;
 }
 
-int SheetOptionRow::trailingWidth() const
-{
+int SheetOptionRow::trailingWidth() const {
     return kCheckSize + 8 + (_chevron ? kChevronSize + 8 : 0);
 }
 
-int SheetOptionRow::heightForWidth(int width) const
-{
+int SheetOptionRow::heightForWidth(int width) const {
     const QFontMetrics title(style::sans(14, 700));
     int h = kRowPadV * 2 + title.height();
     if (!_icon.isEmpty())
@@ -115,17 +106,18 @@ int SheetOptionRow::heightForWidth(int width) const
     if (!_description.isEmpty()) {
         const QFontMetrics body(style::sans(12));
         const int textWidth = qMax(40, width - 2 * kRowPadH - leadingWidth() - trailingWidth());
-        h += kRowGap
-            + body.boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, _description)
-                  .height();
+        h += kRowGap +
+             body.boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, _description)
+                 .height();
     }
     return h;
 }
 
-QSize SheetOptionRow::sizeHint() const { return {320, heightForWidth(320)}; }
+QSize SheetOptionRow::sizeHint() const {
+    return {320, heightForWidth(320)};
+}
 
-void SheetOptionRow::paintEvent(QPaintEvent *)
-{
+void SheetOptionRow::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled())
@@ -182,8 +174,8 @@ void SheetOptionRow::paintEvent(QPaintEvent *)
     }
     if (_selected) {
         const int checkRight = width() - kRowPadH - (_chevron ? kChevronSize + 8 : 0);
-        const QRectF check(checkRight - kCheckSize, (height() - kCheckSize) / 2.0,
-                           kCheckSize, kCheckSize);
+        const QRectF check(checkRight - kCheckSize, (height() - kCheckSize) / 2.0, kCheckSize,
+                           kCheckSize);
         QPen pen(AppColors::gold, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
@@ -195,8 +187,7 @@ void SheetOptionRow::paintEvent(QPaintEvent *)
     }
 }
 
-void ListRowButton::keyPressEvent(QKeyEvent *event)
-{
+void ListRowButton::keyPressEvent(QKeyEvent *event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -216,25 +207,20 @@ void ListRowButton::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void ListRowButton::enterEvent(QEnterEvent *event)
-{
+void ListRowButton::enterEvent(QEnterEvent *event) {
     _hover = true;
     update();
     QAbstractButton::enterEvent(event);
 }
 
-void ListRowButton::leaveEvent(QEvent *event)
-{
+void ListRowButton::leaveEvent(QEvent *event) {
     _hover = false;
     update();
     QAbstractButton::leaveEvent(event);
 }
 
 BusyIndicator::BusyIndicator(QWidget *parent, int diameter)
-    : QWidget(parent)
-    , _timer(new QTimer(this))
-    , _diameter(diameter)
-{
+    : QWidget(parent), _timer(new QTimer(this)), _diameter(diameter) {
     setFixedSize(diameter, diameter);
     _timer->setInterval(kBusyStepMs);
     connect(_timer, &QTimer::timeout, this, [this] {
@@ -243,21 +229,18 @@ BusyIndicator::BusyIndicator(QWidget *parent, int diameter)
     });
 }
 
-void BusyIndicator::showEvent(QShowEvent *event)
-{
+void BusyIndicator::showEvent(QShowEvent *event) {
     if (!style::reduceMotion())
         _timer->start();
     QWidget::showEvent(event);
 }
 
-void BusyIndicator::hideEvent(QHideEvent *event)
-{
+void BusyIndicator::hideEvent(QHideEvent *event) {
     _timer->stop();
     QWidget::hideEvent(event);
 }
 
-void BusyIndicator::paintEvent(QPaintEvent *)
-{
+void BusyIndicator::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal pen = qMax(2.0, _diameter / 10.0);

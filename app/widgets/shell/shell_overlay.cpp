@@ -18,24 +18,20 @@ namespace shell {
 namespace {
 
 // Screen readers should meet the card as a dialog, not as a plain frame.
-QAccessibleInterface *cardAccessible(const QString &className, QObject *object)
-{
+QAccessibleInterface *cardAccessible(const QString &className, QObject *object) {
     if (className == QLatin1String("shell::OverlayCard") && object && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Dialog);
     return nullptr;
 }
 
-bool isFocusable(QWidget *w, QWidget *within)
-{
-    return within->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled()
-        && w->isVisibleTo(within);
+bool isFocusable(QWidget *w, QWidget *within) {
+    return within->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+           w->isVisibleTo(within);
 }
 
 } // namespace
 
-OverlayCard::OverlayCard(QWidget *parent)
-    : QFrame(parent)
-{
+OverlayCard::OverlayCard(QWidget *parent) : QFrame(parent) {
     static const bool installed = [] {
         QAccessible::installFactory(cardAccessible);
         return true;
@@ -50,13 +46,8 @@ OverlayCard::OverlayCard(QWidget *parent)
 }
 
 ShellOverlay::ShellOverlay(QWidget *window, Placement placement, bool dismissible)
-    : QWidget(window)
-    , _window(window)
-    , _card(new OverlayCard(this))
-    , _cardLayout(new QVBoxLayout(_card))
-    , _placement(placement)
-    , _dismissible(dismissible)
-{
+    : QWidget(window), _window(window), _card(new OverlayCard(this)),
+      _cardLayout(new QVBoxLayout(_card)), _placement(placement), _dismissible(dismissible) {
     setObjectName(QStringLiteral("shellOverlay"));
     setAttribute(Qt::WA_NoMousePropagation);
     setFocusPolicy(Qt::NoFocus);
@@ -67,16 +58,14 @@ ShellOverlay::ShellOverlay(QWidget *window, Placement placement, bool dismissibl
     hide();
 }
 
-ShellOverlay::~ShellOverlay()
-{
+ShellOverlay::~ShellOverlay() {
     // Whoever awaits this layer must always be released, even when the window goes first.
     _done.set(QVariant());
 }
 
-QRect ShellOverlay::cardRect() const
-{
-    const QRect area = rect().adjusted(style::kOverlayMargin, style::kOverlayMargin,
-                                       -style::kOverlayMargin, 0);
+QRect ShellOverlay::cardRect() const {
+    const QRect area =
+        rect().adjusted(style::kOverlayMargin, style::kOverlayMargin, -style::kOverlayMargin, 0);
     if (_placement == Placement::Centre) {
         const int w = qMin(style::kDialogWidth, area.width());
         const int h = qMin(_card->heightForWidth(w) > 0 ? _card->heightForWidth(w)
@@ -85,23 +74,21 @@ QRect ShellOverlay::cardRect() const
         return QRect((width() - w) / 2, (height() - h) / 2, w, h);
     }
     const int w = qMin(style::kSheetMaxWidth, width());
-    const int hint = _card->heightForWidth(w) > 0 ? _card->heightForWidth(w)
-                                                  : _card->sizeHint().height();
+    const int hint =
+        _card->heightForWidth(w) > 0 ? _card->heightForWidth(w) : _card->sizeHint().height();
     const int h = qMin(hint, height() - style::kOverlayMargin);
     // The bottom corners hang below the window edge, so the sheet reads as rising from it.
     return QRect((width() - w) / 2, height() - h, w, h + style::kCardRadius);
 }
 
-void ShellOverlay::relayout()
-{
+void ShellOverlay::relayout() {
     if (_window)
         setGeometry(_window->rect());
     if (!_rise || _rise->state() != QAbstractAnimation::Running)
         _card->setGeometry(cardRect());
 }
 
-void ShellOverlay::open(QWidget *initialFocus)
-{
+void ShellOverlay::open(QWidget *initialFocus) {
     _previousFocus = QApplication::focusWidget();
     _cardLayout->activate();
     relayout();
@@ -137,8 +124,7 @@ void ShellOverlay::open(QWidget *initialFocus)
     QAccessible::updateAccessibility(&ev);
 }
 
-void ShellOverlay::finish(const QVariant &value)
-{
+void ShellOverlay::finish(const QVariant &value) {
     if (_finished)
         return;
     _finished = true;
@@ -152,45 +138,39 @@ void ShellOverlay::finish(const QVariant &value)
     Q_EMIT finished(value);
 }
 
-bool ShellOverlay::dismiss()
-{
+bool ShellOverlay::dismiss() {
     if (!_dismissible)
         return false;
     finish(QVariant());
     return true;
 }
 
-bool ShellOverlay::eventFilter(QObject *watched, QEvent *event)
-{
+bool ShellOverlay::eventFilter(QObject *watched, QEvent *event) {
     if (watched == _window && event->type() == QEvent::Resize)
         relayout();
     return QWidget::eventFilter(watched, event);
 }
 
-void ShellOverlay::paintEvent(QPaintEvent *)
-{
+void ShellOverlay::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), AppColors::withOpacity(AppColors::ink, style::kScrimOpacity));
 }
 
-void ShellOverlay::mousePressEvent(QMouseEvent *event)
-{
+void ShellOverlay::mousePressEvent(QMouseEvent *event) {
     // Every click lands somewhere on the layer; only one outside the card may dismiss it.
     event->accept();
     if (!_card->geometry().contains(event->position().toPoint()))
         dismiss();
 }
 
-void ShellOverlay::keyPressEvent(QKeyEvent *event)
-{
+void ShellOverlay::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Escape)
         dismiss();
     // Keys never fall through to the page under the layer.
     event->accept();
 }
 
-bool ShellOverlay::focusNextPrevChild(bool next)
-{
+bool ShellOverlay::focusNextPrevChild(bool next) {
     // Tab cycles inside the card only.
     QList<QWidget *> chain;
     for (QWidget *w = _card->nextInFocusChain(); w && w != _card; w = w->nextInFocusChain()) {

@@ -5,15 +5,15 @@
 
 namespace shell::style {
 
-bool reduceMotion() { return ccReduceMotion(); }
+bool reduceMotion() {
+    return ccReduceMotion();
+}
 
-QFont serif(qreal pixelSize, int weight)
-{
+QFont serif(qreal pixelSize, int weight) {
     return AppType::displayMd().withSize(pixelSize).withWeight(weight).font();
 }
 
-QFont sans(qreal pixelSize, int weight)
-{
+QFont sans(qreal pixelSize, int weight) {
     return AppType::body().withSize(pixelSize).withWeight(weight).font();
 }
 

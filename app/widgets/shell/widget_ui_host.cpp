@@ -21,8 +21,7 @@ namespace {
 
 constexpr int kPromptMultilineHeight = 120;
 
-QLabel *titleLabel(const QString &text, QWidget *parent)
-{
+QLabel *titleLabel(const QString &text, QWidget *parent) {
     auto *l = new QLabel(text, parent);
     l->setObjectName(QStringLiteral("shellTitle"));
     l->setWordWrap(true);
@@ -32,8 +31,7 @@ QLabel *titleLabel(const QString &text, QWidget *parent)
 }
 
 QLabel *bodyLabel(const QString &text, QWidget *parent, const QColor &color = AppColors::inkSoft,
-                  qreal size = 13)
-{
+                  qreal size = 13) {
     auto *l = new QLabel(text, parent);
     l->setWordWrap(true);
     l->setFont(shell::style::sans(size));
@@ -42,8 +40,7 @@ QLabel *bodyLabel(const QString &text, QWidget *parent, const QColor &color = Ap
     return l;
 }
 
-QString fieldCss()
-{
+QString fieldCss() {
     return QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 13px;"
                           " padding: 10px 12px; selection-background-color: %4;")
         .arg(AppColors::field.name(), AppColors::ink.name(), AppColors::line.name(),
@@ -52,22 +49,18 @@ QString fieldCss()
 
 } // namespace
 
-WidgetUiHost::WidgetUiHost(QWidget *window)
-    : QObject(window)
-    , _window(window)
-{
-}
+WidgetUiHost::WidgetUiHost(QWidget *window) : QObject(window), _window(window) {}
 
-WidgetUiHost::~WidgetUiHost()
-{
+WidgetUiHost::~WidgetUiHost() {
     if (ui::uiHost() == this)
         ui::setUiHost(nullptr);
 }
 
-shell::NoticeBar *WidgetUiHost::currentNotice() const { return _notice; }
+shell::NoticeBar *WidgetUiHost::currentNotice() const {
+    return _notice;
+}
 
-shell::ShellOverlay *WidgetUiHost::topOverlay() const
-{
+shell::ShellOverlay *WidgetUiHost::topOverlay() const {
     for (auto it = _overlays.crbegin(); it != _overlays.crend(); ++it) {
         if (*it && !(*it)->isFinished())
             return *it;
@@ -75,8 +68,7 @@ shell::ShellOverlay *WidgetUiHost::topOverlay() const
     return nullptr;
 }
 
-void WidgetUiHost::track(ShellOverlay *overlay)
-{
+void WidgetUiHost::track(ShellOverlay *overlay) {
     _overlays.removeIf([](const QPointer<ShellOverlay> &o) { return !o || o->isFinished(); });
     _overlays.append(overlay);
     // A notice stays readable above a layer opened after it.
@@ -85,8 +77,7 @@ void WidgetUiHost::track(ShellOverlay *overlay)
     Q_EMIT overlayShown();
 }
 
-QCoro::Task<ui::NoticeClose> WidgetUiHost::showNotice(ui::Notice notice)
-{
+QCoro::Task<ui::NoticeClose> WidgetUiHost::showNotice(ui::Notice notice) {
     if (!_window)
         co_return ui::NoticeClose::Dismissed;
     auto *bar = new shell::NoticeBar(_window, notice);
@@ -101,8 +92,7 @@ QCoro::Task<ui::NoticeClose> WidgetUiHost::showNotice(ui::Notice notice)
     co_return how;
 }
 
-QCoro::Task<bool> WidgetUiHost::showDialog(ui::DialogSpec request)
-{
+QCoro::Task<bool> WidgetUiHost::showDialog(ui::DialogSpec request) {
     if (!_window)
         co_return false;
     auto *overlay = new ShellOverlay(_window, ShellOverlay::Placement::Centre, request.dismissible);
@@ -121,7 +111,8 @@ QCoro::Task<bool> WidgetUiHost::showDialog(ui::DialogSpec request)
     QPushButton *cancel = nullptr;
     if (!request.cancelLabel.isEmpty()) {
         cancel = shell::makeButton(request.cancelLabel, shell::ButtonKind::Text, card);
-        QObject::connect(cancel, &QPushButton::clicked, overlay, [overlay] { overlay->finish(false); });
+        QObject::connect(cancel, &QPushButton::clicked, overlay,
+                         [overlay] { overlay->finish(false); });
         row->addWidget(cancel);
     }
     auto *confirm = shell::makeButton(
@@ -138,8 +129,7 @@ QCoro::Task<bool> WidgetUiHost::showDialog(ui::DialogSpec request)
     co_return value.toBool();
 }
 
-QCoro::Task<std::optional<QString>> WidgetUiHost::showSheet(ui::SheetSpec request)
-{
+QCoro::Task<std::optional<QString>> WidgetUiHost::showSheet(ui::SheetSpec request) {
     if (!_window)
         co_return std::nullopt;
     auto *overlay = new ShellOverlay(_window, ShellOverlay::Placement::Bottom, request.dismissible);
@@ -153,8 +143,8 @@ QCoro::Task<std::optional<QString>> WidgetUiHost::showSheet(ui::SheetSpec reques
     if (request.dragHandle) {
         auto *grip = new QFrame(card);
         grip->setFixedSize(36, 4);
-        grip->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
-                                .arg(AppColors::muted.name()));
+        grip->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 2px;").arg(AppColors::muted.name()));
         col->addWidget(grip, 0, Qt::AlignHCenter);
         col->addSpacing(8);
     }
@@ -202,8 +192,7 @@ QCoro::Task<std::optional<QString>> WidgetUiHost::showSheet(ui::SheetSpec reques
     co_return value.toString();
 }
 
-QCoro::Task<std::optional<QString>> WidgetUiHost::prompt(ui::PromptSpec request)
-{
+QCoro::Task<std::optional<QString>> WidgetUiHost::prompt(ui::PromptSpec request) {
     if (!_window)
         co_return std::nullopt;
     auto *overlay = new ShellOverlay(_window, ShellOverlay::Placement::Centre, true);
@@ -273,7 +262,8 @@ QCoro::Task<std::optional<QString>> WidgetUiHost::prompt(ui::PromptSpec request)
         QObject::connect(save, &QShortcut::activated, overlay, accept);
     }
     QObject::connect(confirm, &QPushButton::clicked, overlay, accept);
-    QObject::connect(cancel, &QPushButton::clicked, overlay, [overlay] { overlay->finish(QVariant()); });
+    QObject::connect(cancel, &QPushButton::clicked, overlay,
+                     [overlay] { overlay->finish(QVariant()); });
 
     overlay->open(field);
     track(overlay);
@@ -283,8 +273,7 @@ QCoro::Task<std::optional<QString>> WidgetUiHost::prompt(ui::PromptSpec request)
     co_return value.toString();
 }
 
-int WidgetUiHost::showProgress(const QString &text)
-{
+int WidgetUiHost::showProgress(const QString &text) {
     const int id = _nextProgressId++;
     if (!_window)
         return id;
@@ -306,8 +295,7 @@ int WidgetUiHost::showProgress(const QString &text)
     return id;
 }
 
-void WidgetUiHost::hideProgress(int id)
-{
+void WidgetUiHost::hideProgress(int id) {
     const QPointer<ShellOverlay> overlay = _progress.take(id);
     if (overlay)
         overlay->finish(QVariant());

@@ -7,24 +7,19 @@
 #include <QWidget>
 
 WindowStateKeeper::WindowStateKeeper(QWidget *window)
-    : QObject(window)
-    , _window(window)
-    , _saveLater(new QTimer(this))
-{
+    : QObject(window), _window(window), _saveLater(new QTimer(this)) {
     _saveLater->setSingleShot(true);
     _saveLater->setInterval(kSaveDelayMs);
     connect(_saveLater, &QTimer::timeout, this, &WindowStateKeeper::save);
 }
 
-WindowStateKeeper *WindowStateKeeper::install(QWidget *window)
-{
+WindowStateKeeper *WindowStateKeeper::install(QWidget *window) {
     if (!window)
         return nullptr;
     auto *keeper = new WindowStateKeeper(window);
     if (auto kv = platform::registry().keyValueStore) {
         const QString key = QString::fromLatin1(kKey);
-        const QByteArray stored =
-            QByteArray::fromBase64(kv->value(key).toString().toLatin1());
+        const QByteArray stored = QByteArray::fromBase64(kv->value(key).toString().toLatin1());
         // restoreGeometry keeps the window on a screen that still exists and refuses bad data.
         keeper->_restored = !stored.isEmpty() && window->restoreGeometry(stored);
     }
@@ -32,8 +27,7 @@ WindowStateKeeper *WindowStateKeeper::install(QWidget *window)
     return keeper;
 }
 
-void WindowStateKeeper::save()
-{
+void WindowStateKeeper::save() {
     auto kv = platform::registry().keyValueStore;
     if (!_window || !kv)
         return;
@@ -41,8 +35,7 @@ void WindowStateKeeper::save()
                  QString::fromLatin1(_window->saveGeometry().toBase64()));
 }
 
-bool WindowStateKeeper::eventFilter(QObject *watched, QEvent *event)
-{
+bool WindowStateKeeper::eventFilter(QObject *watched, QEvent *event) {
     if (watched == _window) {
         switch (event->type()) {
         case QEvent::Move:
