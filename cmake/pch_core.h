@@ -1,4 +1,4 @@
 #pragma once
+#include <QCoroTask>
 #include <QtCore>
 #include <QtNetwork>
-#include <QCoroTask>

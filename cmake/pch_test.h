@@ -1,7 +1,7 @@
 #pragma once
+#include <QCoroTask>
 #include <QtCore>
 #include <QtGui>
-#include <QtWidgets>
 #include <QtNetwork>
 #include <QtTest>
-#include <QCoroTask>
+#include <QtWidgets>

@@ -1,5 +1,5 @@
 #pragma once
+#include <QCoroTask>
 #include <QtCore>
 #include <QtGui>
 #include <QtWidgets>
-#include <QCoroTask>
