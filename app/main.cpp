@@ -1,8 +1,10 @@
 #include "main.h"
 
 #include "api/shared_service.h"
+#include "pages/screens.h"
 #include "platform/registry.h"
 #include "platform/ui_host.h"
+#include "routes/routes.h"
 #include "theme/app_theme.h"
 #include "widgets/shell/page_stack.h"
 #include "widgets/shell/widget_ui_host.h"
@@ -17,6 +19,7 @@ MyApp *gApp = nullptr;
 
 MyApp *MyApp::start(QMainWindow *window) {
     platform::registerApplicationSide();
+    registerScreens();
     // Asked first: the keychain answers while the theme and the window are being set up.
     QCoro::Task<bool> loggedIn = SharedService::isLoggedIn();
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
@@ -55,5 +58,5 @@ QCoro::Task<> MyApp::showFirstScreen(QCoro::Task<bool> loggedIn) {
     const bool in = co_await std::move(loggedIn);
     if (!self)
         co_return;
-    _pages->replaceAll(QString::fromLatin1(in ? ui::routes::kDashboard : ui::routes::kLogin));
+    _pages->replaceAll(QString::fromLatin1(in ? routes::kDashboard : routes::kLogin));
 }

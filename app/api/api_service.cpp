@@ -258,12 +258,14 @@ void APIService::setAnswerSizeLimit(qint64 bytes) {
 namespace apiinternal {
 
 QCoro::Task<std::optional<Session>> session() {
+    const api::RequestOwner owner = api::RequestOwner::current();
     const std::optional<QJsonObject> details = co_await SharedService::loginDetails();
     if (!details)
         co_return std::nullopt;
     Session s;
     s.instanceId = json::text(details->value(QStringLiteral("instanceId")));
     s.token = json::text(details->value(QStringLiteral("tokenId")));
+    s.owner = owner;
     co_return s;
 }
 
@@ -301,9 +303,11 @@ Query withToken(const Session &s, Query query) {
 
 namespace {
 
-QCoro::Task<std::optional<Answer>> finish(QNetworkReply *reply) {
+QCoro::Task<std::optional<Answer>> finish(QNetworkReply *reply, QObject *abortWith = nullptr) {
     QPointer<QNetworkReply> guard(reply);
     watchTransfer(reply);
+    if (abortWith)
+        QObject::connect(abortWith, &QObject::destroyed, reply, &QNetworkReply::abort);
     co_await reply;
     if (!guard)
         co_return std::nullopt;
@@ -320,7 +324,8 @@ QCoro::Task<std::optional<Answer>> finish(QNetworkReply *reply) {
 } // namespace
 
 QCoro::Task<std::optional<Answer>> send(Request request) {
-    if (request.url.isEmpty())
+    const bool read = request.method == "GET" && !request.body;
+    if (request.url.isEmpty() || (read && request.owner.gone()))
         co_return std::nullopt;
     QNetworkRequest req(request.url);
     switch (request.contentType) {
@@ -342,7 +347,7 @@ QCoro::Task<std::optional<Answer>> send(Request request) {
         reply = nam.deleteResource(req);
     else
         reply = nam.sendCustomRequest(req, request.method, request.body.value_or(QByteArray()));
-    co_return co_await finish(reply);
+    co_return co_await finish(reply, read ? request.owner.object() : nullptr);
 }
 
 QCoro::Task<std::optional<Answer>> sendMultipart(QUrl url, QHttpMultiPart *form) {
@@ -374,6 +379,7 @@ QCoro::Task<ResultMap> instanceRequest(QByteArray method, QStringList rest, Quer
     request.url = APIService::buildUrl(instancePath(*s, rest), withToken(*s, query));
     request.contentType = type;
     request.body = std::move(body);
+    request.owner = s->owner;
     co_return co_await fetchMap(std::move(request));
 }
 

@@ -24,6 +24,15 @@ struct FileAttachment {
     QString caption;
 };
 
+// What a direct send answered: the text the bulk screens show (the answer's `message`, or the
+// operation's failure text) and the HTTP status, 0 when no answer came. Only a 2xx status means
+// the service took the message.
+struct SendResult {
+    QString text;
+    int status = 0;
+    [[nodiscard]] bool ok() const { return status >= 200 && status < 300; }
+};
+
 // getContacts / getGroups answer "a list", "nothing" or false.
 struct ListResult {
     enum class Kind { List, Nothing, Failed };
@@ -95,12 +104,11 @@ public:
     [[nodiscard]] static QString igIdempotencyKey(const QString &text);
 
     // ---- sending ----
-    [[nodiscard]] static QCoro::Task<QString>
+    [[nodiscard]] static QCoro::Task<SendResult>
     sendMessage(QString recipients, QString message, int intervalTime = 2, bool isGroupTab = false);
-    [[nodiscard]] static QCoro::Task<QString> sendMessageAttachment(QString recipients,
-                                                                    QString caption,
-                                                                    QString filePath, int interval,
-                                                                    bool isGroupTab = false);
+    [[nodiscard]] static QCoro::Task<SendResult>
+    sendMessageAttachment(QString recipients, QString caption, QString filePath, int interval,
+                          bool isGroupTab = false);
     [[nodiscard]] static QCoro::Task<bool>
     addScheduleMessage(QString recurrence, QString timezone, QStringList recipients,
                        QString message, QList<FileAttachment> attachments, bool isGroup);

@@ -34,22 +34,6 @@ ListResult nothing() {
     return r;
 }
 
-// `total` as the service sent it: an integer as is, anything else through its text form.
-std::optional<qint64> totalOf(const QJsonValue &v) {
-    if (const auto n = json::intFromNumber(v))
-        return n;
-    QString text;
-    if (v.isString())
-        text = v.toString();
-    else if (v.isDouble())
-        text = QString::number(v.toDouble());
-    else
-        return std::nullopt;
-    bool ok = false;
-    const qint64 parsed = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(parsed) : std::nullopt;
-}
-
 } // namespace
 
 QCoro::Task<ListResult> APIService::getContacts() {
@@ -67,6 +51,7 @@ QCoro::Task<ListResult> APIService::getContacts() {
                     {QStringLiteral("priority"), QStringLiteral("10")},
                     {QStringLiteral("tokenId"), s->token}};
         Request request;
+        request.owner = s->owner;
         request.url = buildUrl({QStringLiteral("all-contacts")}, query);
         request.contentType = ContentType::Json;
         const std::optional<Answer> answer = co_await send(std::move(request));
@@ -82,7 +67,8 @@ QCoro::Task<ListResult> APIService::getContacts() {
             break;
         for (const QJsonValue &item : data.toArray())
             held.append(item);
-        const qint64 total = totalOf(body->value(QStringLiteral("total"))).value_or(held.size());
+        const qint64 total =
+            json::optInt(body->value(QStringLiteral("total"))).value_or(held.size());
         ++page;
         if (held.size() >= total)
             break;
@@ -98,6 +84,7 @@ QCoro::Task<ListResult> APIService::getGroups() {
                 {QStringLiteral("page"), QStringLiteral("1")}};
     QStringList rest{QStringLiteral("groups")};
     Request request;
+    request.owner = s->owner;
     request.url = buildUrl(instancePath(*s, rest), withToken(*s, query));
     request.contentType = ContentType::Json;
     const std::optional<Answer> answer = co_await send(std::move(request));

@@ -3,6 +3,7 @@
 // ordered JSON bodies and multipart forms. Only the api_service_*.cpp files include this.
 
 #include "api/api_service.h"
+#include "api/request_owner.h"
 
 #include <QByteArray>
 #include <QJsonDocument>
@@ -26,6 +27,9 @@ using Query = QList<std::pair<QString, QString>>;
 struct Session {
     QString instanceId;
     QString token;
+    // Whoever started the operation: taken when the session is asked for, which every
+    // operation does first, before anything is awaited.
+    api::RequestOwner owner;
 };
 // Reads the session anew; nothing when none is stored.
 QCoro::Task<std::optional<Session>> session();
@@ -53,6 +57,9 @@ struct Request {
     QUrl url;
     ContentType contentType = ContentType::None;
     std::optional<QByteArray> body; // set for POST/PUT/DELETE with a body (may be empty)
+    // A read is not sent once its owner is gone, and is aborted when the owner goes while it
+    // runs. Writes always run to the end: the service may already be acting on them.
+    api::RequestOwner owner;
 };
 
 // What came back: nothing when no answer arrived (or the transfer stalled and was aborted).

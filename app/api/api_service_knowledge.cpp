@@ -107,6 +107,7 @@ APIService::rawTokenIdRequest(QByteArray method, QStringList segments,
     query.append({QStringLiteral("tokenId"), s->token});
     query += trailing;
     Request request;
+    request.owner = s->owner;
     request.method = method.toUpper();
     request.url = buildUrl(segments, query);
     const std::optional<Answer> answer = co_await send(std::move(request));

@@ -32,18 +32,19 @@ QJsonArray textArray(const QStringList &texts) {
 
 } // namespace
 
-QCoro::Task<QString> APIService::sendMessage(QString recipients, QString message, int intervalTime,
-                                             bool isGroupTab) {
+QCoro::Task<SendResult> APIService::sendMessage(QString recipients, QString message,
+                                                int intervalTime, bool isGroupTab) {
     static const QString kFailed = QStringLiteral("Error Sending");
     const auto s = co_await session();
     if (!s)
-        co_return kFailed;
+        co_return SendResult{kFailed};
     QStringList rest{kMessages, isGroupTab ? QStringLiteral("group") : QStringLiteral("chat")};
     Query query{{QStringLiteral("to"), recipients},
                 {QStringLiteral("priority"), QStringLiteral("10")},
                 {QStringLiteral("interval"), QString::number(intervalTime)}};
     const QStringList numbers = recipients.split(QLatin1Char(','));
     Request request;
+    request.owner = s->owner;
     request.method = "POST";
     request.url = buildUrl(instancePath(*s, rest), withToken(*s, query));
     request.contentType = ContentType::JsonUtf8;
@@ -53,19 +54,19 @@ QCoro::Task<QString> APIService::sendMessage(QString recipients, QString message
                        .bytes();
     const std::optional<Answer> answer = co_await send(std::move(request));
     if (!answer)
-        co_return kFailed;
+        co_return SendResult{kFailed};
     if (answer->status == 200 && isGroupTab)
-        co_return QStringLiteral("Message Sent");
-    co_return messageText(*answer).value_or(kFailed);
+        co_return SendResult{QStringLiteral("Message Sent"), answer->status};
+    co_return SendResult{messageText(*answer).value_or(kFailed), answer->status};
 }
 
-QCoro::Task<QString> APIService::sendMessageAttachment(QString recipients, QString caption,
-                                                       QString filePath, int interval,
-                                                       bool isGroupTab) {
+QCoro::Task<SendResult> APIService::sendMessageAttachment(QString recipients, QString caption,
+                                                          QString filePath, int interval,
+                                                          bool isGroupTab) {
     static const QString kFailed = QStringLiteral("Error Sending Message");
     const auto s = co_await session();
     if (!s)
-        co_return kFailed;
+        co_return SendResult{kFailed};
     QStringList rest =
         isGroupTab ? QStringList{kMessages, QStringLiteral("group"), QStringLiteral("document")}
                    : QStringList{kMessages, QStringLiteral("document")};
@@ -75,12 +76,12 @@ QCoro::Task<QString> APIService::sendMessageAttachment(QString recipients, QStri
     form.addField(QStringLiteral("message"), QString());
     form.addField(QStringLiteral("caption"), caption);
     if (!form.addFile(QStringLiteral("file"), filePath))
-        co_return kFailed;
+        co_return SendResult{kFailed};
     const QUrl url = buildUrl(instancePath(*s, rest), withToken(*s, query));
     const std::optional<Answer> answer = co_await sendMultipart(url, form.release());
     if (!answer)
-        co_return kFailed;
-    co_return messageText(*answer).value_or(kFailed);
+        co_return SendResult{kFailed};
+    co_return SendResult{messageText(*answer).value_or(kFailed), answer->status};
 }
 
 QCoro::Task<bool> APIService::addScheduleMessage(QString recurrence, QString timezone,

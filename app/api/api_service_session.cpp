@@ -3,15 +3,18 @@
 #include "api/api_service_decode.h"
 #include "api/api_service_internal.h"
 #include "api/shared_service.h"
+#include "utils/json_read.h"
 
 using namespace apiinternal;
 
 QCoro::Task<bool> APIService::validateInstance(QString instanceId, QString token) {
     // The typed pair is checked before anything is stored, so no session is needed here.
+    const auto owner = api::RequestOwner::current();
     Query query{{QStringLiteral("instanceId"), instanceId}, {QStringLiteral("token"), token}};
     Request request;
     request.url = buildUrl({QStringLiteral("validate-instance")}, query);
     request.contentType = ContentType::Json;
+    request.owner = owner;
     const std::optional<Answer> answer = co_await send(std::move(request));
     if (!answer || answer->status != 200)
         co_return false;
@@ -29,6 +32,7 @@ QCoro::Task<std::optional<QJsonObject>> APIService::getQRCode() {
     if (!s)
         co_return std::nullopt;
     Request request;
+    request.owner = s->owner;
     request.url = buildUrl(instancePath(*s, {QStringLiteral("instance"), QStringLiteral("qrCode")}),
                            withToken(*s));
     request.contentType = ContentType::Json;
@@ -46,14 +50,14 @@ QCoro::Task<std::optional<QJsonObject>> APIService::getQRCode() {
 
 QCoro::Task<QString> APIService::adminMessage() {
     Request request;
+    request.owner = api::RequestOwner::current();
     request.url = buildUrl({QStringLiteral("admin-message")});
     request.contentType = ContentType::Json;
     const std::optional<Answer> answer = co_await send(std::move(request));
     if (!answer || answer->status != 200)
         co_return QString();
     const ResultMap body = apidecode::decodeBody(answer->status, answer->contentType, answer->body);
-    const QJsonValue data = body.value(QStringLiteral("data"));
-    co_return data.isString() ? data.toString() : QString();
+    co_return json::stringOr(body.value(QStringLiteral("data")));
 }
 
 QCoro::Task<bool> APIService::deleteAccount() {
@@ -62,6 +66,7 @@ QCoro::Task<bool> APIService::deleteAccount() {
         co_return false;
     Query query{{QStringLiteral("instanceId"), s->instanceId}, {QStringLiteral("token"), s->token}};
     Request request;
+    request.owner = s->owner;
     request.url = buildUrl({QStringLiteral("customer-delete-account")}, query);
     request.contentType = ContentType::Json;
     const std::optional<Answer> answer = co_await send(std::move(request));

@@ -3,6 +3,7 @@
 #include "platform/default_facilities.h"
 #include "platform/registry.h"
 #include "platform/ui_host.h"
+#include "routes/routes.h"
 #include "utils/json_read.h"
 
 #include <QJsonDocument>
@@ -113,7 +114,7 @@ QCoro::Task<> SharedService::logout() {
     if (auto kv = platform::registry().keyValueStore; kv && kv->contains(kKey))
         kv->remove(kKey);
     if (auto *nav = ui::navigator())
-        nav->replaceAll(QString::fromLatin1(ui::routes::kLogin));
+        nav->replaceAll(QString::fromLatin1(routes::kLogin));
 }
 
 void SharedService::resetForTests() {

@@ -102,3 +102,28 @@ void SocketService::dispatch(const QString &event, const QJsonValue &payload) {
         qCWarning(lcSocket) << "handler for" << event << "failed";
     }
 }
+
+LiveEventChain::~LiveEventChain() {
+    restore();
+}
+
+void LiveEventChain::chain(Slot slot, SocketService::Handler handler) {
+    auto &socket = SocketService::instance();
+    SocketService::Handler previous = socket.*slot;
+    socket.*slot = [previous, handler = std::move(handler)](const QJsonValue &payload) {
+        if (previous)
+            previous(payload);
+        if (handler)
+            handler(payload);
+    };
+    _saved.push_back({slot, std::move(previous)});
+}
+
+void LiveEventChain::restore() {
+    auto &socket = SocketService::instance();
+    while (!_saved.empty()) {
+        Saved saved = std::move(_saved.back());
+        _saved.pop_back();
+        socket.*saved.slot = std::move(saved.previous);
+    }
+}

@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace socketio {
 class Client;
@@ -46,4 +47,30 @@ private:
 
     socketio::Client *_client = nullptr;
     std::optional<QString> _instanceId;
+};
+
+// Puts a screen's handlers behind those it finds in the realtime slots: each installed handler
+// first calls the one that was there (the home shell's, which feeds the inbox store), then the
+// screen's. Putting back happens in the reverse order of chaining, when asked or when the chain
+// goes, so nested screens always restore exactly what they found.
+class LiveEventChain final {
+public:
+    using Slot = SocketService::Handler SocketService::*;
+
+    LiveEventChain() = default;
+    ~LiveEventChain();
+    LiveEventChain(const LiveEventChain &) = delete;
+    LiveEventChain &operator=(const LiveEventChain &) = delete;
+
+    void chain(Slot slot, SocketService::Handler handler);
+    // Puts back every handler found, newest chain first.
+    void restore();
+    [[nodiscard]] bool isChained() const { return !_saved.empty(); }
+
+private:
+    struct Saved {
+        Slot slot;
+        SocketService::Handler previous;
+    };
+    std::vector<Saved> _saved;
 };

@@ -28,9 +28,6 @@ constexpr int kBannerGap = 10;
 constexpr qreal kBannerTint = 0.12;
 constexpr int kColumnMargin = 40;
 
-const RouteRegistrar kRoute(ui::routes::kDashboard,
-                            [](const QVariantMap &) { return new DashboardPage(); });
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "api/shared_service.h"
 #include "api/socket_service.h"
 #include "provider/inbox_provider.h"
+#include "utils/json_read.h"
 
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -24,7 +25,7 @@ InboxProvider *DashboardState::store() const {
 }
 
 DashboardState::DashboardState(InboxProvider *store, QObject *parent)
-    : QObject(parent), _store(store) {}
+    : ScreenState(parent), _store(store) {}
 
 DashboardState::View DashboardState::view() const {
     if (_linked)
@@ -46,51 +47,38 @@ std::optional<QByteArray> DashboardState::decodeQrImage(const QString &address) 
     return decoded.decoded;
 }
 
-void DashboardState::open() {
-    if (_opened)
-        return;
-    _opened = true;
+void DashboardState::onOpen() {
     if (!_store)
         _store = &InboxProvider::shared();
 
     // Each handler runs only while this screen is open; a closed screen's handlers do nothing.
     auto &socket = SocketService::instance();
     QPointer self(this);
-    socket.onQrCode = [self](const QJsonValue &p) {
-        if (self)
-            self->_onQrCode(p);
+    const auto slot = [self](void (DashboardState::*handle)(const QJsonValue &)) {
+        return [self, handle](const QJsonValue &p) {
+            if (self && self->isOpen())
+                (self.data()->*handle)(p);
+        };
     };
-    socket.onAuthStatus = [self](const QJsonValue &p) {
-        if (self)
-            self->_onAuthStatus(p);
-    };
-    socket.onMessage = [self](const QJsonValue &p) {
-        if (self)
-            self->_onMessage(p);
-    };
-    socket.onAiSuggestionReady = [self](const QJsonValue &p) {
-        if (self)
-            self->_onSuggestion(p);
-    };
-    socket.onAiAutoSent = [self](const QJsonValue &p) {
-        if (self)
-            self->_onAutoSent(p);
-    };
+    socket.onQrCode = slot(&DashboardState::_onQrCode);
+    socket.onAuthStatus = slot(&DashboardState::_onAuthStatus);
+    socket.onMessage = slot(&DashboardState::_onMessage);
+    socket.onAiSuggestionReady = slot(&DashboardState::_onSuggestion);
+    socket.onAiAutoSent = slot(&DashboardState::_onAutoSent);
     socket.connectAndListen();
     _joinAndRequest();
 }
 
 QCoro::Task<> DashboardState::_joinAndRequest() {
-    QPointer self(this);
-    const auto session = co_await SharedService::loginDetails();
-    if (!self)
+    const auto session = co_await guarded(SharedService::loginDetails());
+    if (!session)
         co_return;
-    if (!session) {
+    if (!*session) {
         qCWarning(lcLink) << "no session stored; nothing to join";
         co_return;
     }
-    const QJsonValue id = session->value(QStringLiteral("instanceId"));
-    SocketService::instance().joinSession(id.isString() ? id.toString() : QString());
+    SocketService::instance().joinSession(
+        json::stringOr((*session)->value(QStringLiteral("instanceId"))));
     co_await _requestQr();
 }
 
@@ -113,8 +101,7 @@ void DashboardState::_onQrCode(const QJsonValue &payload) {
         qCWarning(lcLink) << "QR code event without a text code ignored";
         return;
     }
-    const QJsonValue url = o.value(kQrCodeUrl);
-    _qrCodeUrl = url.isString() ? url.toString() : QString();
+    _qrCodeUrl = json::stringOr(o.value(kQrCodeUrl));
     _qrShown = true;
     _redraw();
 }
@@ -150,23 +137,22 @@ void DashboardState::_onAutoSent(const QJsonValue &payload) {
 }
 
 QCoro::Task<> DashboardState::_requestQr() {
-    QPointer self(this);
     ++_qrRequests;
-    const auto answer = co_await APIService::getQRCode();
-    if (!self || !answer)
+    const auto reply = co_await guarded(APIService::getQRCode);
+    if (!reply || !*reply)
         co_return;
-    const QJsonValue code = answer->value(kQrCode);
+    const QJsonObject &answer = **reply;
+    const QJsonValue code = answer.value(kQrCode);
     if (!code.isUndefined()) {
         // A code that is not a text is a broken answer, not a QR code to show.
         if (!code.isString())
             co_return;
-        const QJsonValue url = answer->value(kQrCodeUrl);
-        _qrCodeUrl = url.isString() ? url.toString() : QString();
+        _qrCodeUrl = json::stringOr(answer.value(kQrCodeUrl));
         _qrShown = true;
         _redraw();
         co_return;
     }
-    const QJsonValue message = answer->value(kMessage);
+    const QJsonValue message = answer.value(kMessage);
     if (message.isString() && message.toString() == QLatin1String(kAlreadyLinked)) {
         _setFlags(true, true);
         _redraw();
@@ -174,12 +160,11 @@ QCoro::Task<> DashboardState::_requestQr() {
 }
 
 QCoro::Task<> DashboardState::_loadNotice() {
-    QPointer self(this);
-    const quint64 seq = ++_noticeSeq;
-    const QString text = co_await APIService::adminMessage();
-    if (!self || seq != _noticeSeq)
+    const quint64 ticket = _noticeTicket.take();
+    const auto text = co_await guarded(APIService::adminMessage);
+    if (!text || !_noticeTicket.isLatest(ticket))
         co_return;
-    const QString shown = text.trimmed().isEmpty() ? QString() : text;
+    const QString shown = text->trimmed().isEmpty() ? QString() : *text;
     if (shown == _notice)
         co_return;
     _notice = shown;

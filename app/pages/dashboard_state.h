@@ -3,17 +3,18 @@
 // a QR code, follows the link status, forwards live inbox events to the shared store and keeps
 // the operators' notice for the linked view.
 
+#include "pages/screen_state.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QJsonValue>
-#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <optional>
 
 class InboxProvider;
 
-class DashboardState final : public QObject {
+class DashboardState final : public ScreenState {
     Q_OBJECT
 public:
     static constexpr auto kStandbyTitle =
@@ -36,9 +37,6 @@ public:
 
     // `store` defaults to the application's shared inbox store (looked up once, on open()).
     explicit DashboardState(InboxProvider *store = nullptr, QObject *parent = nullptr);
-
-    // Fills the realtime slots, connects, reads the session, joins and asks for a QR code.
-    void open();
 
     [[nodiscard]] QString qrCodeUrl() const { return _qrCodeUrl; }
     [[nodiscard]] bool linked() const { return _linked; }
@@ -67,11 +65,13 @@ public:
     QCoro::Task<> _loadNotice();
 
 Q_SIGNALS:
-    // Any change of what the screen shows; the view redraws.
-    void changed();
     void noticeChanged();
     // A "message" event reached the store (the view may alert the user).
     void inbound(const QJsonValue &payload);
+
+protected:
+    // Fills the realtime slots, connects, reads the session, joins and asks for a QR code.
+    void onOpen() override;
 
 private:
     void _setFlags(bool linked, bool qrShown);
@@ -83,8 +83,7 @@ private:
     QString _qrCodeUrl;
     bool _linked = false;
     bool _qrShown = false;
-    bool _opened = false;
     QString _notice;
     int _qrRequests = 0;
-    quint64 _noticeSeq = 0;
+    Ticket _noticeTicket;
 };

@@ -23,9 +23,6 @@ constexpr int kStepCircle = 28;
 constexpr auto kStepBlue = "#1E6FD9";
 constexpr auto kErrorRed = "#D64545";
 
-const RouteRegistrar kLoginRoute(ui::routes::kLogin,
-                                 [](const QVariantMap &) { return new LoginPage(); });
-
 // A blue disc with the step number in white.
 class StepBadge final : public QWidget {
 public:
@@ -69,6 +66,7 @@ QLabel *errorLabel(QWidget *parent) {
 } // namespace
 
 LoginPage::LoginPage(QWidget *parent) : QWidget(parent), _state(new LoginState(this)) {
+    _state->open();
     setObjectName(QStringLiteral("LoginPage"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -170,10 +168,8 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent), _state(new LoginState(t
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
 
-    connect(_instanceField, &QLineEdit::textChanged, _state,
-            [this](const QString &t) { _state->instanceId = t; });
-    connect(_tokenField, &QLineEdit::textChanged, _state,
-            [this](const QString &t) { _state->token = t; });
+    connect(_instanceField, &QLineEdit::textChanged, _state, &LoginState::setInstanceId);
+    connect(_tokenField, &QLineEdit::textChanged, _state, &LoginState::setToken);
     auto submit = [this] { _state->login(); };
     connect(loginButton, &QPushButton::clicked, _state, submit);
     connect(_instanceField, &QLineEdit::returnPressed, _state, submit);

@@ -1,11 +1,12 @@
 #pragma once
 // The login form: two fields checked with the service, then the device link screen.
 
+#include "pages/screen_state.h"
+
 #include <QCoroTask>
-#include <QObject>
 #include <QString>
 
-class LoginState final : public QObject {
+class LoginState final : public ScreenState {
     Q_OBJECT
 public:
     static constexpr auto kRequired = "* Required";
@@ -13,10 +14,14 @@ public:
     static constexpr auto kInvalidText =
         "The Instance ID or Token is not valid. Please check them and try again.";
 
-    using QObject::QObject;
+    using ScreenState::ScreenState;
 
-    QString instanceId;
-    QString token;
+    // ---- inputs ----
+    [[nodiscard]] const QString &instanceId() const { return _instanceId; }
+    [[nodiscard]] const QString &token() const { return _token; }
+    // The fields as typed; the errors shown do not change until the next "Login".
+    void setInstanceId(const QString &text);
+    void setToken(const QString &text);
 
     // Errors appear only once "Login" has been pressed, and change only on the next press.
     [[nodiscard]] QString instanceIdError() const { return _instanceIdError; }
@@ -28,10 +33,9 @@ public:
     // The product website in the in-app page, over this screen.
     void openWebsite();
 
-Q_SIGNALS:
-    void changed();
-
 private:
+    QString _instanceId;
+    QString _token;
     QString _instanceIdError;
     QString _tokenError;
 };

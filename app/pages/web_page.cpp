@@ -13,11 +13,6 @@ namespace {
 
 constexpr int kBarHeight = 52;
 
-const RouteRegistrar kWebRoute(ui::routes::kWebPage, [](const QVariantMap &args) {
-    return new WebPage(args.value(QStringLiteral("url")).toUrl(),
-                       args.value(QStringLiteral("title")).toString());
-});
-
 } // namespace
 
 WebPage::WebPage(const QUrl &url, const QString &title, QWidget *parent) : QWidget(parent) {

@@ -96,13 +96,6 @@ public:
     virtual bool canPop() const = 0;
 };
 
-// Route names shared between states (which navigate) and the view layer (which builds pages).
-namespace routes {
-inline constexpr auto kLogin = "/login";
-inline constexpr auto kDashboard = "/dashboard";
-inline constexpr auto kWebPage = "/web"; // args: url, title
-} // namespace routes
-
 // The application's host and navigator; set by the root, replaced by fakes in tests.
 UiHost *uiHost();
 Navigator *navigator();

@@ -1,7 +1,9 @@
 #include "provider/inbox_provider.h"
 
 #include "api/api_service.h"
+#include "model/live_events.h"
 #include "utils/json_read.h"
+#include "utils/phone.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -15,13 +17,6 @@
 Q_LOGGING_CATEGORY(lcInbox, "norvik.inbox")
 
 namespace {
-
-const QString kChannelKey = QStringLiteral("channel");
-const QString kInstagram = QString::fromLatin1(conversation::kChannelInstagram);
-
-bool isAsciiDigit(QChar ch) {
-    return ch.unicode() >= u'0' && ch.unicode() <= u'9';
-}
 
 // Compares the digits of `phone` with `digits` without building a string: the inbound-event
 // lookup walks every loaded row.
@@ -61,13 +56,7 @@ InboxProvider &InboxProvider::shared() {
 }
 
 QString InboxProvider::_digitsOnly(const QString &phone) {
-    QString out;
-    out.reserve(phone.size());
-    for (const QChar ch : phone) {
-        if (isAsciiDigit(ch))
-            out.append(ch);
-    }
-    return out;
+    return phone::digitsOnly(phone);
 }
 
 // ---- model ----
@@ -325,19 +314,17 @@ void InboxProvider::_replaceAt(int row, const Conversation &updated) {
 // ---- live events ----
 
 void InboxProvider::applyInboundEvent(const QJsonValue &payload) {
-    if (!payload.isObject())
+    const auto event = live::MessageEvent::fromJson(payload);
+    if (!event)
         return;
-    const QJsonObject o = payload.toObject();
-    if (json::text(o.value(kChannelKey)) == kInstagram) {
+    if (event->instagram) {
         refresh();
         return;
     }
-    QString sender = _digitsOnly(json::text(o.value(QLatin1String("fromPhone"))));
-    if (sender.isEmpty())
-        sender = _digitsOnly(json::text(o.value(QLatin1String("from"))));
+    const QString &sender = event->senderDigits;
     if (sender.isEmpty())
         return;
-    const QString body = json::text(o.value(QLatin1String("body")));
+    const QString &body = event->body;
 
     const int row = _indexByDigits(sender);
     if (row < 0) {
@@ -367,51 +354,48 @@ void InboxProvider::applyInboundEvent(const QJsonValue &payload) {
 }
 
 void InboxProvider::applySuggestionEvent(const QJsonValue &payload) {
-    if (!payload.isObject())
+    auto event = live::SuggestionEvent::fromJson(payload);
+    if (!event)
         return;
-    const QJsonObject o = payload.toObject();
-    if (json::text(o.value(kChannelKey)) == kInstagram) {
+    if (event->instagram) {
         refresh();
         return;
     }
-    const int row = _rowOfEventPhone(o);
+    const int row = _rowOfEventPhone(event->customerDigits);
     if (row < 0)
         return;
-    auto suggestion = PendingSuggestion::fromJson(o);
-    if (!suggestion) {
+    if (!event->draft) {
         qCDebug(lcInbox) << "AI draft event could not be read; ignored";
         return;
     }
     ConversationChanges changes;
-    changes.pendingSuggestion = std::move(*suggestion);
+    changes.pendingSuggestion = std::move(*event->draft);
     changes.lastAiAction = QString::fromLatin1(conversation::kActionSuggested);
-    const QJsonValue mode = o.value(QLatin1String("mode"));
-    if (mode.isString() && !mode.toString().isEmpty())
-        changes.mode = mode.toString();
+    if (event->mode)
+        changes.mode = *event->mode;
     _replaceAt(row, _conversations.at(row).copyWith(changes));
     _notify();
 }
 
-int InboxProvider::_rowOfEventPhone(const QJsonObject &event) {
-    const QString phone = _digitsOnly(json::text(event.value(QLatin1String("customerPhone"))));
-    if (phone.isEmpty())
+int InboxProvider::_rowOfEventPhone(const QString &digits) {
+    if (digits.isEmpty())
         return -1;
-    const int row = _indexByDigits(phone);
+    const int row = _indexByDigits(digits);
     if (row < 0)
         refresh();
     return row;
 }
 
 void InboxProvider::applyAutoSentEvent(const QJsonValue &payload) {
-    if (!payload.isObject())
+    const auto event = live::AutoSentEvent::fromJson(payload);
+    if (!event)
         return;
-    const QJsonObject o = payload.toObject();
-    const int row = _rowOfEventPhone(o);
+    const int row = _rowOfEventPhone(event->customerDigits);
     if (row < 0)
         return;
     _replaceAt(row, _conversations.at(row).copyWith({
-                        .lastMessage = json::text(o.value(QLatin1String("text"))),
-                        .lastMessageAt = json::text(o.value(QLatin1String("sentAt"))),
+                        .lastMessage = event->text,
+                        .lastMessageAt = event->sentAt,
                         .lastMessageDirection = QStringLiteral("outbound"),
                         .lastAiAction = QString::fromLatin1(conversation::kActionAutoSent),
                         .clearPendingSuggestion = true,

@@ -108,7 +108,7 @@ private:
     [[nodiscard]] int _indexById(const QString &conversationId) const;
     // The loaded row an event's "customerPhone" names; -1 when it names none (the event is
     // ignored) or when that conversation is not loaded (a reload is started instead).
-    int _rowOfEventPhone(const QJsonObject &event);
+    int _rowOfEventPhone(const QString &digits);
     // Index of the loaded row that stands for the same conversation: Instagram by id, WhatsApp
     // by digits-only phone.
     [[nodiscard]] int _indexOfSame(const Conversation &conversation) const;

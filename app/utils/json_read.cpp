@@ -40,6 +40,16 @@ std::optional<QString> nonEmptyText(const QJsonValue &v) {
     return t;
 }
 
+std::optional<QString> stringOnly(const QJsonValue &v) {
+    if (!v.isString())
+        return std::nullopt;
+    return v.toString();
+}
+
+QString stringOr(const QJsonValue &v, const QString &fallback) {
+    return v.isString() ? v.toString() : fallback;
+}
+
 std::optional<qint64> intFromNumber(const QJsonValue &v) {
     if (!v.isDouble())
         return std::nullopt;
@@ -166,11 +176,6 @@ std::optional<QJsonValue> parse(const QByteArray &bytes) {
     return doc.array().at(0);
 }
 
-} // namespace json
-
-// ---- readers added for the inbox records ----
-namespace json {
-
 std::optional<double> numberOnly(const QJsonValue &v) {
     if (!v.isDouble())
         return std::nullopt;
@@ -189,4 +194,3 @@ std::optional<qint64> truncatedInt(const QJsonValue &v) {
 }
 
 } // namespace json
-// ---- end of the inbox records' readers ----

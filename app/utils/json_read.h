@@ -22,12 +22,24 @@ namespace json {
 // Like optText(), but an empty text also gives nothing.
 [[nodiscard]] std::optional<QString> nonEmptyText(const QJsonValue &v);
 
+// A text only from a JSON string (never from a number or anything else).
+[[nodiscard]] std::optional<QString> stringOnly(const QJsonValue &v);
+// The same with an empty text for anything that is not a JSON string.
+[[nodiscard]] QString stringOr(const QJsonValue &v, const QString &fallback = {});
+
 // An integer only from a JSON number (a whole value); anything else gives nothing.
 [[nodiscard]] std::optional<qint64> intFromNumber(const QJsonValue &v);
+
+// An integer only from a JSON number, a real value truncated toward zero; anything else
+// (texts holding digits included) gives nothing.
+[[nodiscard]] std::optional<qint64> truncatedInt(const QJsonValue &v);
 
 // An integer from a number or from a text holding a decimal integer (surrounding spaces allowed).
 [[nodiscard]] std::optional<qint64> optInt(const QJsonValue &v);
 [[nodiscard]] qint64 integer(const QJsonValue &v, qint64 fallback = 0);
+
+// A number only from a JSON number (never from a text); anything else gives nothing.
+[[nodiscard]] std::optional<double> numberOnly(const QJsonValue &v);
 
 // A number from a number or a numeric text.
 [[nodiscard]] std::optional<double> optNumber(const QJsonValue &v);
@@ -62,16 +74,3 @@ namespace json {
 [[nodiscard]] std::optional<QJsonValue> parse(const QByteArray &bytes);
 
 } // namespace json
-
-// ---- readers added for the inbox records ----
-namespace json {
-
-// A number only from a JSON number (never from a text); anything else gives nothing.
-[[nodiscard]] std::optional<double> numberOnly(const QJsonValue &v);
-
-// An integer only from a JSON number, a real value truncated toward zero; anything else
-// (texts holding digits included) gives nothing.
-[[nodiscard]] std::optional<qint64> truncatedInt(const QJsonValue &v);
-
-} // namespace json
-// ---- end of the inbox records' readers ----

@@ -97,7 +97,7 @@ private Q_SLOTS:
 
     void routeBuildsStandaloneAndEmbedded() {
         Harness h;
-        const PageFactory factory = routeFactory(QString::fromLatin1(ConversationPage::kRoute));
+        const PageFactory factory = routeFactory(QString::fromLatin1(ConversationInputs::kRoute));
         QVERIFY(factory);
         QVariantMap args{{"customerPhone", "+961 70 123 456"},
                          {"name", "Rami"},

@@ -5,6 +5,7 @@
 #include "api/shared_service.h"
 #include "fake_service.h"
 #include "fake_ui_host.h"
+#include "model/conversation_display.h"
 #include "pages/desktop_v2/desk_dashboard.h"
 #include "pages/desktop_v2/desk_dashboard_state.h"
 #include "pages/desktop_v2/desk_messages_split.h"
@@ -76,7 +77,7 @@ class TestDeskHome : public QObject {
             ++_built;
             _oldAliveAtBuild = _oldAliveAtBuild || !_lastPane.isNull();
             auto *pane = new QWidget(parent);
-            pane->setObjectName(DeskMessagesSplitState::keyOf(c));
+            pane->setObjectName(conversation::keyOf(c));
             _lastPane = pane;
             return pane;
         };

@@ -2,6 +2,7 @@
 // and the desktop ways to delete and refresh.
 
 #include "fixtures/inbox_fixtures.h"
+#include "model/conversation_display.h"
 #include "pages/v2/inbox/inbox_page.h"
 #include "pages/v2/inbox/inbox_state.h"
 #include "provider/inbox_provider.h"
@@ -200,14 +201,14 @@ void TstInboxPage::tapHandsRowToOwner() {
     const QRect r = list->visualRect(_page->listModel()->index(2));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
     QCOMPARE(opened.size(), 1);
-    QCOMPARE(InboxPage::keyOf(opened.first()), QStringLiteral("ig:ig-1"));
+    QCOMPARE(conversation::keyOf(opened.first()), QStringLiteral("ig:ig-1"));
 
     // Enter on the focused row opens it too.
     list->setFocus();
     list->setCurrentIndex(_page->listModel()->index(0));
     QTest::keyClick(list, Qt::Key_Return);
     QCOMPARE(opened.size(), 2);
-    QCOMPARE(InboxPage::keyOf(opened.last()), QStringLiteral("wa:+96170111222"));
+    QCOMPARE(conversation::keyOf(opened.last()), QStringLiteral("wa:+96170111222"));
 }
 
 void TstInboxPage::deleteKeyAndUndo() {

@@ -42,7 +42,7 @@ private Q_SLOTS:
 
         // Typing fills the state; Return in a field presses "Login".
         QTest::keyClicks(instance, QStringLiteral("abc"));
-        QCOMPARE(page.state()->instanceId, QStringLiteral("abc"));
+        QCOMPARE(page.state()->instanceId(), QStringLiteral("abc"));
         QCOMPARE(token->echoMode(), QLineEdit::Password);
         QCOMPARE(errorsShown(), 2); // errors wait for the next press
     }

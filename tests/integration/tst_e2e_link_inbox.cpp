@@ -5,6 +5,7 @@
 #include "api/app_config.h"
 #include "api/socket_service.h"
 #include "fake_service.h"
+#include "model/conversation_display.h"
 #include "pages/dashboard/authorization_widget.h"
 #include "pages/dashboard_page.h"
 #include "pages/desktop_v2/desk_dashboard.h"
@@ -58,7 +59,7 @@ private Q_SLOTS:
         ui::setUiHost(new WidgetUiHost(&window));
         window.resize(1320, 860);
         window.show();
-        stack->replaceAll(QString::fromLatin1(ui::routes::kDashboard));
+        stack->replaceAll(QString::fromLatin1(routes::kDashboard));
         auto *page = qobject_cast<DashboardPage *>(stack->currentPage());
         QVERIFY(page);
 
@@ -112,13 +113,12 @@ private Q_SLOTS:
         QVERIFY(last.isInbound());
         // The open conversation stays the same screen and stays selected.
         QCOMPARE(split->conversationPane(), conversation);
-        QCOMPARE(split->state()->selectedKey().value_or(QString()),
-                 DeskMessagesSplitState::keyOf(*chosen));
+        QCOMPARE(split->state()->selectedKey().value_or(QString()), conversation::keyOf(*chosen));
         screenshot(&window, QStringLiteral("live"));
 
         // Log-out from the rail leaves the login screen only; the realtime connection stays.
         QTest::mouseClick(page->home()->rail()->logOutButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(stack->currentRoute(), QString::fromLatin1(ui::routes::kLogin),
+        QTRY_COMPARE_WITH_TIMEOUT(stack->currentRoute(), QString::fromLatin1(routes::kLogin),
                                   kNetworkWaitMs);
         QCOMPARE(stack->depth(), 1);
         QVERIFY(SocketService::instance().hasSocket());
@@ -127,4 +127,5 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestE2eLinkInbox)
+#include "routes/routes.h"
 #include "tst_e2e_link_inbox.moc"

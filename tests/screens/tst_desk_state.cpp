@@ -9,6 +9,7 @@
 #include "platform/default_facilities.h"
 #include "platform/registry.h"
 #include "provider/inbox_provider.h"
+#include "routes/conversation_route.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -247,7 +248,7 @@ private Q_SLOTS:
     void conversationArgumentsFollowTheChannel() {
         Conversation c = wa(QStringLiteral("+1 555"), QStringLiteral("Layla"));
         c.mode = QStringLiteral("auto");
-        QVariantMap a = DeskMessagesSplitState::conversationArgs(c, true);
+        QVariantMap a = ConversationInputs::fromConversation(c, true).toArgs();
         QCOMPARE(a.value("customerPhone").toString(), QStringLiteral("+1 555"));
         QCOMPARE(a.value("name").toString(), QStringLiteral("Layla"));
         QCOMPARE(a.value("mode").toString(), QStringLiteral("auto"));
@@ -258,7 +259,7 @@ private Q_SLOTS:
         i.participantHandle = QStringLiteral("nour");
         i.rawDisplayName = QStringLiteral("Nour");
         i.customerName = QStringLiteral("ignored");
-        a = DeskMessagesSplitState::conversationArgs(i, true);
+        a = ConversationInputs::fromConversation(i, true).toArgs();
         QCOMPARE(a.value("name").toString(), i.displayName());
         QCOMPARE(a.value("channel").toString(), QStringLiteral("instagram"));
         QCOMPARE(a.value("conversationId").toString(), QStringLiteral("c-1"));

@@ -54,9 +54,10 @@ private Q_SLOTS:
         QTest::newRow("background in capitals, edited")
             << FakeAnswer::json(QJsonObject{{"message", "Queued in BACKGROUND"}}) << "My words"
             << true << true << "";
-        QTest::newRow("error status but a success text still counts")
+        // Only a 2xx status means the service took it, whatever the words say.
+        QTest::newRow("error status fails even with a success text")
             << FakeAnswer::json(QJsonObject{{"message", "Success"}}, 500) << "Draft text" << false
-            << true << "";
+            << false << "Success";
         QTest::newRow("failing answer text")
             << FakeAnswer::json(QJsonObject{{"message", "Instance not connected"}}) << "Draft text"
             << false << false << "Instance not connected";

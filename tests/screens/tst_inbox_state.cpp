@@ -2,8 +2,10 @@
 // helpers, the All / Unread switch, paging, opening and deleting with undo.
 
 #include "fixtures/inbox_fixtures.h"
+#include "model/conversation_display.h"
 #include "pages/v2/inbox/inbox_state.h"
 #include "provider/inbox_provider.h"
+#include "routes/conversation_route.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoroTask>
@@ -93,6 +95,7 @@ void TstInboxState::init() {
     _ui = _fx->ui;
     _store = _fx->store;
     _state = new InboxState(_store, this);
+    _state->open();
 }
 
 void TstInboxState::cleanup() {
@@ -158,53 +161,54 @@ void TstInboxState::relativeTime() {
     const QDateTime now = QDateTime::currentDateTime();
     // Written in UTC as the service does; the screen converts to local time.
     const QString stamp = now.toUTC().addSecs(-secondsAgo).toString(Qt::ISODateWithMs);
-    QCOMPARE(InboxState::_relativeTime(stamp, now), expected);
+    QCOMPARE(conversation::relativeTime(stamp, now), expected);
 }
 
 void TstInboxState::rowHelpers() {
     // Times that do not parse, or are missing, show nothing.
     const QDateTime now = QDateTime::currentDateTime();
-    QCOMPARE(InboxState::_relativeTime(std::nullopt, now), QString());
-    QCOMPARE(InboxState::_relativeTime(QString(), now), QString());
-    QCOMPARE(InboxState::_relativeTime(QStringLiteral("yesterday"), now), QString());
-    QCOMPARE(InboxState::_relativeTime(
+    QCOMPARE(conversation::relativeTime(std::nullopt, now), QString());
+    QCOMPARE(conversation::relativeTime(QString(), now), QString());
+    QCOMPARE(conversation::relativeTime(QStringLiteral("yesterday"), now), QString());
+    QCOMPARE(conversation::relativeTime(
                  now.addSecs(-300).toOffsetFromUtc(3 * 3600).toString(Qt::ISODate), now),
              QStringLiteral("5m"));
 
     const auto wa = record({{"customerPhone", "+961 70"}});
     const auto ig = record({{"channel", "instagram"}, {"conversationId", "c-7"}});
-    QCOMPARE(InboxState::keyOf(wa), QStringLiteral("wa:+961 70"));
-    QCOMPARE(InboxState::keyOf(ig), QStringLiteral("ig:c-7"));
-    QCOMPARE(InboxState::keyOf(record({{"channel", "instagram"}})), QStringLiteral("ig:"));
+    QCOMPARE(conversation::keyOf(wa), QStringLiteral("wa:+961 70"));
+    QCOMPARE(conversation::keyOf(ig), QStringLiteral("ig:c-7"));
+    QCOMPARE(conversation::keyOf(record({{"channel", "instagram"}})), QStringLiteral("ig:"));
 
     // Seeds: the code-unit sum modulo 5 picks gold, green, slate, amber, red.
-    QCOMPARE(InboxState::_avatarColor(QString()), QColor::fromRgba(0xFFD2A23C));
-    QCOMPARE(InboxState::_avatarColor(QStringLiteral("a")), QColor::fromRgba(0xFF4A6E8A));  // 97
-    QCOMPARE(InboxState::_avatarColor(QStringLiteral("ab")), QColor::fromRgba(0xFFD2A23C)); // 195
-    QCOMPARE(InboxState::_avatarColor(QStringLiteral("b")), QColor::fromRgba(0xFFB07A1E));  // 98
-    QCOMPARE(InboxState::_avatarColor(QStringLiteral("c")), QColor::fromRgba(0xFFC2415E));  // 99
-    QCOMPARE(InboxState::_avatarColor(QStringLiteral("d")), QColor::fromRgba(0xFFD2A23C));  // 100
-    QCOMPARE(InboxState::_avatarColor(QStringLiteral("e")), QColor::fromRgba(0xFF1F7A52));  // 101
-    QCOMPARE(InboxState::avatarSeed(ig), QStringLiteral("c-7"));
-    QCOMPARE(InboxState::avatarSeed(wa), QStringLiteral("+961 70"));
+    QCOMPARE(conversation::avatarColor(QString()), QColor::fromRgba(0xFFD2A23C));
+    QCOMPARE(conversation::avatarColor(QStringLiteral("a")), QColor::fromRgba(0xFF4A6E8A));  // 97
+    QCOMPARE(conversation::avatarColor(QStringLiteral("ab")), QColor::fromRgba(0xFFD2A23C)); // 195
+    QCOMPARE(conversation::avatarColor(QStringLiteral("b")), QColor::fromRgba(0xFFB07A1E));  // 98
+    QCOMPARE(conversation::avatarColor(QStringLiteral("c")), QColor::fromRgba(0xFFC2415E));  // 99
+    QCOMPARE(conversation::avatarColor(QStringLiteral("d")), QColor::fromRgba(0xFFD2A23C));  // 100
+    QCOMPARE(conversation::avatarColor(QStringLiteral("e")), QColor::fromRgba(0xFF1F7A52));  // 101
+    QCOMPARE(conversation::avatarSeed(ig), QStringLiteral("c-7"));
+    QCOMPARE(conversation::avatarSeed(wa), QStringLiteral("+961 70"));
 
     // The line under the name: Instagram only, and only when it adds something.
-    QVERIFY(!InboxState::showsSecondLine(wa));
-    QVERIFY(InboxState::showsSecondLine(
+    QVERIFY(!conversation::showsSecondLine(wa));
+    QVERIFY(conversation::showsSecondLine(
         record({{"channel", "instagram"}, {"displayName", "Léa"}, {"participantHandle", "lea"}})));
-    QVERIFY(!InboxState::showsSecondLine(
+    QVERIFY(!conversation::showsSecondLine(
         record({{"channel", "instagram"}, {"participantHandle", "lea"}}))); // name is "@lea"
-    QVERIFY(!InboxState::showsSecondLine(record({{"channel", "instagram"}, {"displayName", "L"}})));
+    QVERIFY(
+        !conversation::showsSecondLine(record({{"channel", "instagram"}, {"displayName", "L"}})));
 
-    QCOMPARE(InboxState::lastLineText(record({})), QStringLiteral("—"));
-    QCOMPARE(
-        InboxState::lastLineText(record({{"lastMessage", "Done"}, {"lastAiAction", "auto_sent"}})),
-        QStringLiteral("✨ Done"));
-    QCOMPARE(InboxState::lastLineText(record({{"lastMessage", "Done"},
-                                              {"lastAiAction", "auto_sent"},
-                                              {"pendingSuggestion", QJsonObject{}}})),
+    QCOMPARE(conversation::lastLineText(record({})), QStringLiteral("—"));
+    QCOMPARE(conversation::lastLineText(
+                 record({{"lastMessage", "Done"}, {"lastAiAction", "auto_sent"}})),
+             QStringLiteral("✨ Done"));
+    QCOMPARE(conversation::lastLineText(record({{"lastMessage", "Done"},
+                                                {"lastAiAction", "auto_sent"},
+                                                {"pendingSuggestion", QJsonObject{}}})),
              QStringLiteral("Done"));
-    QCOMPARE(InboxState::lastLineText(record({{"lastAiAction", "auto_sent"}})),
+    QCOMPARE(conversation::lastLineText(record({{"lastAiAction", "auto_sent"}})),
              QStringLiteral("✨ —"));
 }
 
@@ -231,7 +235,7 @@ void TstInboxState::modeBadge() {
     QFETCH(QColor, color);
     const InstanceAiState ai{
         .enabled = true, .autoReplyEnabled = autoOn, .autoReplyAvailable = autoOn};
-    const auto badge = InboxState::_modeBadge(mode, ai);
+    const auto badge = conversation::modeBadge(mode, ai);
     QCOMPARE(badge.text, text);
     QCOMPARE(badge.color, color);
 }
@@ -250,7 +254,7 @@ void TstInboxState::pausedBadgeFollowsStoreAi() {
     InboxListModel model(_state);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     const auto badgeNow = [this] {
-        return InboxState::_modeBadge(_store->conversations().first().mode, _store->ai()).text;
+        return conversation::modeBadge(_store->conversations().first().mode, _store->ai()).text;
     };
     QCOMPARE(badgeNow(), QStringLiteral("AUTO"));
     QVERIFY(!_state->showsAiBanner());
@@ -307,7 +311,7 @@ void TstInboxState::openWithAndWithoutCallback() {
     const auto wa = record({{"customerPhone", "+96170"}});
 
     _state->_open(wa);
-    QCOMPARE(_ui->nav.top(), QString::fromLatin1(InboxState::kConversationRoute));
+    QCOMPARE(_ui->nav.top(), QString::fromLatin1(ConversationInputs::kRoute));
     QVariantMap args = _ui->nav.stack.last().args;
     QCOMPARE(args.value("customerPhone").toString(), QStringLiteral("+96170"));
     QVERIFY(!args.contains("name")); // no customer name: the screen shows the number
@@ -325,7 +329,7 @@ void TstInboxState::openWithAndWithoutCallback() {
     QCOMPARE(args.value("mode").toString(), QStringLiteral("human"));
 
     QList<Conversation> opened;
-    _state->onOpen = [&opened](const Conversation &c) { opened << c; };
+    _state->setOnOpen([&opened](const Conversation &c) { opened << c; });
     _state->_open(ig);
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened.first().conversationId, std::optional<QString>("c-1"));
@@ -335,7 +339,7 @@ void TstInboxState::openWithAndWithoutCallback() {
 void TstInboxState::undoSendsNoRequest() {
     load(demoRows());
     QList<Conversation> deleted;
-    _state->onDeleted = [&deleted](const Conversation &c) { deleted << c; };
+    _state->setOnDeleted([&deleted](const Conversation &c) { deleted << c; });
     const Conversation omar = _store->conversations().at(1);
 
     auto flow = _state->_handleDelete(omar);

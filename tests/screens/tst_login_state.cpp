@@ -22,12 +22,13 @@ private Q_SLOTS:
     void emptyFieldsShowRequiredAndSendNothing() {
         ScopedFakeUi fake;
         LoginState s;
+        s.open();
         QVERIFY(s.instanceIdError().isEmpty()); // nothing shown before the first press
         QCoro::waitFor(s.login());
         QCOMPARE(s.instanceIdError(), QStringLiteral("* Required"));
         QCOMPARE(s.tokenError(), QStringLiteral("* Required"));
         QVERIFY(_service->requests().isEmpty());
-        s.instanceId = QStringLiteral("   ");                        // spaces pass
+        s.setInstanceId(QStringLiteral("   "));                      // spaces pass
         QCOMPARE(s.instanceIdError(), QStringLiteral("* Required")); // only a press re-checks
     }
 
@@ -37,8 +38,9 @@ private Q_SLOTS:
         _service->on("GET", "/api/validate-instance",
                      FakeAnswer::json(QJsonObject{{"data", QJsonObject{{"status", "valid"}}}}));
         LoginState s;
-        s.instanceId = QStringLiteral("inst-1 ");
-        s.token = QStringLiteral("tok en");
+        s.open();
+        s.setInstanceId(QStringLiteral("inst-1 "));
+        s.setToken(QStringLiteral("tok en"));
         QCoro::waitFor(s.login());
         QCOMPARE(_service->last().queryValue("instanceId"), QStringLiteral("inst-1 "));
         QCOMPARE(_service->last().queryValue("token"), QStringLiteral("tok en"));
@@ -62,15 +64,16 @@ private Q_SLOTS:
         ScopedFakeUi fake;
         _service->on("GET", "/api/validate-instance", FakeAnswer::raw(body, status));
         LoginState s;
-        s.instanceId = QStringLiteral("a");
-        s.token = QStringLiteral("b");
+        s.open();
+        s.setInstanceId(QStringLiteral("a"));
+        s.setToken(QStringLiteral("b"));
         QCoro::waitFor(s.login());
         QCOMPARE(fake.host.dialogs.size(), 1);
         QCOMPARE(fake.host.dialogs.first().title, QStringLiteral("Norvik"));
         QCOMPARE(fake.host.dialogs.first().confirmLabel, QStringLiteral("OK"));
         QVERIFY(fake.nav.log.isEmpty());
-        QCOMPARE(s.instanceId, QStringLiteral("a"));
-        QCOMPARE(s.token, QStringLiteral("b"));
+        QCOMPARE(s.instanceId(), QStringLiteral("a"));
+        QCOMPARE(s.token(), QStringLiteral("b"));
         QVERIFY(!QCoro::waitFor(SharedService::isLoggedIn()));
     }
 
@@ -78,6 +81,7 @@ private Q_SLOTS:
         ScopedFakeUi fake;
         AppConfig::setWebsiteUrl(QUrl(QStringLiteral("http://127.0.0.1:9/site/")));
         LoginState s;
+        s.open();
         s.openWebsite();
         QCOMPARE(fake.nav.top(), QStringLiteral("/web"));
         QCOMPARE(fake.nav.stack.last().args.value("title").toString(), QStringLiteral("Norvik"));

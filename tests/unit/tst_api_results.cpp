@@ -63,10 +63,11 @@ void expectFailureValues(const ResultMap &expectedMap) {
     QCOMPARE(QCoro::waitFor(APIService::getQRCode()), std::nullopt);
     QCOMPARE(QCoro::waitFor(APIService::adminMessage()), QString());
     QCOMPARE(QCoro::waitFor(APIService::deleteAccount()), false);
-    QCOMPARE(QCoro::waitFor(APIService::sendMessage(QStringLiteral("1"), QStringLiteral("m"))),
+    QCOMPARE(QCoro::waitFor(APIService::sendMessage(QStringLiteral("1"), QStringLiteral("m"))).text,
              QStringLiteral("Error Sending"));
     QCOMPARE(
-        QCoro::waitFor(APIService::sendMessageAttachment(QStringLiteral("1"), QString(), pdf, 2)),
+        QCoro::waitFor(APIService::sendMessageAttachment(QStringLiteral("1"), QString(), pdf, 2))
+            .text,
         QStringLiteral("Error Sending Message"));
     QCOMPARE(QCoro::waitFor(APIService::addScheduleMessage(
                  QStringLiteral("once"), QStringLiteral("UTC"), QStringList{QStringLiteral("1")},
@@ -240,8 +241,9 @@ private Q_SLOTS:
         clock.start();
         QCOMPARE(QCoro::waitFor(APIService::getWebhookUrl()), netError());
         QVERIFY(clock.elapsed() >= 250);
-        QCOMPARE(QCoro::waitFor(APIService::sendMessage(QStringLiteral("1"), QStringLiteral("m"))),
-                 QStringLiteral("Error Sending"));
+        QCOMPARE(
+            QCoro::waitFor(APIService::sendMessage(QStringLiteral("1"), QStringLiteral("m"))).text,
+            QStringLiteral("Error Sending"));
     }
 
     void oversizedAnswerIsAbandoned() {
@@ -464,7 +466,8 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         _server->setDefault(FakeAnswer::raw(body, status));
         QCOMPARE(QCoro::waitFor(APIService::sendMessage(QStringLiteral("111,222"),
-                                                        QStringLiteral("m"), 2, group)),
+                                                        QStringLiteral("m"), 2, group))
+                     .text,
                  expected);
     }
 
@@ -499,17 +502,20 @@ private Q_SLOTS:
         _server->setDefault(FakeAnswer::raw(body, status));
         const QString path = writeFile(QStringLiteral("a.png"), "png");
         QCOMPARE(QCoro::waitFor(
-                     APIService::sendMessageAttachment(QStringLiteral("1"), QString(), path, 2)),
+                     APIService::sendMessageAttachment(QStringLiteral("1"), QString(), path, 2))
+                     .text,
                  expected);
     }
 
     void unreadableFileSendsNothing() {
         const QString missing = QStringLiteral("/nonexistent/dir/file.pdf");
         QCOMPARE(QCoro::waitFor(APIService::sendMessageAttachment(QStringLiteral("1"), QString(),
-                                                                  QDir::tempPath(), 2)),
+                                                                  QDir::tempPath(), 2))
+                     .text,
                  QStringLiteral("Error Sending Message"));
         QCOMPARE(QCoro::waitFor(
-                     APIService::sendMessageAttachment(QStringLiteral("1"), QString(), missing, 2)),
+                     APIService::sendMessageAttachment(QStringLiteral("1"), QString(), missing, 2))
+                     .text,
                  QStringLiteral("Error Sending Message"));
         QCOMPARE(QCoro::waitFor(
                      APIService::sendMediaToContactGroup(QStringLiteral("g"), missing, QString())),

@@ -14,12 +14,12 @@ const QList<DeskDashboardState::Tab> &DeskDashboardState::tabs() {
     return kTabs;
 }
 
-DeskDashboardState::DeskDashboardState(QObject *parent) : QObject(parent) {
+DeskDashboardState::DeskDashboardState(QObject *parent) : ScreenState(parent) {
     _enabled.fill(false, kTabCount);
     _enabled[kMessagesTab] = true;
 }
 
-void DeskDashboardState::open() {
+void DeskDashboardState::onOpen() {
     const std::optional<bool> stored = SharedPreferenceService::deskNavCollapsed();
     if (stored && *stored != _collapsed) {
         _collapsed = *stored;

@@ -2,12 +2,13 @@
 // The desktop home's logic: which tab is chosen, whether the rail is collapsed (remembered
 // across runs), and which tabs have had their screen built.
 
+#include "pages/screen_state.h"
+
 #include <QList>
-#include <QObject>
 #include <QSet>
 #include <QString>
 
-class DeskDashboardState final : public QObject {
+class DeskDashboardState final : public ScreenState {
     Q_OBJECT
 public:
     static constexpr int kTabCount = 6;
@@ -24,9 +25,6 @@ public:
     [[nodiscard]] static const QList<Tab> &tabs();
 
     explicit DeskDashboardState(QObject *parent = nullptr);
-
-    // Applies the stored rail state, when one was stored and it differs.
-    void open();
 
     [[nodiscard]] int selectedTab() const { return _selected; }
     [[nodiscard]] bool collapsed() const { return _collapsed; }
@@ -46,9 +44,12 @@ public:
     void setCollapsed(bool collapsed);
 
 Q_SIGNALS:
-    void changed();
     void collapsedChanged(bool collapsed);
     void selectedTabChanged(int index);
+
+protected:
+    // Applies the stored rail state, when one was stored and it differs.
+    void onOpen() override;
 
 private:
     void _store();

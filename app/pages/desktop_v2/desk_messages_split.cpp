@@ -4,6 +4,7 @@
 #include "pages/v2/inbox/inbox_page.h"
 #include "pages/v2/inbox/inbox_state.h"
 #include "provider/inbox_provider.h"
+#include "routes/conversation_route.h"
 #include "theme/app_colors.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_paint.h"
@@ -25,12 +26,12 @@ Q_LOGGING_CATEGORY(lcSplit, "norvik.split")
 namespace {
 
 QWidget *routeConversation(const Conversation &c, QWidget *parent) {
-    const PageFactory factory = routeFactory(QString::fromLatin1(InboxState::kConversationRoute));
+    const PageFactory factory = routeFactory(QString::fromLatin1(ConversationInputs::kRoute));
     if (!factory) {
         qCWarning(lcSplit) << "no conversation screen is registered";
         return nullptr;
     }
-    QWidget *page = factory(DeskMessagesSplitState::conversationArgs(c, true));
+    QWidget *page = factory(ConversationInputs::fromConversation(c, true).toArgs());
     if (page)
         page->setParent(parent);
     return page;
@@ -43,6 +44,7 @@ DeskMessagesSplit::DeskMessagesSplit(QWidget *parent, InboxProvider *store)
       _inbox(new InboxPage(this, _state->store())), _divider(new QWidget(this)),
       _right(new QStackedWidget(this)), _emptyPage(new QWidget(_right)), _empty(nullptr),
       _factory(routeConversation) {
+    _state->open();
     setObjectName(QStringLiteral("deskMessagesSplit"));
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Messages"));

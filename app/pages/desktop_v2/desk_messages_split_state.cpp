@@ -1,6 +1,6 @@
 #include "pages/desktop_v2/desk_messages_split_state.h"
 
-#include "pages/v2/inbox/inbox_state.h"
+#include "model/conversation_display.h"
 #include "provider/inbox_provider.h"
 
 #include <QTimer>
@@ -10,32 +10,7 @@ InboxProvider *DeskMessagesSplitState::store() const {
 }
 
 DeskMessagesSplitState::DeskMessagesSplitState(InboxProvider *store, QObject *parent)
-    : QObject(parent), _store(store ? store : &InboxProvider::shared()) {}
-
-QString DeskMessagesSplitState::keyOf(const Conversation &conversation) {
-    return InboxState::keyOf(conversation);
-}
-
-QVariantMap DeskMessagesSplitState::conversationArgs(const Conversation &c, bool embedded) {
-    QVariantMap args;
-    args.insert(QStringLiteral("customerPhone"), c.customerPhone);
-    if (c.isInstagram())
-        args.insert(QStringLiteral("name"), c.displayName());
-    else if (c.customerName)
-        args.insert(QStringLiteral("name"), *c.customerName);
-    args.insert(QStringLiteral("mode"), c.mode);
-    args.insert(QStringLiteral("channel"), c.channel);
-    const auto optional = [&args](const char *key, const std::optional<QString> &v) {
-        if (v)
-            args.insert(QString::fromLatin1(key), *v);
-    };
-    optional("conversationId", c.conversationId);
-    optional("participantId", c.participantId);
-    optional("participantHandle", c.participantHandle);
-    optional("avatarRef", c.avatarRef);
-    args.insert(QStringLiteral("embedded"), embedded);
-    return args;
-}
+    : ScreenState(parent), _store(store ? store : &InboxProvider::shared()) {}
 
 void DeskMessagesSplitState::setWidth(int width) {
     const bool wide = width >= kSplitMinWidth;
@@ -64,7 +39,7 @@ void DeskMessagesSplitState::_clear() {
 }
 
 void DeskMessagesSplitState::select(const Conversation &conversation) {
-    const QString key = keyOf(conversation);
+    const QString key = conversation::keyOf(conversation);
     if (_selectedKey == key && !_pending)
         return;
     _pending = conversation;
@@ -78,12 +53,12 @@ void DeskMessagesSplitState::_applyPending() {
     if (!_wide || !_pending)
         return;
     _selected = std::exchange(_pending, std::nullopt);
-    _selectedKey = keyOf(*_selected);
+    _selectedKey = conversation::keyOf(*_selected);
     Q_EMIT selectionChanged();
 }
 
 void DeskMessagesSplitState::onDeleted(const Conversation &conversation) {
-    if (_selectedKey && *_selectedKey == keyOf(conversation))
+    if (_selectedKey && *_selectedKey == conversation::keyOf(conversation))
         _clear();
 }
 
@@ -97,11 +72,11 @@ bool DeskMessagesSplitState::handleKey(int key) {
         return false;
     // A choice waiting for its frame counts as the position, so a held key never jumps back.
     const std::optional<QString> current =
-        _pending ? std::optional(keyOf(*_pending)) : _selectedKey;
+        _pending ? std::optional(conversation::keyOf(*_pending)) : _selectedKey;
     int at = -1;
     if (current) {
         for (int i = 0; i < list.size(); ++i) {
-            if (keyOf(list[i]) == *current) {
+            if (conversation::keyOf(list[i]) == *current) {
                 at = i;
                 break;
             }

@@ -3,16 +3,15 @@
 // conversation is open, how a new choice replaces the old one, and arrow-key navigation.
 
 #include "model/conversation_model.h"
+#include "pages/screen_state.h"
 
-#include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantMap>
 #include <optional>
 
 class InboxProvider;
 
-class DeskMessagesSplitState final : public QObject {
+class DeskMessagesSplitState final : public ScreenState {
     Q_OBJECT
 public:
     static constexpr int kSplitMinWidth = 960;
@@ -48,11 +47,6 @@ public:
     void _applyPending();
     // The frame after narrowing: forget the selection if still narrow.
     void _clearAfterNarrow();
-
-    // The arguments of the conversation screen for a conversation, as the inbox opens it.
-    [[nodiscard]] static QVariantMap conversationArgs(const Conversation &conversation,
-                                                      bool embedded);
-    [[nodiscard]] static QString keyOf(const Conversation &conversation);
 
 Q_SIGNALS:
     // The open conversation, its key or the pending choice changed.

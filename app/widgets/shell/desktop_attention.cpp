@@ -1,6 +1,8 @@
 #include "widgets/shell/desktop_attention.h"
 
+#include "model/live_events.h"
 #include "provider/inbox_provider.h"
+#include "utils/phone.h"
 
 #include <QApplication>
 #include <QJsonObject>
@@ -11,14 +13,6 @@
 namespace {
 
 constexpr int kNotificationMs = 6000;
-
-QString textOf(const QJsonValue &v) {
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'g', 16);
-    return {};
-}
 
 } // namespace
 
@@ -64,30 +58,27 @@ void DesktopAttention::updateTitle() {
 
 std::optional<DesktopAttention::Alert> DesktopAttention::alertFor(const QJsonValue &payload,
                                                                   const InboxProvider *store) {
-    if (!payload.isObject())
+    const auto event = live::MessageEvent::fromJson(payload);
+    if (!event)
         return std::nullopt;
-    const QJsonObject o = payload.toObject();
     Alert alert;
-    alert.text = textOf(o.value(QStringLiteral("body"))).trimmed();
+    alert.text = event->body.trimmed();
     if (alert.text.isEmpty())
         alert.text = QStringLiteral("New message");
-    const bool instagram = textOf(o.value(QStringLiteral("channel"))) == u"instagram";
-    alert.title = textOf(o.value(QStringLiteral("pushName"))).trimmed();
-    if (instagram) {
+    alert.title = event->pushName.trimmed();
+    if (event->instagram) {
         if (alert.title.isEmpty()) {
-            const QString handle = textOf(o.value(QStringLiteral("participantHandle"))).trimmed();
+            const QString handle = event->participantHandle.trimmed();
             alert.title = handle.isEmpty() ? QStringLiteral("Instagram") : u'@' + handle;
         }
         return alert;
     }
-    QString digits = InboxProvider::_digitsOnly(textOf(o.value(QStringLiteral("fromPhone"))));
-    if (digits.isEmpty())
-        digits = InboxProvider::_digitsOnly(textOf(o.value(QStringLiteral("from"))));
+    const QString &digits = event->senderDigits;
     if (digits.isEmpty())
         return std::nullopt;
     if (alert.title.isEmpty() && store) {
         for (const auto &c : store->conversations()) {
-            if (!c.isInstagram() && InboxProvider::_digitsOnly(c.customerPhone) == digits) {
+            if (!c.isInstagram() && phone::digitsOnly(c.customerPhone) == digits) {
                 alert.title = c.displayName();
                 break;
             }

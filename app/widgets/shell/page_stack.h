@@ -1,6 +1,6 @@
 #pragma once
-// The window's stack of pages and the global table of routes that builds them. Each page file
-// registers its own route with a file-level `static RouteRegistrar`.
+// The window's stack of pages and the global table of routes that builds them. The program's
+// screens are listed in pages/screens.cpp; tests may add routes of their own.
 
 #include "platform/ui_host.h"
 

@@ -37,8 +37,10 @@ bool sameDraft(const PendingSuggestion &a, const PendingSuggestion &b) {
 
 AiSuggestionCardState::AiSuggestionCardState(PendingSuggestion suggestion, bool readOnly,
                                              Actions actions, QObject *parent)
-    : QObject(parent), _rendered(suggestion), _newest(std::move(suggestion)),
-      _groundedOpen(readOnly), _readOnly(readOnly), _actions(std::move(actions)) {}
+    : ScreenState(parent), _rendered(suggestion), _newest(std::move(suggestion)),
+      _groundedOpen(readOnly), _readOnly(readOnly), _actions(std::move(actions)) {
+    open();
+}
 
 void AiSuggestionCardState::setSuggestion(const PendingSuggestion &suggestion) {
     if (sameDraft(suggestion, _rendered))
@@ -280,19 +282,20 @@ QCoro::Task<> AiSuggestionCardState::_run(QString name, std::function<QCoro::Tas
     QPointer self(this);
     _busy = name;
     Q_EMIT changed();
-    const auto release = [&self] {
-        // The card may have gone with its draft while the action ran.
-        if (!self)
-            return;
-        self->_busy.clear();
-        Q_EMIT self->changed();
-    };
+    bool stillHere = false;
     try {
-        co_await action();
+        // The card may go with its draft while the action runs.
+        stillHere = co_await guarded(action());
     } catch (...) {
         // A failing action must not leave every button disabled; the failure goes on up.
-        release();
+        if (self) {
+            self->_busy.clear();
+            Q_EMIT self->changed();
+        }
         throw;
     }
-    release();
+    if (!stillHere)
+        co_return;
+    _busy.clear();
+    Q_EMIT changed();
 }

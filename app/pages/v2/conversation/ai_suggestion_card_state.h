@@ -3,16 +3,16 @@
 // nothing itself: it runs the actions it was given, one at a time, and shows which one runs.
 
 #include "model/conversation_model.h"
+#include "pages/screen_state.h"
 
 #include <QColor>
 #include <QCoroTask>
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <functional>
 #include <optional>
 
-class AiSuggestionCardState final : public QObject {
+class AiSuggestionCardState final : public ScreenState {
     Q_OBJECT
 public:
     using SendAction = std::function<QCoro::Task<>(QString text, bool edited)>;
@@ -38,7 +38,8 @@ public:
         bool rtl = false;
     };
 
-    // `readOnly`: no actions, the knowledge list open for good.
+    // `readOnly`: no actions, the knowledge list open for good. The card is open from the start
+    // and closes when it goes.
     AiSuggestionCardState(PendingSuggestion suggestion, bool readOnly, Actions actions = {},
                           QObject *parent = nullptr);
 
@@ -92,7 +93,6 @@ public:
     QCoro::Task<> _run(QString name, std::function<QCoro::Task<>()> action);
 
 Q_SIGNALS:
-    void changed();
     // The edit field should take the focus (editing started).
     void editStarted();
 

@@ -394,9 +394,3 @@ void ConversationPage::syncCard() {
 }
 
 // ---------------------------------------------------------------------------------------------
-
-namespace {
-const RouteRegistrar kConversationRoute(ConversationPage::kRoute, [](const QVariantMap &args) {
-    return static_cast<QWidget *>(new ConversationPage(ConversationInputs::fromArgs(args)));
-});
-} // namespace

@@ -44,7 +44,6 @@ protected:
 class ConversationPage final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr auto kRoute = "/conversation";
     static constexpr int kAvatarSize = 38;
 
     explicit ConversationPage(ConversationInputs inputs, QWidget *parent = nullptr,

@@ -1,26 +1,19 @@
 #include "pages/v2/conversation/conversation_state.h"
 
 #include "api/api_service.h"
-#include "api/socket_service.h"
-#include "pages/v2/inbox/inbox_state.h"
+#include "model/conversation_display.h"
+#include "pages/v2/conversation/draft_actions.h"
 #include "platform/ui_host.h"
 #include "provider/inbox_provider.h"
 #include "utils/json_read.h"
 #include "utils/text_direction.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
-#include <QTimeZone>
 
 namespace {
 
-constexpr int kNoticeMs = 4000;
 constexpr int kAttachmentInterval = 2;
-
-// The failure values of the two direct sends: no answer came at all.
-const QString kSendFailed = QStringLiteral("Error Sending");
-const QString kAttachmentFailed = QStringLiteral("Error Sending Message");
 
 ThreadMessage localMessage(const QString &direction, const QString &text, const QString &type,
                            const QString &status, const QString &at) {
@@ -37,62 +30,16 @@ ThreadMessage outbound(const QString &text, const QString &status, const QString
     return localMessage(QStringLiteral("outbound"), text, QStringLiteral("TEXT"), status, at);
 }
 
-// "error", else "message", else the fallback.
-QString errorThenMessage(const ResultMap &r, const QString &fallback) {
-    for (const auto &key : {QStringLiteral("error"), QStringLiteral("message")}) {
-        const QString t = json::text(r.value(key));
-        if (!t.isEmpty())
-            return t;
-    }
-    return fallback;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Inputs and derived values
 
-ConversationInputs ConversationInputs::fromConversation(const Conversation &c, bool embedded) {
-    ConversationInputs in;
-    in.customerPhone = c.customerPhone;
-    if (c.isInstagram())
-        in.name = c.displayName();
-    else
-        in.name = c.customerName;
-    in.mode = c.mode;
-    in.channel = c.channel;
-    in.conversationId = c.conversationId;
-    in.participantId = c.participantId;
-    in.participantHandle = c.participantHandle;
-    in.avatarRef = c.avatarRef;
-    in.embedded = embedded;
-    return in;
-}
-
-ConversationInputs ConversationInputs::fromArgs(const QVariantMap &args) {
-    const auto text = [&args](const char *key) -> std::optional<QString> {
-        const QVariant v = args.value(QString::fromLatin1(key));
-        if (!v.isValid() || v.isNull())
-            return std::nullopt;
-        return v.toString();
-    };
-    ConversationInputs in;
-    in.customerPhone = text("customerPhone").value_or(QString());
-    in.name = text("name");
-    in.mode = text("mode").value_or(QString::fromLatin1(conversation::kModeSuggest));
-    in.channel = text("channel").value_or(QString::fromLatin1(conversation::kChannelWhatsApp));
-    in.conversationId = text("conversationId");
-    in.participantId = text("participantId");
-    in.participantHandle = text("participantHandle");
-    in.avatarRef = text("avatarRef");
-    in.embedded = args.value(QStringLiteral("embedded")).toBool();
-    return in;
-}
-
 ConversationState::ConversationState(ConversationInputs inputs, InboxProvider *store,
                                      QObject *parent)
-    : QObject(parent), _in(std::move(inputs)), _store(store ? store : &InboxProvider::shared()),
-      _mode(_in.mode) {
+    : ScreenState(parent), _in(std::move(inputs)), _store(store ? store : &InboxProvider::shared()),
+      _channel(ConversationChannel::make(_in, *_store)),
+      _drafts(std::make_unique<DraftActions>(*this)), _mode(_in.mode) {
     QPointer self(this);
     _attach = new MediaAttachmentController(
         [self](const QList<MediaAttachment> &) {
@@ -109,14 +56,23 @@ ConversationState::ConversationState(ConversationInputs inputs, InboxProvider *s
 }
 
 ConversationState::~ConversationState() {
-    _unhookLive();
+    close();
 }
 
-void ConversationState::open() {
-    if (_opened)
-        return;
-    _opened = true;
-    _hookLive();
+void ConversationState::onOpen() {
+    // The handlers found here (the home shell's, which feed the store) keep running first.
+    QPointer self(this);
+    const auto mine = [self](void (ConversationState::*handle)(const QJsonValue &)) {
+        return [self, handle](const QJsonValue &payload) {
+            if (self && self->isOpen())
+                (self.data()->*handle)(payload);
+        };
+    };
+    _live.chain(&SocketService::onMessage, mine(&ConversationState::_handleLive));
+    _live.chain(&SocketService::onAiSuggestionReady,
+                mine(&ConversationState::_handleSuggestionLive));
+    _live.chain(&SocketService::onAiAutoSent, mine(&ConversationState::_handleAutoSentLive));
+
     (void)_load(false);
     if (isInstagram())
         (void)APIService::primeIgCredentials();
@@ -124,11 +80,8 @@ void ConversationState::open() {
         (void)_store->fetchAvatars(QStringList{_in.customerPhone});
 }
 
-void ConversationState::close() {
-    if (_closed)
-        return;
-    _closed = true;
-    _unhookLive();
+void ConversationState::onClose() {
+    _live.restore();
 }
 
 QString ConversationState::_displayName() const {
@@ -150,8 +103,7 @@ QString ConversationState::_accentSeed() const {
 }
 
 QColor ConversationState::_accent() const {
-    // The inbox rows' palette rule, over this screen's own seed.
-    return InboxState::_avatarColor(_accentSeed());
+    return conversation::avatarColor(_accentSeed());
 }
 
 QString ConversationState::_igHeaderAvatar() const {
@@ -187,19 +139,15 @@ QString ConversationState::subtitle() const {
 }
 
 QString ConversationState::modeBadgeText() const {
-    return InboxState::_modeBadge(_mode, _store->ai()).text;
+    return conversation::modeBadge(_mode, _store->ai()).text;
 }
 
 QColor ConversationState::modeBadgeColor() const {
-    return InboxState::_modeBadge(_mode, _store->ai()).color;
+    return conversation::modeBadge(_mode, _store->ai()).color;
 }
 
 bool ConversationState::showAutoSentPill() const {
     return _lastAiAction == QLatin1String(conversation::kActionAutoSent);
-}
-
-QString ConversationState::_conversationIdOrEmpty() const {
-    return _in.conversationId.value_or(QString());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -263,201 +211,102 @@ void ConversationState::_setSuggestion(std::optional<PendingSuggestion> s) {
     Q_EMIT suggestionChanged();
 }
 
-void ConversationState::_toast(const QString &text, bool error) {
-    auto *host = ui::uiHost();
-    if (!host || !isOpen())
-        return;
-    ui::Notice n;
-    n.text = text;
-    n.tone = error ? ui::Tone::Error : ui::Tone::Success;
-    n.durationMs = kNoticeMs;
-    (void)host->showNotice(n);
+void ConversationState::_setMode(const QString &mode) {
+    _mode = mode;
+    Q_EMIT changed();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Loading
 
+void ConversationState::_applyThread(const ConversationThread &thread) {
+    _messages = thread.messages;
+    if (thread.conversation) {
+        _mode = thread.conversation->mode;
+        _setSuggestion(thread.conversation->pendingSuggestion);
+        _lastAiAction = thread.conversation->lastAiAction;
+    }
+    Q_EMIT messagesReset();
+}
+
 QCoro::Task<> ConversationState::_load(bool silent) {
-    QPointer self(this);
-    const quint64 seq = ++_loadSeq;
+    const quint64 ticket = _loadTicket.take();
     if (!silent && !_loading) {
         _loading = true;
         Q_EMIT changed();
     }
-    const auto applyThread = [this](const ConversationThread &thread) {
-        _messages = thread.messages;
-        if (thread.conversation) {
-            _mode = thread.conversation->mode;
-            _setSuggestion(thread.conversation->pendingSuggestion);
-            _lastAiAction = thread.conversation->lastAiAction;
-        }
-        Q_EMIT messagesReset();
-    };
-
-    if (!isInstagram()) {
-        const QString phone = _in.customerPhone;
-        const ResultMap result = co_await APIService::getConversationThread(phone);
-        if (!self || !isOpen())
-            co_return;
-        if (seq == _loadSeq) {
-            if (result::ok(result)) {
-                if (const auto thread = ConversationThread::fromJson(result)) {
-                    applyThread(*thread);
-                    if (thread->ai)
-                        _store->setInstanceAiLocally(*thread->ai);
-                }
-            }
-            _loading = false;
-            Q_EMIT changed();
-            Q_EMIT scrollToBottomRequested();
-        }
-        (void)co_await APIService::markConversationRead(phone);
-        if (!self || !isOpen())
-            co_return;
-        _store->markReadLocally(phone);
-        co_return;
-    }
-
-    const QString id = _conversationIdOrEmpty();
-    if (id.isEmpty()) {
-        if (seq == _loadSeq) {
+    if (!_channel->isAddressable()) {
+        // An Instagram conversation without an id shows its empty thread and asks for nothing.
+        if (_loadTicket.isLatest(ticket)) {
             _loading = false;
             Q_EMIT changed();
         }
         co_return;
     }
-    const ResultMap result = co_await APIService::igGetConversationThread(id);
-    if (!self || !isOpen())
+    const auto reply = co_await guarded([this] { return _channel->loadThread(); });
+    if (!reply)
         co_return;
-    if (seq == _loadSeq) {
+    if (_loadTicket.isLatest(ticket)) {
         std::optional<ConversationThread> thread;
-        if (result::ok(result))
-            thread = ConversationThread::fromJson(result);
-        if (thread)
-            applyThread(*thread);
-        else if (!silent)
-            _toast(QStringLiteral("Couldn't load this conversation. Pull to refresh."));
+        if (result::ok(*reply))
+            thread = ConversationThread::fromJson(*reply);
+        if (thread) {
+            _applyThread(*thread);
+            // Instagram threads carry no AI switches of their own.
+            if (thread->ai && !isInstagram())
+                _store->setInstanceAiLocally(*thread->ai);
+        } else if (isInstagram() && !silent) {
+            // A WhatsApp thread that fails to load keeps what it showed, without a word.
+            toast(QStringLiteral("Couldn't load this conversation. Pull to refresh."));
+        }
         _loading = false;
         Q_EMIT changed();
         Q_EMIT scrollToBottomRequested();
     }
-    (void)co_await APIService::igMarkConversationRead(id);
-    if (!self || !isOpen())
+    if (!co_await guarded([this] { return _channel->markRead(); }))
         co_return;
-    _store->markReadLocallyById(id);
+    _channel->markReadLocally();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Live events
 
-void ConversationState::_hookLive() {
-    if (_hooked)
-        return;
-    auto &socket = SocketService::instance();
-    _savedMessage = socket.onMessage;
-    _savedSuggestion = socket.onAiSuggestionReady;
-    _savedAutoSent = socket.onAiAutoSent;
-    _hooked = true;
-
-    QPointer self(this);
-    const auto chain = [self](SocketService::Handler previous,
-                              void (ConversationState::*handle)(const QJsonValue &)) {
-        return [self, previous = std::move(previous), handle](const QJsonValue &payload) {
-            // The handler found on opening (the home shell's, which feeds the store) runs
-            // first, whatever this screen then does.
-            if (previous)
-                previous(payload);
-            if (self && self->isOpen())
-                (self.data()->*handle)(payload);
-        };
-    };
-    socket.onMessage = chain(_savedMessage, &ConversationState::_handleLive);
-    socket.onAiSuggestionReady = chain(_savedSuggestion, &ConversationState::_handleSuggestionLive);
-    socket.onAiAutoSent = chain(_savedAutoSent, &ConversationState::_handleAutoSentLive);
-}
-
-void ConversationState::_unhookLive() {
-    if (!_hooked)
-        return;
-    _hooked = false;
-    auto &socket = SocketService::instance();
-    // Reverse order of hooking.
-    socket.onAiAutoSent = std::move(_savedAutoSent);
-    socket.onAiSuggestionReady = std::move(_savedSuggestion);
-    socket.onMessage = std::move(_savedMessage);
-    _savedAutoSent = nullptr;
-    _savedSuggestion = nullptr;
-    _savedMessage = nullptr;
-}
-
-bool ConversationState::_isThisParticipant(const QJsonObject &p) const {
-    if (json::text(p.value(QStringLiteral("channel"))) !=
-        QLatin1String(conversation::kChannelInstagram))
-        return false;
-    const QString participant = json::text(p.value(QStringLiteral("participantId")));
-    return !participant.isEmpty() && participant == _in.participantId.value_or(QString());
-}
-
-bool ConversationState::_isThisPhone(const QJsonValue &phone) const {
-    const QString digits = InboxProvider::_digitsOnly(json::text(phone));
-    return !digits.isEmpty() && digits == InboxProvider::_digitsOnly(_in.customerPhone);
-}
-
 void ConversationState::_handleLive(const QJsonValue &payload) {
-    if (!isOpen() || !payload.isObject())
+    const auto event = live::MessageEvent::fromJson(payload);
+    if (!isOpen() || !event || !_channel->owns(*event))
         return;
-    const QJsonObject p = payload.toObject();
     if (isInstagram()) {
-        if (!_isThisParticipant(p))
-            return;
         (void)_load(true);
-        if (!_conversationIdOrEmpty().isEmpty())
-            _store->markReadLocallyById(_conversationIdOrEmpty());
+        if (_channel->isAddressable())
+            _channel->markReadLocally();
         return;
     }
-    QString sender = InboxProvider::_digitsOnly(json::text(p.value(QStringLiteral("fromPhone"))));
-    if (sender.isEmpty())
-        sender = InboxProvider::_digitsOnly(json::text(p.value(QStringLiteral("from"))));
-    if (sender.isEmpty() || sender != InboxProvider::_digitsOnly(_in.customerPhone))
-        return;
-    _appendMessage(localMessage(
-        QStringLiteral("inbound"), json::text(p.value(QStringLiteral("body"))),
-        QStringLiteral("conversation"), QStringLiteral("received"), conversation::nowIsoUtc()));
+    _appendMessage(localMessage(QStringLiteral("inbound"), event->body,
+                                QStringLiteral("conversation"), QStringLiteral("received"),
+                                conversation::nowIsoUtc()));
     Q_EMIT scrollToBottomRequested();
     (void)APIService::markConversationRead(_in.customerPhone);
-    _store->markReadLocally(_in.customerPhone);
+    _channel->markReadLocally();
 }
 
 void ConversationState::_handleSuggestionLive(const QJsonValue &payload) {
-    if (!isOpen() || !payload.isObject())
-        return;
-    const QJsonObject p = payload.toObject();
-    const bool mine = isInstagram() ? _isThisParticipant(p)
-                                    : _isThisPhone(p.value(QStringLiteral("customerPhone")));
-    if (!mine)
-        return;
-    auto draft = PendingSuggestion::fromJson(p);
-    if (!draft)
+    auto event = live::SuggestionEvent::fromJson(payload);
+    if (!isOpen() || !event || !_channel->owns(*event) || !event->draft)
         return;
     _lastAiAction = QString::fromLatin1(conversation::kActionSuggested);
-    const QJsonValue mode = p.value(QStringLiteral("mode"));
-    if (mode.isString() && !mode.toString().isEmpty())
-        _mode = mode.toString();
-    _setSuggestion(std::move(draft));
+    if (event->mode)
+        _mode = *event->mode;
+    _setSuggestion(std::move(event->draft));
     Q_EMIT changed();
 }
 
 void ConversationState::_handleAutoSentLive(const QJsonValue &payload) {
-    if (!isOpen() || !payload.isObject())
-        return;
-    const QJsonObject p = payload.toObject();
-    if (!_isThisPhone(p.value(QStringLiteral("customerPhone"))))
+    const auto event = live::AutoSentEvent::fromJson(payload);
+    if (!isOpen() || !event || !_channel->owns(*event))
         return;
     _setSuggestion(std::nullopt);
     _lastAiAction = QString::fromLatin1(conversation::kActionAutoSent);
-    ThreadMessage m =
-        localMessage(QStringLiteral("outbound"), json::text(p.value(QStringLiteral("text"))),
-                     QStringLiteral("TEXT"), QStringLiteral("SENT"), conversation::nowIsoUtc());
+    ThreadMessage m = outbound(event->text, QStringLiteral("SENT"), conversation::nowIsoUtc());
     m.autoSent = true;
     _appendMessage(std::move(m));
     Q_EMIT scrollToBottomRequested();
@@ -477,24 +326,22 @@ QCoro::Task<> ConversationState::_send() {
         co_return;
     }
 
-    QPointer self(this);
     _sending = true;
     Q_EMIT changed();
     const QString at = conversation::nowIsoUtc();
     const QString phone = _in.customerPhone;
     const QList<MediaAttachment> files = _attach->attachments();
-    QPointer<MediaAttachmentController> attach = _attach;
 
     bool failed = false;
     int sent = 0;
     for (const MediaAttachment &file : files) {
-        const QString answer = co_await APIService::sendMessageAttachment(
-            phone, file.caption(), file.path(), kAttachmentInterval);
-        if (!self || !isOpen())
+        const auto answer = co_await guarded(APIService::sendMessageAttachment(
+            phone, file.caption(), file.path(), kAttachmentInterval));
+        if (!answer)
             co_return;
-        if (answer == kAttachmentFailed) {
+        if (!answer->ok()) {
             failed = true;
-            _toast(answer);
+            toast(answer->text);
             break;
         }
         ++sent;
@@ -506,23 +353,23 @@ QCoro::Task<> ConversationState::_send() {
         m.hasMedia = true;
         _appendMessage(std::move(m));
     }
-    if (sent > 0 && sent == files.size() && attach->attachments() == files) {
-        attach->clearAttachments();
+    if (sent > 0 && sent == files.size() && _attach->attachments() == files) {
+        _attach->clearAttachments();
     } else {
         // Only what went out leaves the strip, so a retry never sends a file twice.
         for (int i = 0; i < sent; ++i) {
-            const qsizetype index = attach->attachments().indexOf(files.at(i));
+            const qsizetype index = _attach->attachments().indexOf(files.at(i));
             if (index >= 0)
-                attach->removeAttachment(int(index));
+                _attach->removeAttachment(int(index));
         }
     }
 
     if (!failed && !text.isEmpty()) {
-        const QString answer = co_await APIService::sendMessage(phone, text);
-        if (!self || !isOpen())
+        const auto outcome = co_await guarded(_channel->reply(text, false));
+        if (!outcome)
             co_return;
-        if (answer == kSendFailed) {
-            _toast(answer);
+        if (!outcome->accepted) {
+            toast(outcome->error);
         } else {
             _appendMessage(outbound(text, QStringLiteral("SENT"), at));
             _clearComposerIf(text);
@@ -537,24 +384,21 @@ QCoro::Task<> ConversationState::_send() {
 QCoro::Task<> ConversationState::_sendIg(QString text) {
     if (text.isEmpty() || !isOpen())
         co_return;
-    const QString id = _conversationIdOrEmpty();
-    if (id.isEmpty()) {
-        _toast(QStringLiteral("Can't reply — this conversation isn't addressable."));
+    if (!_channel->isAddressable()) {
+        toast(QStringLiteral("Can't reply — this conversation isn't addressable."));
         co_return;
     }
-    QPointer self(this);
     _sending = true;
     const ThreadMessage local = outbound(text, QStringLiteral("queued"), conversation::nowIsoUtc());
     _appendMessage(local);
     _clearComposerIf(text);
     Q_EMIT scrollToBottomRequested();
 
-    const ResultMap result = co_await APIService::igReply(id, text);
-    if (!self || !isOpen())
+    const auto outcome = co_await guarded(_channel->reply(text, false));
+    if (!outcome)
         co_return;
-    const QJsonValue success = result.value(QStringLiteral("success"));
     _sending = false;
-    if (result::ok(result) && !(success.isBool() && !success.toBool())) {
+    if (outcome->accepted) {
         _recomputeCanSend();
         Q_EMIT changed();
         co_await _load(true);
@@ -563,7 +407,7 @@ QCoro::Task<> ConversationState::_sendIg(QString text) {
     _removeMessage(local);
     _recomputeCanSend();
     Q_EMIT changed();
-    _toast(errorThenMessage(result, QStringLiteral("Couldn't send — try again.")));
+    toast(outcome->error);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -588,20 +432,18 @@ QList<ConversationState::ModeChoice> ConversationState::modeChoices(const Instan
 }
 
 QCoro::Task<> ConversationState::_showModeSheet() {
-    auto *host = ui::uiHost();
-    if (!host || !isOpen())
+    if (!isOpen())
         co_return;
-    QPointer self(this);
     ui::SheetSpec sheet;
     sheet.title = QStringLiteral("Conversation mode");
     sheet.selectedValue = _mode;
     for (const auto &c : modeChoices(_store->ai())) {
         ui::SheetOption option{c.value, c.label, c.description, c.enabled, {}};
-        option.accent = InboxState::modeColor(c.value);
+        option.accent = conversation::modeColor(c.value);
         sheet.options.append(option);
     }
-    const std::optional<QString> choice = co_await host->showSheet(sheet);
-    if (!self || !isOpen() || !choice)
+    const std::optional<QString> choice = co_await choose(sheet);
+    if (!choice)
         co_return;
     // A disabled row cannot be chosen, whatever the sheet reports.
     for (const auto &option : sheet.options) {
@@ -614,38 +456,20 @@ QCoro::Task<> ConversationState::_showModeSheet() {
 QCoro::Task<> ConversationState::_chooseMode(QString value) {
     if (!isOpen() || value == _mode)
         co_return;
-    QPointer self(this);
-    if (value == QLatin1String(conversation::kModeAuto)) {
-        const bool confirmed = co_await _confirmAuto();
-        if (!self || !confirmed)
-            co_return;
-    }
-    const QString id = _conversationIdOrEmpty();
-    const QString phone = _in.customerPhone;
-    ResultMap result;
-    if (isInstagram())
-        result = co_await APIService::setIgConversationMode(id, value);
-    else
-        result = co_await APIService::setConversationMode(phone, value);
-    if (!self || !isOpen())
+    if (value == QLatin1String(conversation::kModeAuto) && !co_await _confirmAuto())
         co_return;
-    if (!result::ok(result)) {
-        _toast(result::messageOr(result, QStringLiteral("Couldn't change the mode.")));
+    const auto result = co_await guarded([this, value] { return _channel->setMode(value); });
+    if (!result)
+        co_return;
+    if (!result::ok(*result)) {
+        toast(result::messageOr(*result, QStringLiteral("Couldn't change the mode.")));
         co_return;
     }
-    _mode = value;
-    Q_EMIT changed();
-    if (isInstagram())
-        _store->setModeLocallyById(id, value);
-    else
-        _store->setModeLocally(phone, value);
+    _setMode(value);
+    _channel->setModeLocally(value);
 }
 
 QCoro::Task<bool> ConversationState::_confirmAuto() {
-    auto *host = ui::uiHost();
-    if (!host || !isOpen())
-        co_return false;
-    QPointer self(this);
     ui::DialogSpec ask;
     ask.title = QStringLiteral("Turn on Auto-reply?");
     ask.text = QStringLiteral(
@@ -653,203 +477,30 @@ QCoro::Task<bool> ConversationState::_confirmAuto() {
         "you, and your handoff rules switch the thread to a human.");
     ask.confirmLabel = QStringLiteral("Turn on");
     ask.cancelLabel = QStringLiteral("Cancel");
-    const bool pressed = co_await host->showDialog(ask);
-    const bool turnOn = pressed && self && isOpen();
-    co_return turnOn;
+    co_return co_await confirm(ask);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Draft actions
 
-void ConversationState::_adoptNewerFromResolve(const ResultMap &result) {
-    if (!result::ok(result))
-        return;
-    const QJsonValue cleared = result.value(QStringLiteral("cleared"));
-    if (!cleared.isBool() || cleared.toBool())
-        return;
-    const QJsonValue conv = result.value(QStringLiteral("conversation"));
-    if (!conv.isObject())
-        return;
-    const QJsonValue pending = conv.toObject().value(QStringLiteral("pendingSuggestion"));
-    if (!pending.isObject())
-        return;
-    if (auto draft = PendingSuggestion::fromJson(pending.toObject())) {
-        _setSuggestion(std::move(draft));
-        Q_EMIT changed();
-    }
-}
-
 QCoro::Task<> ConversationState::_sendSuggestion(QString text, bool edited) {
-    if (!_suggestion || text.trimmed().isEmpty() || !isOpen())
-        co_return;
-    QPointer self(this);
-    const PendingSuggestion aside = *_suggestion;
-    const QString action =
-        QString::fromLatin1(edited ? conversation::kActionEdited : conversation::kActionSent);
-    const std::optional<QString> finalText = edited ? std::optional<QString>(text) : std::nullopt;
-    // A draft that arrived while this one was on its way is not overwritten by a restore.
-    const auto restore = [this, &aside] {
-        if (!_suggestion)
-            _setSuggestion(aside);
-    };
-
-    if (!isInstagram()) {
-        const QString phone = _in.customerPhone;
-        _setSuggestion(std::nullopt);
-        const ThreadMessage local =
-            outbound(text, QStringLiteral("SENT"), conversation::nowIsoUtc());
-        _appendMessage(local);
-        Q_EMIT scrollToBottomRequested();
-
-        const QString answer = co_await APIService::sendMessage(phone, text);
-        const QString lower = answer.toLower();
-        const bool success =
-            lower.contains(QLatin1String("success")) || lower.contains(QLatin1String("background"));
-        if (success) {
-            const ResultMap resolved =
-                co_await APIService::resolveSuggestion(phone, action, aside.aiRequestId, finalText);
-            if (!self || !isOpen())
-                co_return;
-            _store->clearSuggestionLocally(phone, action);
-            _adoptNewerFromResolve(resolved);
-            co_return;
-        }
-        if (!self || !isOpen())
-            co_return;
-        restore();
-        _removeMessage(local);
-        Q_EMIT changed();
-        _toast(answer);
-        co_return;
-    }
-
-    const QString id = _conversationIdOrEmpty();
-    if (id.isEmpty()) {
-        _toast(QStringLiteral("Can't send — this conversation isn't addressable."));
-        co_return;
-    }
-    _setSuggestion(std::nullopt);
-    const ThreadMessage local = outbound(text, QStringLiteral("queued"), conversation::nowIsoUtc());
-    _appendMessage(local);
-    Q_EMIT scrollToBottomRequested();
-
-    const ResultMap result = co_await APIService::igReply(id, text);
-    if (!self || !isOpen())
-        co_return;
-    const QJsonValue success = result.value(QStringLiteral("success"));
-    if (result::ok(result) && !(success.isBool() && !success.toBool())) {
-        (void)co_await APIService::igResolveSuggestion(id, action, aside.aiRequestId, finalText);
-        if (!self || !isOpen())
-            co_return;
-        _store->clearSuggestionLocallyById(id, action);
-        co_await _load(true);
-        co_return;
-    }
-    restore();
-    _removeMessage(local);
-    Q_EMIT changed();
-    _toast(errorThenMessage(result, QStringLiteral("Couldn't send — try again.")));
+    return _drafts->send(std::move(text), edited);
 }
 
 QCoro::Task<> ConversationState::_regenerateSuggestion() {
-    if (!isOpen())
-        co_return;
-    if (isInstagram()) {
-        _toast(QStringLiteral("Redraft isn't available for Instagram yet — the AI will draft "
-                              "again on the next message."));
-        co_return;
-    }
-    QPointer self(this);
-    const ResultMap result = co_await APIService::regenerateSuggestion(_in.customerPhone);
-    if (!self || !isOpen())
-        co_return;
-    const QJsonValue draft = result.value(QStringLiteral("suggestion"));
-    if (result::ok(result) && draft.isObject()) {
-        if (auto parsed = PendingSuggestion::fromJson(draft.toObject())) {
-            _setSuggestion(std::move(parsed));
-            Q_EMIT changed();
-            co_return;
-        }
-    }
-    const QString skipped = json::text(result.value(QStringLiteral("skipped")));
-    if (skipped == QLatin1String("no_knowledge"))
-        _toast(QStringLiteral("Couldn't draft — nothing in your knowledge matched."));
-    else if (skipped == QLatin1String("budget"))
-        _toast(QStringLiteral("Daily AI limit reached. Try again tomorrow."));
-    else if (skipped == QLatin1String("opted_out"))
-        _toast(QStringLiteral("This customer has opted out of messages."));
-    else
-        _toast(json::text(result.value(QStringLiteral("message"))).isEmpty()
-                   ? QStringLiteral("Couldn't regenerate — try again.")
-                   : json::text(result.value(QStringLiteral("message"))));
+    return _drafts->regenerate();
 }
 
 QCoro::Task<> ConversationState::_dismissSuggestion() {
-    if (!_suggestion || !isOpen())
-        co_return;
-    QPointer self(this);
-    const PendingSuggestion aside = *_suggestion;
-    _setSuggestion(std::nullopt);
-    Q_EMIT changed();
-    const QString dismissed = QString::fromLatin1(conversation::kActionDismissed);
-    const QString id = _conversationIdOrEmpty();
-    const QString phone = _in.customerPhone;
-    ResultMap result;
-    if (isInstagram())
-        result = co_await APIService::igResolveSuggestion(id, dismissed, aside.aiRequestId);
-    else
-        result = co_await APIService::resolveSuggestion(phone, dismissed, aside.aiRequestId);
-    if (!self || !isOpen())
-        co_return;
-    if (isInstagram())
-        _store->clearSuggestionLocallyById(id, dismissed);
-    else
-        _store->clearSuggestionLocally(phone, dismissed);
-    _adoptNewerFromResolve(result);
+    return _drafts->dismiss();
 }
 
 QCoro::Task<> ConversationState::_handoffSuggestion() {
-    auto *host = ui::uiHost();
-    if (!_suggestion || !host || !isOpen())
-        co_return;
-    QPointer self(this);
-    const PendingSuggestion asked = *_suggestion;
-    ui::DialogSpec ask;
-    ask.title = QStringLiteral("Hand off to a human?");
-    ask.text = QStringLiteral(
-        "AI suggestions pause for this conversation until you switch the mode back.");
-    ask.confirmLabel = QStringLiteral("Hand off");
-    ask.cancelLabel = QStringLiteral("Cancel");
-    const bool confirmed = co_await host->showDialog(ask);
-    if (!confirmed || !self || !isOpen())
-        co_return;
+    return _drafts->handoff();
+}
 
-    const QString handoff = QStringLiteral("handoff");
-    const QString id = _conversationIdOrEmpty();
-    const QString phone = _in.customerPhone;
-    ResultMap result;
-    if (isInstagram())
-        result = co_await APIService::igResolveSuggestion(id, handoff, asked.aiRequestId);
-    else
-        result = co_await APIService::resolveSuggestion(phone, handoff, asked.aiRequestId);
-    if (!self || !isOpen())
-        co_return;
-    if (!result::ok(result)) {
-        _toast(result::messageOr(result, QStringLiteral("Couldn't hand off — try again.")));
-        co_return;
-    }
-    const QString human = QString::fromLatin1(conversation::kModeHuman);
-    const QString escalated = QString::fromLatin1(conversation::kActionEscalated);
-    _mode = human;
-    _setSuggestion(std::nullopt);
-    Q_EMIT changed();
-    if (isInstagram()) {
-        _store->clearSuggestionLocallyById(id, escalated);
-        _store->setModeLocallyById(id, human);
-    } else {
-        _store->clearSuggestionLocally(phone, escalated);
-        _store->setModeLocally(phone, human);
-    }
+void ConversationState::_adoptNewerFromResolve(const ResultMap &result) {
+    _drafts->adoptNewerFromResolve(result);
 }
 
 // ---------------------------------------------------------------------------------------------

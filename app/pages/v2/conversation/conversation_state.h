@@ -4,48 +4,29 @@
 // is open. The view (ConversationPage) renders from this and forwards input to it.
 
 #include "api/result_map.h"
+#include "api/socket_service.h"
 #include "model/conversation_model.h"
+#include "model/live_events.h"
 #include "model/media_attachment.h"
+#include "pages/screen_state.h"
+#include "pages/v2/conversation/conversation_channel.h"
+#include "routes/conversation_route.h"
 
 #include <QColor>
 #include <QCoroTask>
 #include <QJsonValue>
 #include <QList>
-#include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QVariantMap>
-#include <functional>
+#include <memory>
 #include <optional>
 
 class InboxProvider;
-
-// What the screen is opened with; fixed for its lifetime.
-struct ConversationInputs {
-    QString customerPhone;
-    std::optional<QString> name;
-    QString mode = QString::fromLatin1(conversation::kModeSuggest);
-    QString channel = QString::fromLatin1(conversation::kChannelWhatsApp);
-    std::optional<QString> conversationId;
-    std::optional<QString> participantId;
-    std::optional<QString> participantHandle;
-    std::optional<QString> avatarRef;
-    bool embedded = false;
-
-    // As the inbox opens a row: the display name for Instagram, the customer's name otherwise.
-    [[nodiscard]] static ConversationInputs fromConversation(const Conversation &c, bool embedded);
-    // From route arguments: customerPhone, name, mode, channel, conversationId, participantId,
-    // participantHandle, avatarRef (texts; absent ones stay absent) and embedded (a flag).
-    [[nodiscard]] static ConversationInputs fromArgs(const QVariantMap &args);
-    [[nodiscard]] bool isInstagram() const {
-        return channel == QLatin1String(conversation::kChannelInstagram);
-    }
-};
+class DraftActions;
 
 // The delivery mark of an outbound Instagram message.
 enum class IgDelivery { None, Sent, Failed, Sending };
 
-class ConversationState final : public QObject {
+class ConversationState final : public ScreenState {
     Q_OBJECT
 public:
     // `store` defaults to the application's shared inbox store.
@@ -54,15 +35,9 @@ public:
     // Puts the live-event handlers back if close() was not called.
     ~ConversationState() override;
 
-    // The opening sequence: live events, the first load, pictures. Call once.
-    void open();
-    // Puts back the live-event handlers found on opening; nothing on screen changes afterwards.
-    void close();
-    [[nodiscard]] bool isOpen() const { return _opened && !_closed; }
-
     // ---- inputs and derived values ----
     [[nodiscard]] const ConversationInputs &inputs() const { return _in; }
-    [[nodiscard]] bool isInstagram() const { return _in.isInstagram(); }
+    [[nodiscard]] bool isInstagram() const { return _channel->isInstagram(); }
     [[nodiscard]] QString _displayName() const;
     [[nodiscard]] QString _accentSeed() const;
     [[nodiscard]] QColor _accent() const;
@@ -78,6 +53,7 @@ public:
     [[nodiscard]] QColor modeBadgeColor() const;
     [[nodiscard]] bool showAutoSentPill() const;
     [[nodiscard]] InboxProvider &store() const { return *_store; }
+    [[nodiscard]] const ConversationChannel &channel() const { return *_channel; }
 
     // ---- screen state ----
     [[nodiscard]] const QList<ThreadMessage> &messages() const { return _messages; }
@@ -109,14 +85,12 @@ public:
     void _handleSuggestionLive(const QJsonValue &payload);
     void _handleAutoSentLive(const QJsonValue &payload);
 
-    // ---- draft actions ----
+    // ---- draft actions (the suggestion card runs them) ----
     QCoro::Task<> _sendSuggestion(QString text, bool edited);
     QCoro::Task<> _regenerateSuggestion();
     QCoro::Task<> _dismissSuggestion();
     QCoro::Task<> _handoffSuggestion();
     void _adoptNewerFromResolve(const ResultMap &result);
-
-    void _toast(const QString &text, bool error = true);
 
     // ---- formatting ----
     // "h:mm a" in local time, en_US; empty when missing or unparsable.
@@ -133,8 +107,6 @@ public:
     [[nodiscard]] static QList<ModeChoice> modeChoices(const InstanceAiState &ai);
 
 Q_SIGNALS:
-    // Anything the view shows changed.
-    void changed();
     // The thread was replaced as a whole (a load).
     void messagesReset();
     // Messages were appended at the end, from `first` on.
@@ -148,22 +120,31 @@ Q_SIGNALS:
     // The view should empty the composer's field.
     void composerCleared();
 
+protected:
+    // The opening sequence: live events, the first load, pictures.
+    void onOpen() override;
+    // Puts back the live-event handlers found on opening.
+    void onClose() override;
+
 private:
-    void _hookLive();
-    void _unhookLive();
+    friend class DraftActions;
+
     void _appendMessage(ThreadMessage m);
     void _removeMessage(const ThreadMessage &m);
     void _setSuggestion(std::optional<PendingSuggestion> s);
+    void _setMode(const QString &mode);
+    void _applyThread(const ConversationThread &thread);
     void _recomputeCanSend();
     void _clearComposerIf(const QString &sentTrimmed);
-    [[nodiscard]] QString _conversationIdOrEmpty() const;
-    [[nodiscard]] bool _isThisParticipant(const QJsonObject &payload) const;
-    [[nodiscard]] bool _isThisPhone(const QJsonValue &phone) const;
-    // The newest load wins: an older answer arriving later is not applied.
-    quint64 _loadSeq = 0;
 
     ConversationInputs _in;
     InboxProvider *_store = nullptr;
+    // Shared with sends that finish after the screen has closed.
+    std::shared_ptr<const ConversationChannel> _channel;
+    std::unique_ptr<DraftActions> _drafts;
+    LiveEventChain _live;
+    Ticket _loadTicket;
+
     QList<ThreadMessage> _messages;
     bool _loading = true;
     bool _sending = false;
@@ -173,11 +154,4 @@ private:
     bool _canSend = false;
     MediaAttachmentController *_attach = nullptr;
     QString _composerText;
-
-    bool _opened = false;
-    bool _closed = false;
-    bool _hooked = false;
-    std::function<void(const QJsonValue &)> _savedMessage;
-    std::function<void(const QJsonValue &)> _savedSuggestion;
-    std::function<void(const QJsonValue &)> _savedAutoSent;
 };

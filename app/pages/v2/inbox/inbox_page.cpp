@@ -221,7 +221,7 @@ InboxPage::InboxPage(QWidget *parent, InboxProvider *store)
 
     setFocusProxy(_search);
     setTabOrder(_refresh, _search->lineEdit());
-    _state->start();
+    _state->open();
     _sync();
 }
 
@@ -232,11 +232,11 @@ InboxPage::~InboxPage() {
 }
 
 void InboxPage::setOnOpen(std::function<void(const Conversation &)> onOpen) {
-    _state->onOpen = std::move(onOpen);
+    _state->setOnOpen(std::move(onOpen));
 }
 
 void InboxPage::setOnDeleted(std::function<void(const Conversation &)> onDeleted) {
-    _state->onDeleted = std::move(onDeleted);
+    _state->setOnDeleted(std::move(onDeleted));
 }
 
 void InboxPage::setSelectedKey(const std::optional<QString> &key) {
@@ -245,18 +245,6 @@ void InboxPage::setSelectedKey(const std::optional<QString> &key) {
 
 std::optional<QString> InboxPage::selectedKey() const {
     return _state->selectedKey();
-}
-
-QString InboxPage::keyOf(const Conversation &conversation) {
-    return InboxState::keyOf(conversation);
-}
-
-QColor InboxPage::_avatarColor(const QString &seed) {
-    return InboxState::_avatarColor(seed);
-}
-
-QString InboxPage::_relativeTime(const std::optional<QString> &text, const QDateTime &now) {
-    return InboxState::_relativeTime(text, now);
 }
 
 QWidget *InboxPage::currentListArea() const {

@@ -39,12 +39,6 @@ public:
     void setSelectedKey(const std::optional<QString> &key);
     [[nodiscard]] std::optional<QString> selectedKey() const;
 
-    // ---- pure helpers (the conversation screen and the split view use the same rules) ----
-    [[nodiscard]] static QString keyOf(const Conversation &conversation);
-    [[nodiscard]] static QColor _avatarColor(const QString &seed);
-    [[nodiscard]] static QString _relativeTime(const std::optional<QString> &text,
-                                               const QDateTime &now = QDateTime::currentDateTime());
-
     // ---- parts, for the shell and for tests ----
     [[nodiscard]] InboxState *state() const { return _state; }
     [[nodiscard]] QListView *listView() const { return _list; }

@@ -1,4 +1,5 @@
 #include "pages/v2/inbox/inbox_row_delegate.h"
+#include "model/conversation_display.h"
 
 #include "pages/v2/inbox/inbox_state.h"
 #include "provider/inbox_provider.h"
@@ -108,7 +109,7 @@ QSize InboxRowDelegate::sizeHint(const QStyleOptionViewItem &option,
                            : _state->bottomPadding()};
     }
     const auto &all = store->conversations();
-    if (src < all.size() && InboxState::showsSecondLine(all.at(src)))
+    if (src < all.size() && conversation::showsSecondLine(all.at(src)))
         return {width, kInstagramHeight};
     return {width, kConversationHeight};
 }
@@ -190,7 +191,7 @@ void InboxRowDelegate::paintConversation(QPainter *p, const QStyleOptionViewItem
     // Avatar.
     CCAvatarData avatar;
     avatar.name = c.displayName();
-    avatar.color = InboxState::_avatarColor(InboxState::avatarSeed(c));
+    avatar.color = conversation::avatarColor(conversation::avatarSeed(c));
     avatar.size = kAvatarSize;
     const QString address = _state->avatarAddress(c);
     if (!address.isEmpty())
@@ -201,14 +202,14 @@ void InboxRowDelegate::paintConversation(QPainter *p, const QStyleOptionViewItem
     const qreal x = content.left() + kAvatarSize + kTextGap;
     const qreal right = content.right();
     const QString name = c.displayName();
-    const bool showHandle = InboxState::showsSecondLine(c);
+    const bool showHandle = conversation::showsSecondLine(c);
     const QString secondary = showHandle ? c.secondaryLine() : QString();
     const qreal blockH = kTitleLine + (showHandle ? kHandleLine + 2 : 0) + kLineGap + kLastLine;
     qreal y = content.center().y() - blockH / 2;
 
     // First line: Instagram mark, name, time.
     const CCTextStyle timeStyle = AppType::caption();
-    const QString time = InboxState::_relativeTime(c.lastMessageAt);
+    const QString time = conversation::relativeTime(c.lastMessageAt);
     const qreal timeW = time.isEmpty() ? 0 : ccTextWidth(timeStyle, time) + 1;
     qreal nameX = x;
     if (c.isInstagram()) {
@@ -244,7 +245,7 @@ void InboxRowDelegate::paintConversation(QPainter *p, const QStyleOptionViewItem
         CCPill::paint(p, QPointF(trailing, midY - s.height() / 2), pill);
         trailing -= kTrailingGap;
     }
-    const auto badge = InboxState::_modeBadge(c.mode, _state->store()->ai());
+    const auto badge = conversation::modeBadge(c.mode, _state->store()->ai());
     if (!badge.text.isEmpty()) {
         const QSizeF s = badgeSize(badge.text);
         trailing -= s.width();
@@ -262,7 +263,7 @@ void InboxRowDelegate::paintConversation(QPainter *p, const QStyleOptionViewItem
     // The mark is drawn as the sparkle icon: the bundled faces have no emoji glyph.
     QRectF lastBox(x, y, std::max<qreal>(0, trailing - x), kLastLine);
     const Qt::LayoutDirection dir = ccDirOf(c.lastMessage);
-    if (InboxState::showsAutoSentMark(c) && lastBox.width() > kLastMark + kMarkGap) {
+    if (conversation::showsAutoSentMark(c) && lastBox.width() > kLastMark + kMarkGap) {
         const qreal markX = dir == Qt::RightToLeft ? lastBox.right() - kLastMark : lastBox.left();
         ccDrawIcon(p, QRectF(markX, midY - kLastMark / 2, kLastMark, kLastMark), kSparkles,
                    AppColors::gold);
@@ -273,6 +274,6 @@ void InboxRowDelegate::paintConversation(QPainter *p, const QStyleOptionViewItem
     }
     const CCTextStyle lastStyle =
         AppType::body().withColor(c.unreadCount >= 1 ? AppColors::ink : AppColors::muted);
-    ccDrawText(p, lastBox, lastStyle, InboxState::lastMessageOrDash(c),
+    ccDrawText(p, lastBox, lastStyle, conversation::lastMessageOrDash(c),
                Qt::AlignLeft | Qt::AlignVCenter, dir);
 }

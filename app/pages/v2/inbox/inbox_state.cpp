@@ -1,30 +1,27 @@
 #include "pages/v2/inbox/inbox_state.h"
 
 #include "api/api_service.h"
+#include "model/conversation_display.h"
 #include "platform/ui_host.h"
 #include "provider/inbox_provider.h"
-#include "theme/app_colors.h"
-#include "utils/json_read.h"
-
-#include <QLocale>
-#include <QVariantMap>
+#include "routes/conversation_route.h"
 
 #include <algorithm>
-#include <array>
-
-namespace {
-
-// The avatar palette, indexed by the seed's code-unit sum modulo its size.
-constexpr std::array<QColor, 5> kAvatarPalette = {
-    AppColors::gold, AppColors::green, AppColors::slate, AppColors::amber, AppColors::red};
-
-} // namespace
 
 // ---- InboxState ----
 
 InboxState::InboxState(InboxProvider *store, QObject *parent)
-    : QObject(parent), _store(store ? store : &InboxProvider::shared()) {
+    : ScreenState(parent), _store(store ? store : &InboxProvider::shared()) {
     connect(_store.data(), &InboxProvider::changed, this, &InboxState::changed);
+}
+
+void InboxState::setOnOpen(std::function<void(const Conversation &)> onOpen) {
+    _onOpen = std::move(onOpen);
+    Q_EMIT changed();
+}
+
+void InboxState::setOnDeleted(std::function<void(const Conversation &)> onDeleted) {
+    _onDeleted = std::move(onDeleted);
 }
 
 void InboxState::setSelectedKey(const std::optional<QString> &key) {
@@ -61,7 +58,7 @@ bool InboxState::showsEmpty() const {
     const QString q = query();
     const auto &all = _store->conversations();
     return std::none_of(all.cbegin(), all.cend(),
-                        [&q](const Conversation &c) { return matches(c, q); });
+                        [&q](const Conversation &c) { return conversation::matches(c, q); });
 }
 
 bool InboxState::showsAiBanner() const {
@@ -74,7 +71,7 @@ bool InboxState::showsMoreIndicator() const {
 
 int InboxState::bottomPadding() const {
     // The desktop has no system inset; the standalone padding clears the mobile bottom bar.
-    return onOpen ? kEmbeddedBottomPadding : kStandaloneBottomPadding;
+    return _onOpen ? kEmbeddedBottomPadding : kStandaloneBottomPadding;
 }
 
 QList<Conversation> InboxState::searched() const {
@@ -83,19 +80,19 @@ QList<Conversation> InboxState::searched() const {
         return out;
     const QString q = query();
     for (const Conversation &c : _store->conversations()) {
-        if (matches(c, q))
+        if (conversation::matches(c, q))
             out << c;
     }
     return out;
 }
 
-void InboxState::start() {
+void InboxState::onOpen() {
     // Picture addresses of Instagram rows need the cached session; nothing waits for it.
     APIService::primeIgCredentials();
 }
 
 void InboxState::firstFrameShown() {
-    if (_store)
+    if (_store && isOpen())
         _store->refresh(QStringLiteral("all"));
 }
 
@@ -110,34 +107,17 @@ void InboxState::onScrolled(int offset, int maximum) {
 }
 
 void InboxState::_open(const Conversation &conversation) {
-    if (onOpen) {
-        onOpen(conversation);
+    if (_onOpen) {
+        _onOpen(conversation);
         return;
     }
     auto *nav = ui::navigator();
     if (!nav)
         return;
-    QVariantMap args;
-    args.insert(QStringLiteral("customerPhone"), conversation.customerPhone);
-    if (conversation.isInstagram())
-        args.insert(QStringLiteral("name"), conversation.displayName());
-    else if (conversation.customerName)
-        args.insert(QStringLiteral("name"), *conversation.customerName);
-    args.insert(QStringLiteral("mode"), conversation.mode);
-    args.insert(QStringLiteral("channel"), conversation.channel);
-    const auto optional = [&args](const char *key, const std::optional<QString> &v) {
-        if (v)
-            args.insert(QString::fromLatin1(key), *v);
-    };
-    optional("conversationId", conversation.conversationId);
-    optional("participantId", conversation.participantId);
-    optional("participantHandle", conversation.participantHandle);
-    optional("avatarRef", conversation.avatarRef);
-    args.insert(QStringLiteral("embedded"), false);
     // The conversation screen returns nothing; closing it comes back here.
-    [](ui::Navigator *n, QVariantMap a) -> QCoro::Task<> {
-        co_await n->push(QString::fromLatin1(kConversationRoute), a);
-    }(nav, args);
+    [](ui::Navigator *n, QVariantMap args) -> QCoro::Task<> {
+        co_await n->push(QString::fromLatin1(ConversationInputs::kRoute), args);
+    }(nav, ConversationInputs::fromConversation(conversation, false).toArgs());
 }
 
 QCoro::Task<> InboxState::_handleDelete(Conversation conversation) {
@@ -149,8 +129,8 @@ QCoro::Task<> InboxState::_handleDelete(Conversation conversation) {
     const int index = store->removeLocally(conversation);
     if (index < 0)
         co_return;
-    if (onDeleted)
-        onDeleted(conversation);
+    if (_onDeleted)
+        _onDeleted(conversation);
 
     ui::NoticeClose how = ui::NoticeClose::Timeout;
     if (auto *host = ui::uiHost()) {
@@ -179,109 +159,6 @@ QCoro::Task<> InboxState::_handleDelete(Conversation conversation) {
     }
 }
 
-QString InboxState::keyOf(const Conversation &conversation) {
-    if (conversation.isInstagram())
-        return QStringLiteral("ig:") + conversation.conversationId.value_or(QString());
-    return QStringLiteral("wa:") + conversation.customerPhone;
-}
-
-bool InboxState::matches(const Conversation &c, const QString &query) {
-    if (query.isEmpty())
-        return true;
-    return c.displayName().toLower().contains(query) || c.customerPhone.contains(query) ||
-           c.participantHandle.value_or(QString()).toLower().contains(query) ||
-           c.lastMessage.toLower().contains(query);
-}
-
-QString InboxState::avatarSeed(const Conversation &c) {
-    return c.isInstagram() ? c.conversationId.value_or(QString()) : c.customerPhone;
-}
-
-QColor InboxState::_avatarColor(const QString &seed) {
-    if (seed.isEmpty())
-        return kAvatarPalette[0];
-    quint64 sum = 0;
-    for (const QChar ch : seed)
-        sum += ch.unicode();
-    return kAvatarPalette[sum % kAvatarPalette.size()];
-}
-
-QString InboxState::_relativeTime(const std::optional<QString> &text, const QDateTime &now) {
-    if (!text)
-        return {};
-    const auto parsed = json::dateTime(QJsonValue(*text));
-    if (!parsed)
-        return {};
-    const QDateTime local = parsed->toLocalTime();
-    // A time in the future reads as just now.
-    const qint64 secs = std::max<qint64>(0, local.secsTo(now));
-    if (secs < 60)
-        return QStringLiteral("now");
-    if (secs < 60 * 60)
-        return QString::number(secs / 60) + QLatin1Char('m');
-    if (secs < 24 * 60 * 60)
-        return QString::number(secs / 3600) + QLatin1Char('h');
-    if (secs < 7 * 24 * 60 * 60)
-        return QString::number(secs / 86400) + QLatin1Char('d');
-    return QLocale(QLocale::English, QLocale::UnitedStates)
-        .toString(local.date(), QStringLiteral("MMM d"));
-}
-
-InboxState::ModeBadge InboxState::_modeBadge(const QString &mode, const InstanceAiState &ai) {
-    if (mode == QLatin1String(conversation::kModeAuto) && !ai.autoEffective())
-        return {QString::fromUtf8(kPaused), AppColors::amber};
-    return {mode.toUpper(), modeColor(mode)};
-}
-
-QColor InboxState::modeColor(const QString &mode) {
-    if (mode == QLatin1String(conversation::kModeAuto))
-        return AppColors::green;
-    if (mode == QLatin1String(conversation::kModeHuman))
-        return AppColors::amber;
-    if (mode == QLatin1String(conversation::kModeOff))
-        return AppColors::muted;
-    return AppColors::gold;
-}
-
-bool InboxState::showsSecondLine(const Conversation &c) {
-    if (!c.isInstagram())
-        return false;
-    const QString secondary = c.secondaryLine();
-    return !secondary.isEmpty() && secondary != c.displayName();
-}
-
-bool InboxState::showsAutoSentMark(const Conversation &c) {
-    return c.lastAiAction == QLatin1String(conversation::kActionAutoSent) && !c.pendingSuggestion;
-}
-
-QString InboxState::lastMessageOrDash(const Conversation &c) {
-    return c.lastMessage.isEmpty() ? QString::fromUtf8(kNoMessage) : c.lastMessage;
-}
-
-QString InboxState::lastLineText(const Conversation &c) {
-    const QString text = lastMessageOrDash(c);
-    return showsAutoSentMark(c) ? QString::fromUtf8(kAutoSentPrefix) + text : text;
-}
-
-QString InboxState::accessibleText(const Conversation &c, const InstanceAiState &ai,
-                                   const QDateTime &now) {
-    const QString name = c.displayName();
-    QStringList parts{name};
-    if (c.isInstagram())
-        parts << QStringLiteral("Instagram");
-    if (showsSecondLine(c))
-        parts << c.secondaryLine();
-    parts << lastLineText(c);
-    if (const QString time = _relativeTime(c.lastMessageAt, now); !time.isEmpty())
-        parts << time;
-    if (c.pendingSuggestion)
-        parts << QStringLiteral("AI draft waiting");
-    parts << _modeBadge(c.mode, ai).text;
-    if (c.unreadCount > 0)
-        parts << QStringLiteral("%1 unread").arg(c.unreadCount);
-    return parts.join(QStringLiteral(", "));
-}
-
 QString InboxState::avatarAddress(const Conversation &c) const {
     if (c.isInstagram()) {
         const QString ref = c.avatarRef.value_or(QString());
@@ -293,7 +170,7 @@ QString InboxState::avatarAddress(const Conversation &c) const {
 }
 
 bool InboxState::isSelected(const Conversation &c) const {
-    return _selectedKey && *_selectedKey == keyOf(c);
+    return _selectedKey && *_selectedKey == conversation::keyOf(c);
 }
 
 // ---- InboxListModel ----
@@ -382,7 +259,7 @@ void InboxListModel::_rebuild() {
     const QString q = _state->query();
     const auto &all = _store->conversations();
     for (qsizetype i = 0; i < all.size(); ++i) {
-        if (InboxState::matches(all.at(i), q))
+        if (conversation::matches(all.at(i), q))
             _rows << int(i);
     }
 }
@@ -425,7 +302,7 @@ void InboxListModel::_onSourceDataChanged(const QModelIndex &tl, const QModelInd
     int lastShown = -1;
     for (int src = tl.row(); src <= br.row() && src < all.size(); ++src) {
         const int row = rowOfSource(src);
-        if ((row >= 0) != InboxState::matches(all.at(src), q)) {
+        if ((row >= 0) != conversation::matches(all.at(src), q)) {
             beginResetModel();
             _rebuild();
             endResetModel();
@@ -487,7 +364,7 @@ QVariant InboxListModel::data(const QModelIndex &index, int role) const {
     if (src < 0 || !_store)
         return {};
     if (role == Qt::AccessibleTextRole)
-        return InboxState::accessibleText(_store->conversations().at(src), _store->ai());
+        return conversation::accessibleText(_store->conversations().at(src), _store->ai());
     return _store->data(_store->index(src), role);
 }
 

@@ -5,20 +5,19 @@
 // while nothing is searched.
 
 #include "model/conversation_model.h"
+#include "pages/screen_state.h"
 #include "provider/inbox_provider.h"
 
 #include <QAbstractListModel>
 #include <QColor>
 #include <QCoroTask>
-#include <QDateTime>
 #include <QList>
-#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
 
-class InboxState final : public QObject {
+class InboxState final : public ScreenState {
     Q_OBJECT
 public:
     static constexpr auto kTitle = "Inbox";
@@ -34,11 +33,6 @@ public:
     static constexpr auto kDeleted = "Chat deleted";
     static constexpr auto kUndo = "Undo";
     static constexpr auto kDeleteFailed = "Couldn\u2019t delete chat \u2014 restored";
-    static constexpr auto kPaused = "AUTO \u00b7 PAUSED";
-    static constexpr auto kNoMessage = "\u2014";
-    static constexpr auto kAutoSentPrefix = "\u2728 ";
-    // The conversation screen's route; its arguments are listed at _open.
-    static constexpr auto kConversationRoute = "/conversation";
 
     static constexpr int kUndoMs = 5000;
     static constexpr int kFailedNoticeMs = 4000;
@@ -53,9 +47,9 @@ public:
 
     // ---- inputs ----
     // When set, a tapped row is handed to it instead of opening the conversation screen.
-    std::function<void(const Conversation &)> onOpen;
+    void setOnOpen(std::function<void(const Conversation &)> onOpen);
     // Called after a row was removed by a delete gesture.
-    std::function<void(const Conversation &)> onDeleted;
+    void setOnDeleted(std::function<void(const Conversation &)> onDeleted);
     void setSelectedKey(const std::optional<QString> &key);
     [[nodiscard]] std::optional<QString> selectedKey() const { return _selectedKey; }
 
@@ -79,9 +73,7 @@ public:
     [[nodiscard]] QList<Conversation> searched() const;
 
     // ---- actions ----
-    // Primes the Instagram picture addresses; the view calls it when the screen is created.
-    void start();
-    // The first load, once the screen has drawn its first frame.
+    // The first load, once the screen has drawn its first frame (if it is still open).
     void firstFrameShown();
     // Pull-to-refresh, the refresh control and F5: reload with the current filter.
     void pullToRefresh();
@@ -92,49 +84,24 @@ public:
     // without Undo (putting the row back if that fails).
     QCoro::Task<> _handleDelete(Conversation conversation);
 
-    // ---- pure helpers shared with the row painting ----
-    // "ig:<conversationId>" or "wa:<customerPhone>".
-    [[nodiscard]] static QString keyOf(const Conversation &conversation);
-    [[nodiscard]] static bool matches(const Conversation &conversation, const QString &query);
-    [[nodiscard]] static QString avatarSeed(const Conversation &conversation);
-    [[nodiscard]] static QColor _avatarColor(const QString &seed);
-    // "now", "5m", "3h", "6d" or the local date as "Mar 4"; empty for a missing or bad time.
-    [[nodiscard]] static QString _relativeTime(const std::optional<QString> &text,
-                                               const QDateTime &now = QDateTime::currentDateTime());
-    struct ModeBadge {
-        QString text;
-        QColor color;
-    };
-    [[nodiscard]] static ModeBadge _modeBadge(const QString &mode, const InstanceAiState &ai);
-    // A conversation mode's own colour.
-    [[nodiscard]] static QColor modeColor(const QString &mode);
-    // The last line's text: "—" when empty, "✨ " before a message the AI sent while no newer
-    // draft waits.
-    [[nodiscard]] static QString lastLineText(const Conversation &conversation);
-    // Instagram rows show their handle (or participant id) under the name unless it is the name.
-    [[nodiscard]] static bool showsSecondLine(const Conversation &conversation);
-    // Whether the last line carries the "✨ " mark of a message the AI sent.
-    [[nodiscard]] static bool showsAutoSentMark(const Conversation &conversation);
-    // The last message, or "—" when there is none (the line without its mark).
-    [[nodiscard]] static QString lastMessageOrDash(const Conversation &conversation);
-    // What a screen reader says for a row: the name, the line under it for Instagram, the last
-    // line, the time, and the chips and badges painted after it.
-    [[nodiscard]] static QString
-    accessibleText(const Conversation &conversation, const InstanceAiState &ai,
-                   const QDateTime &now = QDateTime::currentDateTime());
     // The picture address of a row: Instagram from its picture reference, WhatsApp from the
     // store's cache; empty when there is none.
     [[nodiscard]] QString avatarAddress(const Conversation &conversation) const;
     [[nodiscard]] bool isSelected(const Conversation &conversation) const;
 
 Q_SIGNALS:
-    void changed();
     // The search text changed: the list's rows were filtered anew.
     void searchChanged();
     void selectedKeyChanged();
 
+protected:
+    // Primes the Instagram picture addresses.
+    void onOpen() override;
+
 private:
     QPointer<InboxProvider> _store;
+    std::function<void(const Conversation &)> _onOpen;
+    std::function<void(const Conversation &)> _onDeleted;
     std::optional<QString> _selectedKey;
     QString _searchText;
     int _segment = 0;

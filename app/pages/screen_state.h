@@ -1,0 +1,125 @@
+#pragma once
+// The base of every screen's logic. A screen is opened once and closed once; after closing,
+// nothing it awaited reaches it any more and the reads it started are aborted. The helpers
+// here replace what each screen used to write by hand: the still-open check after every await,
+// "newest answer wins" counters, and the notices and questions it puts to the user.
+
+#include "api/request_owner.h"
+#include "platform/ui_host.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <concepts>
+#include <functional>
+#include <optional>
+#include <type_traits>
+
+// "Newest answer wins": take a ticket before awaiting, apply the answer only if it is still the
+// latest one taken.
+class Ticket final {
+public:
+    [[nodiscard]] quint64 take() { return ++_latest; }
+    [[nodiscard]] bool isLatest(quint64 ticket) const { return ticket == _latest; }
+    // Every ticket taken so far stops being the latest.
+    void invalidate() { ++_latest; }
+
+private:
+    quint64 _latest = 0;
+};
+
+namespace screen_detail {
+template <typename T> struct TaskValue;
+template <typename T> struct TaskValue<QCoro::Task<T>> { using type = T; };
+template <typename T>
+concept IsTask = requires {
+    typename TaskValue<std::remove_cvref_t<T>>::type;
+};
+} // namespace screen_detail
+
+class ScreenState : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kNoticeMs = 4000;
+
+    explicit ScreenState(QObject *parent = nullptr);
+    // Closes the screen if it is still open.
+    ~ScreenState() override;
+
+    // Opens the screen (onOpen runs) the first time; later calls, and calls after close(), do
+    // nothing.
+    void open();
+    // Closes the screen for good: its reads are aborted, then onClose runs.
+    void close();
+    [[nodiscard]] bool isOpen() const { return _opened && !_closed; }
+    [[nodiscard]] bool isClosed() const { return _closed; }
+
+Q_SIGNALS:
+    // Anything the view shows changed.
+    void changed();
+
+public:
+    // ---- for the screen's logic and the parts it is split into ----
+    // The task's answer, or nothing when the screen closed or went while it ran. After nothing,
+    // the caller returns at once without touching its members.
+    template <typename T> QCoro::Task<std::optional<T>> guarded(QCoro::Task<T> task);
+    // True when the screen is still open after the task.
+    QCoro::Task<bool> guarded(QCoro::Task<> task);
+    // Starts a service operation as this screen's request and awaits it guarded:
+    // `co_await guarded(APIService::getConversationThread, phone)`. A read is aborted when the
+    // screen closes; a closed screen starts nothing. Work that must go on after the screen
+    // closes (a send and what follows it) is a task of its own, awaited with guarded(task).
+    template <typename Op, typename... Args>
+    requires std::invocable<Op, Args...> &&
+        (!screen_detail::IsTask<Op>)auto guarded(Op &&op, Args &&...args);
+
+    // A transient notice, shown only while the screen is open.
+    void toast(const QString &text, ui::Tone tone = ui::Tone::Error, int durationMs = kNoticeMs);
+    // A dialog; true only when confirmed and the screen is still open.
+    QCoro::Task<bool> confirm(ui::DialogSpec spec);
+    // A sheet of choices; the chosen value, or nothing when dismissed or the screen closed.
+    QCoro::Task<std::optional<QString>> choose(ui::SheetSpec spec);
+
+protected:
+    virtual void onOpen() {}
+    // Runs once when the screen closes, also from the destructor of a state that calls close()
+    // there (the base's destructor cannot reach a derived onClose).
+    virtual void onClose() {}
+
+private:
+    [[nodiscard]] static bool stillHere(const QPointer<ScreenState> &self);
+
+    bool _opened = false;
+    bool _closed = false;
+    // Every request this screen starts belongs to it; deleting it aborts them.
+    QObject *_requests = nullptr;
+};
+
+template <typename T> QCoro::Task<std::optional<T>> ScreenState::guarded(QCoro::Task<T> task) {
+    QPointer<ScreenState> self(this);
+    T value = co_await std::move(task);
+    // `this` may be gone here: only the guard is read.
+    if (!self || !self->isOpen())
+        co_return std::nullopt;
+    co_return std::optional<T>(std::move(value));
+}
+
+template <typename Op, typename... Args>
+requires std::invocable<Op, Args...> &&
+    (!screen_detail::IsTask<Op>)auto ScreenState::guarded(Op &&op, Args &&...args) {
+    using TaskType = std::invoke_result_t<Op, Args...>;
+    using Value = typename screen_detail::TaskValue<TaskType>::type;
+    if constexpr (std::is_void_v<Value>) {
+        if (!isOpen())
+            return []() -> QCoro::Task<bool> { co_return false; }();
+        api::RequestOwnerScope scope(_requests);
+        return guarded(std::invoke(std::forward<Op>(op), std::forward<Args>(args)...));
+    } else {
+        if (!isOpen())
+            return []() -> QCoro::Task<std::optional<Value>> { co_return std::nullopt; }();
+        // The operation takes its owner during its synchronous start, inside this scope.
+        api::RequestOwnerScope scope(_requests);
+        return guarded(std::invoke(std::forward<Op>(op), std::forward<Args>(args)...));
+    }
+}

@@ -1,0 +1,47 @@
+// Every screen the program can show, by route. A new screen is added here in one line: its
+// route (from routes/) and how its page is built from the route's typed inputs.
+
+#include "pages/screens.h"
+
+#include "pages/dashboard_page.h"
+#include "pages/login_page.h"
+#include "pages/v2/conversation/conversation_page.h"
+#include "pages/web_page.h"
+#include "routes/conversation_route.h"
+#include "routes/routes.h"
+#include "widgets/shell/page_stack.h"
+
+namespace {
+
+struct Screen {
+    const char *route;
+    PageFactory build;
+};
+
+const Screen kScreens[] = {
+    {routes::kLogin, [](const QVariantMap &) -> QWidget * { return new LoginPage(); }},
+    {routes::kDashboard, [](const QVariantMap &) -> QWidget * { return new DashboardPage(); }},
+    {routes::WebPageInputs::kRoute,
+     [](const QVariantMap &args) -> QWidget * {
+         const auto in = routes::WebPageInputs::fromArgs(args);
+         return new WebPage(in.url, in.title);
+     }},
+    {ConversationInputs::kRoute,
+     [](const QVariantMap &args) -> QWidget * {
+         return new ConversationPage(ConversationInputs::fromArgs(args));
+     }},
+};
+
+// The library's own table is in place as soon as it is loaded, for the program and for tests.
+[[maybe_unused]] const bool kRegistered = (registerScreens(), true);
+
+} // namespace
+
+void registerScreens() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    for (const Screen &screen : kScreens)
+        registerRoute(QString::fromLatin1(screen.route), screen.build);
+}
