@@ -1,6 +1,7 @@
 #include "provider/inbox_provider.h"
 
 #include "api/api_service.h"
+#include "model/conversation_display.h"
 #include "model/live_events.h"
 #include "utils/json_read.h"
 #include "utils/phone.h"
@@ -141,7 +142,6 @@ QCoro::Task<> InboxProvider::refresh(std::optional<QString> newFilter) {
         _filter = *newFilter;
     ++_activeRefreshes;
     const quint64 seq = ++_refreshSeq;
-    _page = 1;
     _notify();
 
     QPointer self(this);
@@ -151,6 +151,8 @@ QCoro::Task<> InboxProvider::refresh(std::optional<QString> newFilter) {
 
     if (result::ok(r) && seq > _appliedRefreshSeq) {
         _appliedRefreshSeq = seq;
+        // Pages counted from here on start again at the first.
+        _page = 1;
         _total = totalOf(r).value_or(0);
         _adoptAi(r);
         const QJsonValue data = r.value(QLatin1String("data"));
@@ -160,6 +162,7 @@ QCoro::Task<> InboxProvider::refresh(std::optional<QString> newFilter) {
             _conversations.clear();
             endResetModel();
         } else if (auto parsed = _parsePage(data)) {
+            _total = std::max(0, _total - _withoutPendingDeletes(*parsed));
             beginResetModel();
             _conversations = std::move(*parsed);
             endResetModel();
@@ -181,17 +184,20 @@ QCoro::Task<> InboxProvider::loadMore() {
 
     QPointer self(this);
     const int next = _page + 1;
+    const quint64 generation = _refreshSeq;
     const ResultMap r = co_await APIService::getConversations(_filter, next);
     if (!self)
         co_return;
 
-    if (result::ok(r)) {
+    // A refresh started meanwhile starts the list again: this page belongs to the old one.
+    if (result::ok(r) && generation == _refreshSeq) {
         if (auto t = totalOf(r))
             _total = *t;
         _adoptAi(r);
         const bool malformed = json::presentButNotArray(r, QStringLiteral("data"));
         auto parsed = malformed ? std::nullopt : _parsePage(r.value(QLatin1String("data")));
         if (parsed) {
+            _total = std::max(0, _total - _withoutPendingDeletes(*parsed));
             if (!parsed->isEmpty()) {
                 const int first = int(_conversations.size());
                 beginInsertRows({}, first, first + int(parsed->size()) - 1);
@@ -477,10 +483,19 @@ int InboxProvider::_indexOfSame(const Conversation &conversation) const {
     return -1;
 }
 
+int InboxProvider::_withoutPendingDeletes(QList<Conversation> &page) const {
+    if (_pendingDeletes.isEmpty())
+        return 0;
+    return int(page.removeIf([this](const Conversation &c) {
+        return _pendingDeletes.contains(conversation::keyOf(c));
+    }));
+}
+
 int InboxProvider::removeLocally(const Conversation &conversation) {
     const int row = _indexOfSame(conversation);
     if (row < 0)
         return -1;
+    _pendingDeletes.insert(conversation::keyOf(conversation));
     beginRemoveRows({}, row, row);
     _conversations.removeAt(row);
     endRemoveRows();
@@ -491,6 +506,7 @@ int InboxProvider::removeLocally(const Conversation &conversation) {
 }
 
 void InboxProvider::restoreLocally(const Conversation &conversation, int index) {
+    _pendingDeletes.remove(conversation::keyOf(conversation));
     // A refresh during the undo window reloads the row from the service; inserting it again
     // would show it twice and count it twice.
     if (_indexOfSame(conversation) >= 0)
@@ -504,6 +520,7 @@ void InboxProvider::restoreLocally(const Conversation &conversation, int index) 
 }
 
 QCoro::Task<bool> InboxProvider::commitDelete(Conversation conversation) {
+    QPointer self(this);
     ResultMap r;
     if (conversation.isInstagram()) {
         const QString id = conversation.conversationId.value_or(QString());
@@ -511,5 +528,9 @@ QCoro::Task<bool> InboxProvider::commitDelete(Conversation conversation) {
     } else {
         r = co_await APIService::deleteConversation(conversation.customerPhone);
     }
-    co_return result::ok(r) || result::status(r) == 404;
+    const bool deleted = result::ok(r) || result::status(r) == 404;
+    // A failed delete is put back by its caller; a done one no longer needs hiding.
+    if (self && deleted)
+        _pendingDeletes.remove(conversation::keyOf(conversation));
+    co_return deleted;
 }

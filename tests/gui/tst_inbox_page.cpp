@@ -275,34 +275,19 @@ void TstInboxPage::contextMenuDeleteFromKeyboard() {
     QListView *list = _page->listView();
     list->setFocus();
     list->setCurrentIndex(_page->listModel()->index(2));
-    QStringList offered;
-    // The menu runs its own loop; pick "Delete" once it is up (or give up so nothing hangs).
-    QTimer picker;
-    int tries = 0;
-    picker.setInterval(10);
-    connect(&picker, &QTimer::timeout, this, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu) {
-            if (++tries > 300) {
-                picker.stop();
-                if (auto *w = QApplication::activePopupWidget())
-                    w->close();
-            }
-            return;
-        }
-        picker.stop();
-        for (QAction *a : menu->actions())
-            offered << a->text();
-        // Choose it the way a keyboard user does, so exec() returns the action.
-        menu->setActiveAction(menu->actions().last());
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
-    picker.start();
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
                             list->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(list, &event);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QStringList offered;
+    for (QAction *a : menu->actions())
+        offered << a->text();
+    // Chosen the way a keyboard user does.
+    menu->setActiveAction(menu->actions().last());
+    QTest::keyClick(menu, Qt::Key_Return);
     QCOMPARE(offered, (QStringList{"Open", "Delete"}));
-    QCOMPARE(_store->conversations().size(), 3);
+    QTRY_COMPARE(_store->conversations().size(), 3);
     QVERIFY(std::none_of(_store->conversations().cbegin(), _store->conversations().cend(),
                          [](const Conversation &c) { return c.isInstagram(); }));
     QCOMPARE(_ui->host.lastNoticeText(), QStringLiteral("Chat deleted"));

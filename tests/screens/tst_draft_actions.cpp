@@ -111,6 +111,30 @@ private Q_SLOTS:
         }
     }
 
+    // A failed send of an edited draft brings the edit back, still being edited; a failed send of
+    // the draft as drafted brings back only the draft.
+    void failedSendKeepsTheEdit_data() {
+        QTest::addColumn<bool>("ig");
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("whatsapp edited") << false << true;
+        QTest::newRow("instagram edited") << true << true;
+        QTest::newRow("whatsapp unchanged") << false << false;
+    }
+    void failedSendKeepsTheEdit() {
+        QFETCH(bool, ig);
+        QFETCH(bool, edited);
+        Harness h;
+        auto s = openWithDraft(h, ig);
+        const PendingSuggestion draft = *s->suggestion();
+        h.answers[ig ? "POST ig/conversations/ig-1/reply" : "POST messages/chat"] =
+            FakeAnswer::json(QJsonObject{{"message", "Not linked"}}, 400);
+        const QString text = edited ? QStringLiteral("My own words") : draft.text;
+        QCoro::waitFor(s->_sendSuggestion(text, edited));
+        QCOMPARE(s->suggestion(), std::optional(draft));
+        QCOMPARE(s->takeEditToRestore(), edited ? std::optional(text) : std::nullopt);
+        QCOMPARE(h.lastNotice(), QStringLiteral("Not linked"));
+    }
+
     void adoptNewerFromResolve_data() {
         QTest::addColumn<QJsonObject>("result");
         QTest::addColumn<QString>("expected");

@@ -87,9 +87,13 @@ QCoro::Task<> DraftActions::send(QString text, bool edited) {
             adoptNewerFromResolve(done->resolved);
         co_return;
     }
-    // A draft that arrived while this one was on its way is not overwritten by a restore.
-    if (!s._suggestion)
+    // A draft that arrived while this one was on its way is not overwritten by a restore; the
+    // user's edit comes back, still being edited, on the draft it was made to.
+    if (!s._suggestion) {
+        if (edited)
+            s._editToRestore = text;
         s._setSuggestion(aside);
+    }
     s._removeMessage(local);
     Q_EMIT s.changed();
     s.toast(done->reply.error);

@@ -295,14 +295,16 @@ void InboxPage::_showContextMenu(const QPoint &pos, bool fromKeyboard) {
         return;
     _list->setCurrentIndex(index);
     const QPoint at = fromKeyboard ? _list->visualRect(index).center() : pos;
-    QMenu menu(this);
-    QAction *open = menu.addAction(QStringLiteral("Open"));
-    QAction *del = menu.addAction(QString::fromLatin1(InboxState::kDeleteLabel));
-    QAction *chosen = menu.exec(_list->viewport()->mapToGlobal(at));
-    if (chosen == del)
-        _handleDelete(*c);
-    else if (chosen == open)
-        _state->_open(*c);
+    // Shown without a nested event loop: a live event may take the whole home (and this list)
+    // away while the menu is up.
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const Conversation chosen = *c;
+    connect(menu->addAction(QStringLiteral("Open")), &QAction::triggered, this,
+            [this, chosen] { _state->_open(chosen); });
+    connect(menu->addAction(QString::fromLatin1(InboxState::kDeleteLabel)), &QAction::triggered,
+            this, [this, chosen] { _handleDelete(chosen); });
+    menu->popup(_list->viewport()->mapToGlobal(at));
 }
 
 void InboxPage::showEvent(QShowEvent *e) {
