@@ -41,7 +41,7 @@ set(CPACK_PACKAGE_NAME norvik)
 set(CPACK_PACKAGE_VENDOR Norvik)
 set(CPACK_PACKAGE_CONTACT "Norvik <support@norvik.app>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop client for the Norvik business-messaging service")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "A shared inbox of WhatsApp and Instagram conversations with AI-drafted replies, bulk and "
     "scheduled sending, campaigns, contacts, delivery reports and analytics, on the hosted "
     "Norvik service.")

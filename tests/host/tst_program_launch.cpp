@@ -103,9 +103,10 @@ private Q_SLOTS:
         QSignalSpy finished(&second, &QProcess::finished);
         second.start(QStringLiteral(NORVIK_PROGRAM));
         QVERIFY(finished.wait(60000));
+        const QByteArray said = second.readAllStandardError();
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(second.exitCode() == 0, second.readAllStandardError().constData());
-        QVERIFY(second.readAllStandardError().contains("already running"));
+        QVERIFY2(second.exitCode() == 0, said.constData());
+        QVERIFY2(said.contains("already running"), said.constData());
 
         QCOMPARE(asked.count(), 1);
         QCOMPARE(asked.first().first().toByteArray(), QByteArray("launcher-token-7"));

@@ -66,10 +66,11 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" >/dev
 # --- The installed program and module find their libraries in the root, not in the build.
 for elf in usr/bin/norvik usr/lib/norvik/libnorvik_webview.so; do
     runpath=$(readelf -d "$root/$elf" | sed -n 's/.*R\(UN\)\{0,1\}PATH.*\[\(.*\)\]/\2/p')
-    grep -q "$build" <<<"$runpath" && fail "$elf keeps the build folder in its run path: $runpath"
+    grep -qF "$build" <<<"$runpath" && fail "$elf keeps the build folder in its run path: $runpath"
     libs=$(env -u LD_LIBRARY_PATH ldd "$root/$elf")
     grep -q "not found" <<<"$libs" && fail "$elf: $(grep "not found" <<<"$libs")"
-    grep -q "libnorvik_app.so => $root/usr/lib/norvik/libnorvik_app.so" <<<"$libs" ||
+    app=$(sed -n 's/.*libnorvik_app\.so => \(.*\) (0x.*/\1/p' <<<"$libs")
+    [ -n "$app" ] && [ "$(realpath -m "$app")" = "$(realpath "$root/usr/lib/norvik/libnorvik_app.so")" ] ||
         fail "$elf does not load the installed libnorvik_app.so: $(grep norvik_app <<<"$libs")"
 done
 
