@@ -47,6 +47,11 @@ bool leaveStaleSocket(const QString &path) {
     return bound && QFileInfo::exists(path);
 }
 
+bool connectPeer(QLocalSocket &peer, const SingleInstance &instance) {
+    peer.connectToServer(instance.serverName());
+    return peer.waitForConnected(5000);
+}
+
 } // namespace
 
 class TestProgramLaunch : public QObject {
@@ -122,8 +127,7 @@ private Q_SLOTS:
 
         QSignalSpy asked(&instance, &SingleInstance::activationRequested);
         QLocalSocket peer;
-        peer.connectToServer(instance.serverName());
-        QVERIFY(peer.waitForConnected(5000));
+        QVERIFY(connectPeer(peer, instance));
         peer.write("activate\n");
         QTRY_VERIFY(peer.canReadLine());
         QCOMPARE(peer.readLine(), QByteArray("ok\n"));
@@ -142,8 +146,7 @@ private Q_SLOTS:
 
         QSignalSpy asked(&running, &SingleInstance::activationRequested);
         QLocalSocket peer;
-        peer.connectToServer(running.serverName());
-        QVERIFY(peer.waitForConnected(5000));
+        QVERIFY(connectPeer(peer, running));
         peer.write("activate token\n");
         QTRY_VERIFY(std::any_of(asked.cbegin(), asked.cend(), [](const QList<QVariant> &args) {
             return args.first().toByteArray() == "token";
@@ -163,8 +166,7 @@ private Q_SLOTS:
         QSignalSpy asked(&instance, &SingleInstance::activationRequested);
         QLocalSocket peer;
         QSignalSpy closed(&peer, &QLocalSocket::disconnected);
-        peer.connectToServer(instance.serverName());
-        QVERIFY(peer.waitForConnected(5000));
+        QVERIFY(connectPeer(peer, instance));
         peer.write(request);
         QVERIFY(closed.wait(3000));
         QCOMPARE(asked.count(), 0);
