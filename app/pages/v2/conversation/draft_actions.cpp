@@ -76,8 +76,10 @@ QCoro::Task<> DraftActions::send(QString text, bool edited) {
     s._appendMessage(local);
     Q_EMIT s.scrollToBottomRequested();
 
-    const auto done =
-        co_await s.guarded(sendDraft(channel, text, action, aside.aiRequestId, finalText));
+    // Built outside the co_await: non-trivial temporaries inside one are not safe with every
+    // compiler.
+    auto sending = sendDraft(channel, text, action, aside.aiRequestId, finalText);
+    const auto done = co_await s.guarded(std::move(sending));
     if (!done)
         co_return;
     if (done->reply.accepted) {
