@@ -2,6 +2,7 @@
 
 #include "theme/app_colors.h"
 #include "widgets/cc_icon_button.h"
+#include "widgets/cc_spinner.h"
 #include "widgets/shell/notice_bar.h"
 #include "widgets/shell/shell_controls.h"
 #include "widgets/shell/shell_overlay.h"
@@ -20,6 +21,7 @@ using shell::ShellOverlay;
 namespace {
 
 constexpr int kPromptMultilineHeight = 120;
+constexpr int kProgressSpinner = 28;
 
 QLabel *titleLabel(const QString &text, QWidget *parent) {
     auto *l = new QLabel(text, parent);
@@ -282,7 +284,7 @@ int WidgetUiHost::showProgress(const QString &text) {
     card->setAccessibleName(text);
     auto *row = new QHBoxLayout;
     row->setSpacing(16);
-    auto *busy = new shell::BusyIndicator(card);
+    auto *busy = new CCSpinner(kProgressSpinner, card);
     busy->setAccessibleName(text);
     row->addWidget(busy);
     auto *label = bodyLabel(text, card, AppColors::ink, 14);

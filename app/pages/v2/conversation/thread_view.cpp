@@ -4,13 +4,19 @@
 #include "pages/v2/conversation/thread_geometry.h"
 #include "theme/app_typography.h"
 #include "theme/motion.h"
+#include "utils/json_read.h"
 #include "utils/text_direction.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_paint.h"
+#include "widgets/cc_panel.h"
+#include "widgets/cc_spinner.h"
 #include "widgets/chat_doodle_background.h"
-#include "widgets/media/media_style.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEasingCurve>
+#include <QJsonValue>
+#include <QLocale>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -131,7 +137,7 @@ ThreadView::ThreadView(QWidget *parent) : QAbstractScrollArea(parent) {
     viewport()->setAutoFillBackground(false);
     _strips.setMaxCost(kStripCacheCost);
     verticalScrollBar()->setSingleStep(24);
-    _spinner = new media::Spinner(kSpinnerSize, viewport());
+    _spinner = new CCSpinner(kSpinnerSize, viewport());
     _spinner->show();
 }
 

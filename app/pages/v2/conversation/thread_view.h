@@ -1,19 +1,21 @@
 #pragma once
-// The message thread: bubbles on the doodle pattern, oldest at the top. Painted in one viewport
-// that only repaints what changed, so a new message costs the area of its bubble.
+// The message thread: bubbles on the doodle pattern, oldest at the top, with a day separator
+// where the day changes. Painted in one viewport that only repaints what changed, so a new
+// message costs the area of its bubble; screen readers get each separator and bubble as an
+// item of the thread.
 
 #include "model/conversation_model.h"
 
 #include <QAbstractScrollArea>
 #include <QCache>
+#include <QDate>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
+#include <optional>
 
+class CCSpinner;
 class QVariantAnimation;
-namespace media {
-class Spinner;
-}
 
 class ThreadView final : public QAbstractScrollArea {
     Q_OBJECT

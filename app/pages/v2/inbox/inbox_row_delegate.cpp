@@ -10,7 +10,7 @@
 #include "widgets/cc_paint.h"
 #include "widgets/cc_panel.h"
 #include "widgets/cc_pill.h"
-#include "widgets/cc_progress_hud.h"
+#include "widgets/cc_spinner.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
@@ -167,7 +167,7 @@ void InboxRowDelegate::paintDeleteStrip(QPainter *p, const QRectF &panel,
 void InboxRowDelegate::paintMore(QPainter *p, const QRect &r) const {
     const QRectF box(r.center().x() - kSpinner / 2, r.center().y() - kSpinner / 2, kSpinner,
                      kSpinner);
-    ProgressHUD::paintSpinner(p, box, _spinnerAngle);
+    ccPaintSpinner(p, box, _spinnerTurn ? _spinnerTurn->angle() : 0);
 }
 
 void InboxRowDelegate::paintConversation(QPainter *p, const QStyleOptionViewItem &option,
