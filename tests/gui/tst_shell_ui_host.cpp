@@ -7,6 +7,7 @@
 #include "widgets/shell/shell_overlay.h"
 #include "widgets/shell/widget_ui_host.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -305,6 +306,127 @@ private Q_SLOTS:
         QTest::mouseClick(close, Qt::LeftButton);
         QTRY_VERIFY(result.done());
         QVERIFY(!result.value->has_value());
+    }
+
+    void confirmSheetAnswers_data() {
+        QTest::addColumn<bool>("dismissible");
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<QString>("expected"); // "-" nothing, "open" still showing
+        QTest::newRow("click the primary") << true << "click-primary"
+                                           << "on";
+        QTest::newRow("click the text button") << true << "click-text"
+                                               << "cancel";
+        QTest::newRow("return on the first") << true << "return"
+                                             << "on";
+        QTest::newRow("space on the first") << true << "space"
+                                            << "on";
+        QTest::newRow("tab to the next, then return") << true << "tab return"
+                                                      << "cancel";
+        QTest::newRow("tab round to the first") << true << "tab tab space"
+                                                << "on";
+        QTest::newRow("escape dismisses") << true << "escape"
+                                          << "-";
+        QTest::newRow("outside click dismisses") << true << "outside"
+                                                 << "-";
+        QTest::newRow("escape ignored when not dismissible") << false << "escape"
+                                                             << "open";
+        QTest::newRow("outside ignored when not dismissible") << false << "outside"
+                                                              << "open";
+    }
+
+    void confirmSheetAnswers() {
+        QFETCH(bool, dismissible);
+        QFETCH(QString, gesture);
+        QFETCH(QString, expected);
+        ui::ConfirmSheetSpec request;
+        request.title = QStringLiteral("Turn on Auto-reply?");
+        request.text = QStringLiteral("AI automatically sends replies it's confident about.");
+        request.buttons = {
+            {QStringLiteral("on"), QStringLiteral("Turn on")},
+            {QStringLiteral("cancel"), QStringLiteral("Cancel"), ui::SheetButton::Style::Text}};
+        request.dismissible = dismissible;
+        Captured<std::optional<QString>> result;
+        auto t = _host->showConfirmSheet(request);
+        t.then([&](std::optional<QString> v) { result.value = v; });
+        ShellOverlay *overlay = _host->topOverlay();
+        QVERIFY(overlay);
+        auto *on = buttonNamed(overlay->card(), QStringLiteral("Turn on"));
+        auto *cancel = buttonNamed(overlay->card(), QStringLiteral("Cancel"));
+        QVERIFY(on && cancel);
+        // A sheet on the window's bottom edge; the buttons stacked in the order given.
+        QTRY_COMPARE(overlay->card()->geometry().bottom() >= _window->height() - 1, true);
+        QVERIFY(on->geometry().bottom() < cancel->geometry().top());
+        QTRY_COMPARE(QApplication::focusWidget(), on);
+        if (gesture == u"click-primary")
+            screenshot(_window.get(), QStringLiteral("confirm_sheet"));
+
+        for (const QString &step : gesture.split(u' ')) {
+            QWidget *focus = QApplication::focusWidget();
+            if (step == u"click-primary")
+                QTest::mouseClick(on, Qt::LeftButton);
+            else if (step == u"click-text")
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            else if (step == u"return")
+                QTest::keyClick(focus, Qt::Key_Return);
+            else if (step == u"space")
+                QTest::keyClick(focus, Qt::Key_Space);
+            else if (step == u"tab")
+                QTest::keyClick(focus, Qt::Key_Tab);
+            else if (step == u"escape")
+                QTest::keyClick(focus, Qt::Key_Escape);
+            else if (step == u"outside")
+                QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(5, 5));
+        }
+
+        if (expected == u"open") {
+            QTest::qWait(0);
+            QVERIFY(!result.done());
+            QVERIFY(overlay->isVisible());
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            QTRY_VERIFY(result.done());
+            QCOMPARE(result.value->value_or(QString()), QStringLiteral("cancel"));
+        } else {
+            QTRY_VERIFY(result.done());
+            QCOMPARE(result.value->has_value(), expected != u"-");
+            if (expected != u"-")
+                QCOMPARE(**result.value, expected);
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), _behind);
+        QTRY_VERIFY(_window->findChildren<ShellOverlay *>().isEmpty());
+    }
+
+    void confirmSheetSpeaksAsADialogAndStartsSafe() {
+        ui::ConfirmSheetSpec request;
+        request.title = QStringLiteral("Delete this chat?");
+        request.text = QStringLiteral("It goes for everyone on your team.");
+        request.buttons = {
+            {QStringLiteral("delete"), QStringLiteral("Delete"),
+             ui::SheetButton::Style::Destructive},
+            {QStringLiteral("keep"), QStringLiteral("Keep it"), ui::SheetButton::Style::Text}};
+        Captured<std::optional<QString>> result;
+        auto t = _host->showConfirmSheet(request);
+        t.then([&](std::optional<QString> v) { result.value = v; });
+        ShellOverlay *overlay = _host->topOverlay();
+        QVERIFY(overlay);
+        QAccessibleInterface *sheet = QAccessible::queryAccessibleInterface(overlay->card());
+        QCOMPARE(sheet->role(), QAccessible::Dialog);
+        QCOMPARE(sheet->text(QAccessible::Name), request.title);
+        QCOMPARE(sheet->text(QAccessible::Description), request.text);
+        for (const ui::SheetButton &b : request.buttons) {
+            QPushButton *button = buttonNamed(overlay->card(), b.label);
+            QVERIFY(button);
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(button);
+            QCOMPARE(a->role(), QAccessible::Button);
+            QCOMPARE(a->text(QAccessible::Name), b.label);
+        }
+        QCOMPARE(buttonNamed(overlay->card(), QStringLiteral("Delete"))->objectName(),
+                 QStringLiteral("shellDestructiveButton"));
+        // A destructive question starts on the safe answer.
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     buttonNamed(overlay->card(), QStringLiteral("Keep it")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(result.done());
+        QCOMPARE(result.value->value_or(QString()), QStringLiteral("keep"));
     }
 
     void promptTextAndCancel_data() {
