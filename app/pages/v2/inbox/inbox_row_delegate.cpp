@@ -210,15 +210,13 @@ void InboxRowDelegate::paintConversation(QPainter *p, const QStyleOptionViewItem
     const CCTextStyle timeStyle = AppType::caption();
     const QString time = InboxState::_relativeTime(c.lastMessageAt);
     const qreal timeW = time.isEmpty() ? 0 : ccTextWidth(timeStyle, time) + 1;
-    qreal nameX = x;
-    if (c.isInstagram()) {
-        ccDrawIcon(p, QRectF(nameX, y + (kTitleLine - kMarkSize) / 2, kMarkSize, kMarkSize),
-                   kCamera, AppColors::red);
-        nameX += kMarkSize + kMarkGap;
-    }
-    const qreal nameRight = right - (timeW > 0 ? timeW + 8 : 0);
-    ccDrawText(p, QRectF(nameX, y, std::max<qreal>(0, nameRight - nameX), kTitleLine),
-               AppType::titleMd(), name, Qt::AlignLeft | Qt::AlignVCenter, ccDirOf(name));
+    QRectF nameBox(x, y, std::max<qreal>(0, right - (timeW > 0 ? timeW + 8 : 0) - x), kTitleLine);
+    const Qt::LayoutDirection nameDir = ccDirOf(name);
+    // The camera mark leads the name on its reading side, beside it whichever way it runs.
+    if (c.isInstagram() && nameBox.width() > kMarkSize + kMarkGap)
+        ccDrawIcon(p, ccTakeLeadingMark(nameBox, kMarkSize, kMarkGap, nameDir), kCamera,
+                   AppColors::red);
+    ccDrawText(p, nameBox, AppType::titleMd(), name, Qt::AlignLeft | Qt::AlignVCenter, nameDir);
     if (timeW > 0)
         ccDrawText(p, QRectF(right - timeW, y, timeW, kTitleLine), timeStyle, time,
                    Qt::AlignRight | Qt::AlignVCenter);
@@ -262,15 +260,9 @@ void InboxRowDelegate::paintConversation(QPainter *p, const QStyleOptionViewItem
     // The mark is drawn as the sparkle icon: the bundled faces have no emoji glyph.
     QRectF lastBox(x, y, std::max<qreal>(0, trailing - x), kLastLine);
     const Qt::LayoutDirection dir = ccDirOf(c.lastMessage);
-    if (InboxState::showsAutoSentMark(c) && lastBox.width() > kLastMark + kMarkGap) {
-        const qreal markX = dir == Qt::RightToLeft ? lastBox.right() - kLastMark : lastBox.left();
-        ccDrawIcon(p, QRectF(markX, midY - kLastMark / 2, kLastMark, kLastMark), kSparkles,
+    if (InboxState::showsAutoSentMark(c) && lastBox.width() > kLastMark + kMarkGap)
+        ccDrawIcon(p, ccTakeLeadingMark(lastBox, kLastMark, kMarkGap, dir), kSparkles,
                    AppColors::gold);
-        if (dir == Qt::RightToLeft)
-            lastBox.setRight(lastBox.right() - kLastMark - kMarkGap);
-        else
-            lastBox.setLeft(lastBox.left() + kLastMark + kMarkGap);
-    }
     const CCTextStyle lastStyle =
         AppType::body().withColor(c.unreadCount >= 1 ? AppColors::ink : AppColors::muted);
     ccDrawText(p, lastBox, lastStyle, InboxState::lastMessageOrDash(c),
