@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -12,6 +13,8 @@
 #include <cmath>
 #include <memory>
 #include <vector>
+
+Q_LOGGING_CATEGORY(lcPaint, "norvik.paint")
 
 namespace {
 
@@ -92,6 +95,9 @@ QSvgRenderer *iconRenderer(const QString &name) {
         if (!renderer->isValid())
             renderer.reset();
     }
+    // Asked once per name, so this says it once: the icon would draw nothing.
+    if (!renderer && !name.isEmpty())
+        qCWarning(lcPaint) << "icon" << name << "is not bundled (cmake/resources.cmake)";
     renderers.insert(name, renderer);
     return renderer.get();
 }
