@@ -35,6 +35,29 @@ void screenshot(QWidget *window, const QString &name) {
     tour::shoot(window, QStringLiteral("shell_") + name);
 }
 
+// Plays a user's gestures on a layer, one word each: "primary" and "other" click those buttons,
+// "return", "space", "tab" and "escape" press the key where the keyboard is, "outside" clicks
+// the scrim.
+void play(const QString &gestures, QPushButton *primary, QPushButton *other, QWidget *overlay) {
+    for (const QString &step : gestures.split(u' ')) {
+        QWidget *focus = QApplication::focusWidget();
+        if (step == u"primary")
+            QTest::mouseClick(primary, Qt::LeftButton);
+        else if (step == u"other")
+            QTest::mouseClick(other, Qt::LeftButton);
+        else if (step == u"return")
+            QTest::keyClick(focus, Qt::Key_Return);
+        else if (step == u"space")
+            QTest::keyClick(focus, Qt::Key_Space);
+        else if (step == u"tab")
+            QTest::keyClick(focus, Qt::Key_Tab);
+        else if (step == u"escape")
+            QTest::keyClick(focus, Qt::Key_Escape);
+        else if (step == u"outside")
+            QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(5, 5));
+    }
+}
+
 } // namespace
 
 class TestShellUiHost : public QObject {
@@ -141,8 +164,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("dismissible");
         QTest::addColumn<QString>("gesture");
         QTest::addColumn<int>("expected"); // 1 true, 0 false, -1 still open
-        QTest::newRow("confirm by click") << true << "confirm" << 1;
-        QTest::newRow("cancel by click") << true << "cancel" << 0;
+        QTest::newRow("confirm by click") << true << "primary" << 1;
+        QTest::newRow("cancel by click") << true << "other" << 0;
         QTest::newRow("return on the focused confirm") << true << "return" << 1;
         QTest::newRow("escape dismisses") << true << "escape" << 0;
         QTest::newRow("outside click dismisses") << true << "outside" << 0;
@@ -170,19 +193,9 @@ private Q_SLOTS:
         auto *cancel = buttonNamed(overlay->card(), QStringLiteral("Cancel"));
         QVERIFY(confirm && cancel);
         QTRY_COMPARE(QApplication::focusWidget(), confirm);
-        if (gesture == u"confirm")
+        if (gesture == u"primary")
             screenshot(_window.get(), QStringLiteral("dialog"));
-
-        if (gesture == u"confirm")
-            QTest::mouseClick(confirm, Qt::LeftButton);
-        else if (gesture == u"cancel")
-            QTest::mouseClick(cancel, Qt::LeftButton);
-        else if (gesture == u"return")
-            QTest::keyClick(confirm, Qt::Key_Return);
-        else if (gesture == u"escape")
-            QTest::keyClick(confirm, Qt::Key_Escape);
-        else if (gesture == u"outside")
-            QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(5, 5));
+        play(gesture, confirm, cancel, overlay);
 
         if (expected < 0) {
             QTest::qWait(0);
@@ -312,9 +325,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("dismissible");
         QTest::addColumn<QString>("gesture");
         QTest::addColumn<QString>("expected"); // "-" nothing, "open" still showing
-        QTest::newRow("click the primary") << true << "click-primary"
+        QTest::newRow("click the primary") << true << "primary"
                                            << "on";
-        QTest::newRow("click the text button") << true << "click-text"
+        QTest::newRow("click the text button") << true << "other"
                                                << "cancel";
         QTest::newRow("return on the first") << true << "return"
                                              << "on";
@@ -357,26 +370,9 @@ private Q_SLOTS:
         QTRY_COMPARE(overlay->card()->geometry().bottom() >= _window->height() - 1, true);
         QVERIFY(on->geometry().bottom() < cancel->geometry().top());
         QTRY_COMPARE(QApplication::focusWidget(), on);
-        if (gesture == u"click-primary")
+        if (gesture == u"primary")
             screenshot(_window.get(), QStringLiteral("confirm_sheet"));
-
-        for (const QString &step : gesture.split(u' ')) {
-            QWidget *focus = QApplication::focusWidget();
-            if (step == u"click-primary")
-                QTest::mouseClick(on, Qt::LeftButton);
-            else if (step == u"click-text")
-                QTest::mouseClick(cancel, Qt::LeftButton);
-            else if (step == u"return")
-                QTest::keyClick(focus, Qt::Key_Return);
-            else if (step == u"space")
-                QTest::keyClick(focus, Qt::Key_Space);
-            else if (step == u"tab")
-                QTest::keyClick(focus, Qt::Key_Tab);
-            else if (step == u"escape")
-                QTest::keyClick(focus, Qt::Key_Escape);
-            else if (step == u"outside")
-                QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(5, 5));
-        }
+        play(gesture, on, cancel, overlay);
 
         if (expected == u"open") {
             QTest::qWait(0);
