@@ -389,10 +389,10 @@ void TestDesignSystem::stepperAtStepThree() {
     QCOMPARE(l.circles.first().left() >= 0, true);
     QVERIFY(l.circles.last().right() <= 360.01);
     for (int i = 0; i < 2; ++i) {
-        // Joins sit at circle height, 8 px clear of their neighbours' columns.
+        // Joins sit at circle height, 8 px from both circles, however wide the labels are.
         QCOMPARE(l.joins.at(i).y1(), l.circles.at(i).center().y());
-        QVERIFY(l.joins.at(i).x1() >= l.circles.at(i).right() + CCStepper::kJoinInset - 0.01);
-        QVERIFY(l.joins.at(i).x2() <= l.circles.at(i + 1).left() - CCStepper::kJoinInset + 0.01);
+        QCOMPARE(l.joins.at(i).x1(), l.circles.at(i).right() + CCStepper::kJoinInset);
+        QCOMPARE(l.joins.at(i).x2(), l.circles.at(i + 1).left() - CCStepper::kJoinInset);
     }
 
     // Painted: both joins green at step 3, line-coloured at step 1.
