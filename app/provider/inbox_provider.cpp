@@ -279,11 +279,14 @@ QCoro::Task<> InboxProvider::fetchAvatars(QStringList phones) {
         if (result::ok(r) && avatars.isObject()) {
             const QJsonObject o = avatars.toObject();
             for (auto it = o.begin(); it != o.end(); ++it) {
+                // Keyed by the string already held for the number asked for, so both share it.
+                const auto asked = _avatarRequested.constFind(it.key());
+                const QString key = asked != _avatarRequested.cend() ? *asked : it.key();
                 const QJsonValue v = it.value();
                 if (v.isString() && !v.toString().isEmpty())
-                    _avatars.insert(it.key(), v.toString());
+                    _avatars.insert(key, v.toString());
                 else
-                    _avatars.insert(it.key(), std::nullopt);
+                    _avatars.insert(key, std::nullopt);
             }
             if (!_conversations.isEmpty())
                 Q_EMIT dataChanged(index(0), index(int(_conversations.size()) - 1),
