@@ -51,20 +51,12 @@ void DashboardState::onOpen() {
     if (!_store)
         _store = &InboxProvider::shared();
 
-    // Each handler runs only while this screen is open; a closed screen's handlers do nothing.
     auto &socket = SocketService::instance();
-    QPointer self(this);
-    const auto slot = [self](void (DashboardState::*handle)(const QJsonValue &)) {
-        return [self, handle](const QJsonValue &p) {
-            if (self && self->isOpen())
-                (self.data()->*handle)(p);
-        };
-    };
-    socket.onQrCode = slot(&DashboardState::_onQrCode);
-    socket.onAuthStatus = slot(&DashboardState::_onAuthStatus);
-    socket.onMessage = slot(&DashboardState::_onMessage);
-    socket.onAiSuggestionReady = slot(&DashboardState::_onSuggestion);
-    socket.onAiAutoSent = slot(&DashboardState::_onAutoSent);
+    socket.onQrCode = whileOpen(&DashboardState::_onQrCode);
+    socket.onAuthStatus = whileOpen(&DashboardState::_onAuthStatus);
+    socket.onMessage = whileOpen(&DashboardState::_onMessage);
+    socket.onAiSuggestionReady = whileOpen(&DashboardState::_onSuggestion);
+    socket.onAiAutoSent = whileOpen(&DashboardState::_onAutoSent);
     socket.connectAndListen();
     _joinAndRequest();
 }

@@ -93,6 +93,11 @@ public:
     QCoro::Task<bool> ask(QString title, QString text, QString yes,
                           QString no = QStringLiteral("Cancel"));
 
+    // A callback for outside events (socket handlers, another object's callbacks) that calls
+    // `handle` on this screen while it is open and does nothing once it has closed or gone.
+    template <typename S, typename... A>
+    [[nodiscard]] std::function<void(A...)> whileOpen(void (S::*handle)(A...));
+
 protected:
     virtual void onOpen() {}
     // Runs once when the screen closes, also from the destructor of a state that calls close()
@@ -143,4 +148,13 @@ auto ScreenState::guarded(Op &&op, Args &&...args) {
         api::RequestOwnerScope scope(_requests);
         return guarded(std::invoke(std::forward<Op>(op), std::forward<Args>(args)...));
     }
+}
+
+template <typename S, typename... A>
+std::function<void(A...)> ScreenState::whileOpen(void (S::*handle)(A...)) {
+    static_assert(std::is_base_of_v<ScreenState, S>);
+    return [self = QPointer<ScreenState>(this), handle](A... args) {
+        if (self && self->isOpen())
+            (static_cast<S *>(self.data())->*handle)(std::forward<A>(args)...);
+    };
 }

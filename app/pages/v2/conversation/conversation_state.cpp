@@ -120,17 +120,10 @@ ConversationState::~ConversationState() {
 
 void ConversationState::onOpen() {
     // The handlers found here (the home shell's, which feed the store) keep running first.
-    QPointer self(this);
-    const auto mine = [self](void (ConversationState::*handle)(const QJsonValue &)) {
-        return [self, handle](const QJsonValue &payload) {
-            if (self && self->isOpen())
-                (self.data()->*handle)(payload);
-        };
-    };
-    _live.chain(&SocketService::onMessage, mine(&ConversationState::_handleLive));
+    _live.chain(&SocketService::onMessage, whileOpen(&ConversationState::_handleLive));
     _live.chain(&SocketService::onAiSuggestionReady,
-                mine(&ConversationState::_handleSuggestionLive));
-    _live.chain(&SocketService::onAiAutoSent, mine(&ConversationState::_handleAutoSentLive));
+                whileOpen(&ConversationState::_handleSuggestionLive));
+    _live.chain(&SocketService::onAiAutoSent, whileOpen(&ConversationState::_handleAutoSentLive));
 
     (void)_load(false);
     if (isInstagram())
@@ -333,7 +326,7 @@ QCoro::Task<> ConversationState::_load(bool silent) {
 
 void ConversationState::_handleLive(const QJsonValue &payload) {
     const auto event = live::MessageEvent::fromJson(payload);
-    if (!isOpen() || !event || !_channel->owns(*event))
+    if (!event || !_channel->owns(*event))
         return;
     if (isInstagram()) {
         (void)_load(true);
@@ -351,7 +344,7 @@ void ConversationState::_handleLive(const QJsonValue &payload) {
 
 void ConversationState::_handleSuggestionLive(const QJsonValue &payload) {
     auto event = live::SuggestionEvent::fromJson(payload);
-    if (!isOpen() || !event || !_channel->owns(*event) || !event->draft)
+    if (!event || !_channel->owns(*event) || !event->draft)
         return;
     _lastAiAction = QString::fromLatin1(conversation::kActionSuggested);
     if (event->mode)
@@ -362,7 +355,7 @@ void ConversationState::_handleSuggestionLive(const QJsonValue &payload) {
 
 void ConversationState::_handleAutoSentLive(const QJsonValue &payload) {
     const auto event = live::AutoSentEvent::fromJson(payload);
-    if (!isOpen() || !event || !_channel->owns(*event))
+    if (!event || !_channel->owns(*event))
         return;
     _setSuggestion(std::nullopt);
     _lastAiAction = QString::fromLatin1(conversation::kActionAutoSent);
