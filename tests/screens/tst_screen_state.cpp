@@ -40,6 +40,9 @@ public:
         writeAnswer = *answer;
     }
 
+    QStringList heard;
+    void hear(const QString &event) { heard.append(event); }
+
     static inline bool sReadFinished = false;
     static inline bool sWriteFinished = false;
 
@@ -141,6 +144,20 @@ private Q_SLOTS:
         QTRY_VERIFY(ProbeState::sWriteFinished);
         QVERIFY(!s.writeDone);
         QVERIFY(!_service->wasAbandoned(0));
+    }
+
+    // An outside event reaches the screen only between open and close, and never once it is gone.
+    void outsideEventsReachOnlyAnOpenScreen() {
+        auto *s = new ProbeState;
+        const std::function<void(const QString &)> deliver = s->whileOpen(&ProbeState::hear);
+        deliver(QStringLiteral("before open"));
+        s->open();
+        deliver(QStringLiteral("while open"));
+        s->close();
+        deliver(QStringLiteral("after close"));
+        QCOMPARE(s->heard, QStringList{QStringLiteral("while open")});
+        delete s;
+        deliver(QStringLiteral("after delete")); // must not touch the deleted screen
     }
 
     void newestTicketWins() {
