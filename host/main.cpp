@@ -67,11 +67,14 @@ int main(int argc, char *argv[]) {
     parser.process(app);
 
     auto setIfValid = [](const QString &text, void (*setter)(const QUrl &)) {
-        const QUrl url = QUrl::fromUserInput(text);
-        if (url.isValid() && !url.host().isEmpty())
-            setter(url);
-        else
+        const auto typed = AppConfig::addressFromUserText(text);
+        if (!typed) {
             qCWarning(lcHost) << "ignoring invalid address" << text;
+            return;
+        }
+        if (!typed->warning.isEmpty())
+            qCWarning(lcHost).noquote() << typed->warning;
+        setter(typed->url);
     };
     if (parser.isSet(service))
         setIfValid(parser.value(service), &AppConfig::setServiceUrl);
