@@ -4,6 +4,7 @@
 #include "platform/default_facilities.h"
 #include "platform/registry.h"
 #include "platform/ui_host.h"
+#include "provider/composer_drafts.h"
 #include "routes/routes.h"
 #include "utils/json_read.h"
 
@@ -69,7 +70,8 @@ readWithRetries(std::shared_ptr<platform::CredentialStoreFacility> store) {
     co_return read;
 }
 
-// `op` starts one write or removal on the protected store.
+// `op` starts one write or removal on the protected store. Callers build `op` and the task as
+// named locals: GCC 12 can destroy twice a capturing lambda made inside a co_await.
 QCoro::Task<bool> withRetries(std::function<QCoro::Task<bool>()> op) {
     for (int attempt = 0; attempt < kStoreAttempts; ++attempt) {
         if (attempt > 0)
@@ -111,8 +113,11 @@ QCoro::Task<std::optional<QString>> readSessionText() {
         co_return std::nullopt;
     const QString legacy = kv->value(kKey).toString();
     if (!gFallback) {
-        const bool moved =
-            co_await withRetries([store, legacy] { return store->write(kKey, legacy); });
+        const std::function<QCoro::Task<bool>()> write = [store, legacy] {
+            return store->write(kKey, legacy);
+        };
+        QCoro::Task<bool> moving = withRetries(write);
+        const bool moved = co_await std::move(moving);
         if (moved) {
             learned(legacy);
             kv->remove(kKey);
@@ -157,8 +162,13 @@ QCoro::Task<> SharedService::setLoginDetails(QString instanceId, QString token) 
     // store may have come up since.
     const auto store = platform::registry().credentialStore;
     bool stored = false;
-    if (store)
-        stored = co_await withRetries([store, text] { return store->write(kKey, text); });
+    if (store) {
+        const std::function<QCoro::Task<bool>()> write = [store, text] {
+            return store->write(kKey, text);
+        };
+        QCoro::Task<bool> writing = withRetries(write);
+        stored = co_await std::move(writing);
+    }
     if (stored) {
         learned(text);
         if (gFallback) {
@@ -181,12 +191,17 @@ QCoro::Task<bool> SharedService::isLoggedIn() {
 }
 
 QCoro::Task<> SharedService::logout() {
+    // Nothing of this account may reach the next one: picture addresses carry the token, and
+    // unsent replies name its customers.
     APIService::forgetIgCredentials();
+    ComposerDrafts::shared().clear();
     // Always the protected store itself, also when the session was kept in memory: a session
     // left there would log the next start straight back in.
     bool removed = true;
     if (const auto store = platform::registry().credentialStore) {
-        removed = co_await withRetries([store] { return store->remove(kKey); });
+        const std::function<QCoro::Task<bool>()> remove = [store] { return store->remove(kKey); };
+        QCoro::Task<bool> removing = withRetries(remove);
+        removed = co_await std::move(removing);
         gStoreAnswered = gStoreAnswered || removed;
     }
     gLastKnown.reset();

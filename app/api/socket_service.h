@@ -41,8 +41,6 @@ public:
     [[nodiscard]] socketio::Client *client() const { return _client; }
     // Live events arrive: the connection is up (and the remembered instance joined on it).
     [[nodiscard]] bool isLive() const { return _live; }
-    // A reopening after the server ended the connection or refused it is scheduled.
-    [[nodiscard]] bool reopenScheduled() const { return _reopenTimer.isActive(); }
 
     // Tests: drop the connection and forget everything, as at program start.
     void resetForTests();

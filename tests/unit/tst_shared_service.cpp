@@ -5,6 +5,7 @@
 #include "flaky_credential_store.h"
 #include "platform/default_facilities.h"
 #include "platform/registry.h"
+#include "provider/composer_drafts.h"
 
 #include <QCoroTask>
 #include <QJsonDocument>
@@ -161,12 +162,16 @@ private Q_SLOTS:
         QCOMPARE(fake.host.notices.last().notice.tone, ui::Tone::Warning);
     }
 
-    void logoutForgetsTheInstagramPictureCredentials() {
+    // The next account must see nothing of this one: no picture address with the old token, no
+    // unsent reply to the old account's customers.
+    void logoutForgetsWhatBelongsToTheAccount() {
         QCoro::waitFor(SharedService::setLoginDetails(QStringLiteral("id"), QStringLiteral("tok")));
         QCoro::waitFor(APIService::primeIgCredentials());
         QVERIFY(APIService::igAvatarUrl(QStringLiteral("r")).contains(QStringLiteral("token=tok")));
+        ComposerDrafts::shared().setText(QStringLiteral("wa:15550001"), QStringLiteral("unsent"));
         QCoro::waitFor(SharedService::logout());
         QCOMPARE(APIService::igAvatarUrl(QStringLiteral("r")), QString());
+        QCOMPARE(ComposerDrafts::shared().text(QStringLiteral("wa:15550001")), QString());
     }
 
     void logoutClearsSessionAndWholeStack() {
