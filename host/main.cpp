@@ -126,11 +126,14 @@ int main(int argc, char *argv[]) {
     }
 
     auto setIfValid = [](const QString &text, void (*setter)(const QUrl &)) {
-        const QUrl url = QUrl::fromUserInput(text);
-        if (url.isValid() && !url.host().isEmpty())
-            setter(url);
-        else
+        const auto typed = AppConfig::addressFromUserText(text);
+        if (!typed) {
             qCWarning(lcHost) << "ignoring invalid address" << text;
+            return;
+        }
+        if (!typed->warning.isEmpty())
+            qCWarning(lcHost).noquote() << typed->warning;
+        setter(typed->url);
     };
     if (parser.isSet(options.service))
         setIfValid(parser.value(options.service), &AppConfig::setServiceUrl);

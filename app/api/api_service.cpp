@@ -6,6 +6,7 @@
 #include "api/api_service_internal.h"
 #include "api/app_config.h"
 #include "api/shared_service.h"
+#include "platform/local_file.h"
 #include "utils/json_read.h"
 
 #include <QCoroNetworkReply>
@@ -24,9 +25,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kDefaultTransferIdleLimit{30'000};
 std::chrono::milliseconds gTransferIdleLimit = kDefaultTransferIdleLimit;
-// Far above any answer the service gives; only a runaway body reaches it.
-constexpr qint64 kDefaultAnswerSizeLimit = 256LL * 1024 * 1024;
-qint64 gAnswerSizeLimit = kDefaultAnswerSizeLimit;
 
 bool isUnreserved(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -100,9 +98,9 @@ bool isSecretKey(const QByteArray &encodedKey) {
 // Aborts a reply once no bytes have moved for the idle limit (any progress restarts the clock),
 // or once its answer grows past the size limit.
 void watchTransfer(QNetworkReply *reply) {
-    const qint64 sizeLimit = gAnswerSizeLimit;
+    constexpr qint64 sizeLimit = APIService::kAnswerSizeLimit;
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [reply, sizeLimit](qint64 received, qint64 total) {
+                     [reply](qint64 received, qint64 total) {
                          if (received > sizeLimit || total > sizeLimit) {
                              qCDebug(lcApi) << "answer too large, aborting"
                                             << APIService::redacted(reply->url());
@@ -132,11 +130,16 @@ std::optional<apiinternal::Answer> collect(QNetworkReply *reply) {
     const auto error = reply->error();
     // Codes below 200 are transport and proxy failures; an answer cut short is no answer.
     const bool transportFailure = error != QNetworkReply::NoError && int(error) < 200;
+    if (error == QNetworkReply::InsecureRedirectError) {
+        qCWarning(lcApi) << "not following a redirect to another origin from"
+                         << APIService::redacted(reply->url());
+        return std::nullopt;
+    }
     if (!statusAttr.isValid() || transportFailure) {
         qCDebug(lcApi) << "no answer from" << APIService::redacted(reply->url()) << error;
         return std::nullopt;
     }
-    if (reply->bytesAvailable() > gAnswerSizeLimit) {
+    if (reply->bytesAvailable() > APIService::kAnswerSizeLimit) {
         qCDebug(lcApi) << "answer too large from" << APIService::redacted(reply->url());
         return std::nullopt;
     }
@@ -249,10 +252,6 @@ std::chrono::milliseconds APIService::transferIdleLimit() {
     return gTransferIdleLimit;
 }
 
-void APIService::setAnswerSizeLimit(qint64 bytes) {
-    gAnswerSizeLimit = bytes > 0 ? bytes : kDefaultAnswerSizeLimit;
-}
-
 // ---- plumbing ----
 
 namespace apiinternal {
@@ -321,13 +320,22 @@ QCoro::Task<std::optional<Answer>> finish(QNetworkReply *reply, QObject *abortWi
     co_return answer;
 }
 
+// Every request carries the token (in its address or its form): a redirect may lead only to the
+// same scheme, host and port, never hand the request on to another origin.
+QNetworkRequest networkRequest(const QUrl &url) {
+    QNetworkRequest req(url);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                     QNetworkRequest::SameOriginRedirectPolicy);
+    return req;
+}
+
 } // namespace
 
 QCoro::Task<std::optional<Answer>> send(Request request) {
     const bool read = request.method == "GET" && !request.body;
     if (request.url.isEmpty() || (read && request.owner.gone()))
         co_return std::nullopt;
-    QNetworkRequest req(request.url);
+    QNetworkRequest req = networkRequest(request.url);
     switch (request.contentType) {
     case ContentType::None:
         break;
@@ -355,7 +363,7 @@ QCoro::Task<std::optional<Answer>> sendMultipart(QUrl url, QHttpMultiPart *form)
         delete form;
         co_return std::nullopt;
     }
-    QNetworkRequest req(url);
+    const QNetworkRequest req = networkRequest(url);
     qCDebug(lcApi).noquote() << "POST (multipart)" << APIService::redacted(url);
     QNetworkReply *reply = APIService::client().post(req, form);
     form->setParent(reply);
@@ -427,12 +435,15 @@ void Form::addField(const QString &name, const QString &value) {
 }
 
 bool Form::addFile(const QString &name, const QString &path, bool lowerCaseType) {
-    auto *file = new QFile(path, _form);
-    if (!file->open(QIODevice::ReadOnly)) {
-        qCDebug(lcApi) << "cannot open upload" << file->errorString();
-        delete file;
+    // Checked again here: the file may have changed since it was picked, and a FIFO or a device
+    // would block the send or never end.
+    std::unique_ptr<QFile> opened = platform::openRegularFile(path);
+    if (!opened) {
+        qCDebug(lcApi) << "upload is missing, unreadable or not a regular file";
         return false;
     }
+    QFile *file = opened.release();
+    file->setParent(_form);
     QString type = APIService::getMimeType(path);
     const qsizetype slash = type.indexOf(QLatin1Char('/'));
     QString major = slash < 0 ? type : type.left(slash);

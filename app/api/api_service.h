@@ -62,8 +62,9 @@ public:
     static void setTransferIdleLimit(std::chrono::milliseconds limit);
     [[nodiscard]] static std::chrono::milliseconds transferIdleLimit();
     // An answer larger than this is abandoned and answers as a network error, so a runaway body
-    // cannot exhaust memory. A non-positive value restores the default of 256 MiB.
-    static void setAnswerSizeLimit(qint64 bytes);
+    // cannot exhaust memory. Every answer of the service is a page of records or less, far
+    // below it; uploads send files but are answered with short bodies too.
+    static constexpr qint64 kAnswerSizeLimit = 8LL * 1024 * 1024;
 
     // ---- session and instance ----
     [[nodiscard]] static QCoro::Task<bool> validateInstance(QString instanceId, QString token);
@@ -100,6 +101,9 @@ public:
     [[nodiscard]] static QCoro::Task<ResultMap> igReply(QString conversationId, QString text);
     [[nodiscard]] static QString igAvatarUrl(const QString &ref);
     static QCoro::Task<> primeIgCredentials();
+    // Empties the pair the picture addresses are built from (log-out), so that a token that was
+    // logged out is never put in an address again.
+    static void forgetIgCredentials();
     // The idempotency key of one igReply call.
     [[nodiscard]] static QString igIdempotencyKey(const QString &text);
 

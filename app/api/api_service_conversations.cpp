@@ -13,7 +13,7 @@ const QString kConversations = QStringLiteral("conversations");
 const QString kIg = QStringLiteral("ig");
 constexpr auto kConsentCopyVersion = "ig-connect-v1-2026-06-11";
 
-// The pair the Instagram picture addresses are built from; kept for the life of the program.
+// The pair the Instagram picture addresses are built from; kept until log-out.
 struct IgCredentials {
     QString instanceId;
     QString token;
@@ -193,4 +193,8 @@ QCoro::Task<> APIService::primeIgCredentials() {
         co_return;
     c.instanceId = s->instanceId;
     c.token = s->token;
+}
+
+void APIService::forgetIgCredentials() {
+    igCache() = IgCredentials{};
 }

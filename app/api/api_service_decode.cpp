@@ -7,6 +7,22 @@
 
 namespace apidecode {
 
+namespace {
+
+bool isUtf8(const QByteArray &charset) {
+    return charset.isEmpty() || charset == "utf-8" || charset == "utf8";
+}
+
+// The text decoder drops a leading byte order mark; the JSON parser would reject it. The view
+// shares the body's bytes.
+QByteArray withoutUtf8Bom(const QByteArray &body) {
+    if (!body.startsWith("\xEF\xBB\xBF"))
+        return body;
+    return QByteArray::fromRawData(body.constData() + 3, body.size() - 3);
+}
+
+} // namespace
+
 QByteArray charsetOf(const QByteArray &contentType) {
     const QList<QByteArray> params = contentType.split(';');
     for (qsizetype i = 1; i < params.size(); ++i) {
@@ -36,11 +52,19 @@ std::optional<QString> bodyText(const QByteArray &contentType, const QByteArray 
 }
 
 std::optional<QJsonObject> bodyObject(const QByteArray &contentType, const QByteArray &body) {
-    const auto text = bodyText(contentType, body);
-    if (!text)
-        return std::nullopt;
+    const QByteArray charset = charsetOf(contentType);
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8(), &error);
+    QJsonDocument doc;
+    if (isUtf8(charset)) {
+        // Nearly every answer: the parser reads the bytes where they are and rejects malformed
+        // UTF-8 itself, so no text copy of the body is ever made.
+        doc = QJsonDocument::fromJson(withoutUtf8Bom(body), &error);
+    } else {
+        const auto text = bodyText(contentType, body);
+        if (!text)
+            return std::nullopt;
+        doc = QJsonDocument::fromJson(text->toUtf8(), &error);
+    }
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return std::nullopt;
     return doc.object();

@@ -39,13 +39,7 @@ QCoro::Task<std::optional<QJsonObject>> APIService::getQRCode() {
     const std::optional<Answer> answer = co_await send(std::move(request));
     if (!answer || answer->status != 200)
         co_return std::nullopt;
-    const auto text = apidecode::bodyText(answer->contentType, answer->body);
-    if (!text)
-        co_return std::nullopt;
-    const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8());
-    if (!doc.isObject())
-        co_return std::nullopt;
-    co_return doc.object();
+    co_return apidecode::bodyObject(answer->contentType, answer->body);
 }
 
 QCoro::Task<QString> APIService::adminMessage() {

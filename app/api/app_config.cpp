@@ -1,5 +1,7 @@
 #include "api/app_config.h"
 
+#include <QHostAddress>
+
 namespace AppConfig {
 
 namespace {
@@ -24,6 +26,35 @@ QUrl normalizedBase(const QUrl &url) {
     u.setQuery(QString());
     u.setFragment(QString());
     return u;
+}
+
+namespace {
+
+bool isLoopback(const QString &host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+} // namespace
+
+std::optional<TypedAddress> addressFromUserText(const QString &text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    const bool hasScheme = trimmed.contains(QLatin1String("://"));
+    const QUrl url(hasScheme ? trimmed : QStringLiteral("https://") + trimmed, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        return std::nullopt;
+    TypedAddress typed{url, {}};
+    if (scheme == QLatin1String("http") && !isLoopback(url.host()))
+        typed.warning = QStringLiteral("%1 is plain http: the session token will cross the "
+                                       "network unencrypted")
+                            .arg(url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
+    return typed;
 }
 
 QUrl serviceUrl() {

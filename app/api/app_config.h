@@ -2,7 +2,9 @@
 // The addresses the program talks to. Built-in values are the hosted service; the host may
 // point them elsewhere (a sandbox, a staging deployment) from its command line.
 
+#include <QString>
 #include <QUrl>
+#include <optional>
 
 namespace AppConfig {
 
@@ -24,5 +26,15 @@ void setInstagramUrl(const QUrl &url);
 
 // A base address always ends with "/" so that relative resolution keeps its path.
 QUrl normalizedBase(const QUrl &url);
+
+// An address typed on the command line. A host without a scheme ("api.example.com",
+// "host:8443/base") means https; plain http only when written out. `warning` is set when the
+// address is plain http to a host other than this machine, where the token would cross the
+// network unencrypted. Nothing when the text is not an http or https address with a host.
+struct TypedAddress {
+    QUrl url;
+    QString warning;
+};
+[[nodiscard]] std::optional<TypedAddress> addressFromUserText(const QString &text);
 
 } // namespace AppConfig

@@ -30,12 +30,18 @@ private:
 
 class SharedService {
 public:
+    static constexpr auto kSessionNotRemovedText =
+        "You're logged out, but your session couldn't be removed from this computer's keyring, "
+        "so Norvik may log you in again when it next starts.";
+    static constexpr int kSessionNotRemovedMs = 8000;
+
     // The session record decoded anew from the store, or nothing when none is stored (or it is
     // not a JSON object).
     [[nodiscard]] static QCoro::Task<std::optional<QJsonObject>> loginDetails();
     static QCoro::Task<> setLoginDetails(QString instanceId, QString token);
     [[nodiscard]] static QCoro::Task<bool> isLoggedIn();
-    // Removes the session, then replaces the whole navigation stack with the login screen.
+    // Removes the session, then replaces the whole navigation stack with the login screen; a
+    // notice says so when the protected store kept it. The Instagram picture pair goes too.
     static QCoro::Task<> logout();
 
     // Tests: forget the in-memory fallback.

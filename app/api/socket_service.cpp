@@ -15,12 +15,24 @@ namespace {
 const QString kJoin = QStringLiteral("join");
 const QString kScheduleJob = QStringLiteral("schedule-job");
 
+// Reopening after the server ended or refused the connection. Slower than the client's own
+// reconnection: the server chose to end it, and may be shedding load.
+constexpr socketio::BackoffPolicy kReopenBackoff{1000, 30000, 2.0, 0.5};
+// A connection that lasted this long was a good one: the next reopening starts from the
+// shortest delay again.
+constexpr qint64 kStableConnectionMs = 60'000;
+
 } // namespace
 
 SocketService &SocketService::instance() {
     // Lives until the program ends; never destroyed, so no late teardown races the event loop.
     static SocketService *service = new SocketService;
     return *service;
+}
+
+SocketService::SocketService() {
+    _reopenTimer.setSingleShot(true);
+    connect(&_reopenTimer, &QTimer::timeout, this, &SocketService::reopen);
 }
 
 void SocketService::connectAndListen() {
@@ -33,13 +45,26 @@ void SocketService::connectAndListen() {
 
     connect(_client, &socketio::Client::connected, this, [this] {
         qCDebug(lcSocket) << "Connected to socket";
+        _reopenTimer.stop();
+        _connectedFor.start();
         if (_instanceId && _client)
             _client->emitEvent(kJoin, *_instanceId);
+        setLive(true);
     });
-    connect(_client, &socketio::Client::disconnected, this,
-            [](const QString &reason) { qCDebug(lcSocket) << "socket disconnected:" << reason; });
-    connect(_client, &socketio::Client::connectError, this, [](const QJsonValue &data) {
+    connect(_client, &socketio::Client::disconnected, this, [this](const QString &reason) {
+        qCDebug(lcSocket) << "socket disconnected:" << reason;
+        if (_connectedFor.isValid() && _connectedFor.elapsed() >= kStableConnectionMs)
+            _reopenAttempts = 0;
+        _connectedFor.invalidate();
+        setLive(false);
+        // Every other loss is retried by the client itself.
+        if (reason == QLatin1String("io server disconnect"))
+            scheduleReopen();
+    });
+    connect(_client, &socketio::Client::connectError, this, [this](const QJsonValue &data) {
         qCWarning(lcSocket).noquote() << "socket connection refused:" << socketio::jsonText(data);
+        setLive(false);
+        scheduleReopen();
     });
     connect(_client, &socketio::Client::event, this,
             [this](const QString &name, const QJsonArray &args) {
@@ -66,7 +91,42 @@ void SocketService::scheduleMessage() {
     _client->emitEvent(kScheduleJob, QString());
 }
 
+void SocketService::setLive(bool live) {
+    if (_live == live)
+        return;
+    _live = live;
+    Q_EMIT liveChanged(live);
+}
+
+void SocketService::scheduleReopen() {
+    if (!_client || _reopenTimer.isActive())
+        return;
+    const int delay =
+        socketio::backoffDelay(kReopenBackoff, _reopenAttempts++, _client->options().random());
+    qCDebug(lcSocket) << "reopening the socket in" << delay << "ms";
+    _reopenTimer.start(delay);
+}
+
+void SocketService::reopen() {
+    if (!_client)
+        return;
+    using State = socketio::Client::State;
+    const State state = _client->state();
+    // Closed for good, or stuck after a namespace answer it could not use: start afresh. Any
+    // other state is the client's own reconnection, already under way.
+    if (state == State::Closed || state == State::Handshaking) {
+        _client->close();
+        _client->open();
+    } else if (state == State::Idle) {
+        _client->open();
+    }
+}
+
 void SocketService::resetForTests() {
+    _reopenTimer.stop();
+    _reopenAttempts = 0;
+    _connectedFor.invalidate();
+    _live = false;
     delete std::exchange(_client, nullptr);
     _instanceId.reset();
     onQrCode = nullptr;

@@ -2,9 +2,11 @@
 // The one realtime connection. It does not interpret events: each payload goes to whichever
 // handler a screen has put in the matching slot.
 
+#include <QElapsedTimer>
 #include <QJsonValue>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -37,16 +39,32 @@ public:
     [[nodiscard]] std::optional<QString> instanceId() const { return _instanceId; }
     [[nodiscard]] bool hasSocket() const { return _client != nullptr; }
     [[nodiscard]] socketio::Client *client() const { return _client; }
+    // Live events arrive: the connection is up (and the remembered instance joined on it).
+    [[nodiscard]] bool isLive() const { return _live; }
 
     // Tests: drop the connection and forget everything, as at program start.
     void resetForTests();
 
+Q_SIGNALS:
+    // Live events start or stop arriving. Events the service sent while they were off are lost;
+    // whoever shows live data reloads it when they come back.
+    void liveChanged(bool live);
+
 private:
-    SocketService() = default;
+    SocketService();
     void dispatch(const QString &event, const QJsonValue &payload);
+    void setLive(bool live);
+    // The client does not come back by itself after the server said "disconnect" or refused
+    // the namespace; this opens it again after a growing delay.
+    void scheduleReopen();
+    void reopen();
 
     socketio::Client *_client = nullptr;
     std::optional<QString> _instanceId;
+    bool _live = false;
+    QTimer _reopenTimer;
+    int _reopenAttempts = 0;
+    QElapsedTimer _connectedFor;
 };
 
 // Puts a screen's handlers behind those it finds in the realtime slots: each installed handler

@@ -1,6 +1,7 @@
 #include "model/media_attachment_picker.h"
 
 #include "platform/facilities.h"
+#include "platform/local_file.h"
 #include "platform/registry.h"
 #include "platform/ui_host.h"
 #include "theme/app_colors.h"
@@ -55,6 +56,28 @@ QString errorPrefix(int source) {
     default:
         return QStringLiteral("Error selecting files: ");
     }
+}
+
+QString refusedText(const QStringList &names) {
+    QStringList quoted;
+    for (const QString &n : names)
+        quoted << QLatin1Char('"') + n + QLatin1Char('"');
+    return names.size() == 1
+               ? QStringLiteral("%1 is not a regular file").arg(quoted.constFirst())
+               : QStringLiteral("%1 are not regular files").arg(quoted.join(QStringLiteral(", ")));
+}
+
+// Takes out of `picked` what exists but is not a regular file (a FIFO would block the send when
+// it is read); answers the names of the files taken out.
+QStringList refuseIrregular(QStringList &picked) {
+    QStringList refused;
+    picked.removeIf([&refused](const QString &handle) {
+        if (!platform::isIrregularFile(MediaAttachment::localPath(handle)))
+            return false;
+        refused << MediaAttachment::fromDocument(handle).name();
+        return true;
+    });
+    return refused;
 }
 
 } // namespace
@@ -230,6 +253,9 @@ QCoro::Task<> MediaAttachmentPicker::_pick(MediaAttachmentPicker self, Source so
         co_return;
     }
     picked.removeAll(QString());
+    const QStringList refused = refuseIrregular(picked);
+    if (!refused.isEmpty())
+        self.notice(errorPrefix(sourceIndex) + refusedText(refused), true);
     if (picked.isEmpty() || !self.open())
         co_return;
     if (source == Source::Camera)

@@ -80,10 +80,20 @@ void NoticeBanner::paintEvent(QPaintEvent *) {
 
 DashboardPage::DashboardPage(QWidget *parent, InboxProvider *store)
     : QWidget(parent), _state(new DashboardState(store ? store : &InboxProvider::shared(), this)),
-      _views(new QStackedLayout(this)), _unlinked(nullptr), _standby(new QWidget),
-      _linked(new QWidget), _banner(new NoticeBanner), _attention(nullptr) {
+      _views(new QStackedLayout), _unlinked(nullptr), _standby(new QWidget), _linked(new QWidget),
+      _banner(new NoticeBanner), _liveBanner(new NoticeBanner), _attention(nullptr) {
     setObjectName(QStringLiteral("dashboardPage"));
     setAccessibleName(QStringLiteral("Device link"));
+
+    // Above every view: while live updates are off, what the page shows may be stale.
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(_liveBanner);
+    page->addLayout(_views, 1);
+    _liveBanner->setObjectName(QStringLiteral("liveBanner"));
+    _liveBanner->setText(QString::fromLatin1(DashboardState::kLiveOff));
+    _liveBanner->hide();
 
     // Not linked: standby text or the linking panel, centred on the decorated background.
     auto *column = new QWidget;
@@ -132,6 +142,8 @@ DashboardPage::DashboardPage(QWidget *parent, InboxProvider *store)
     connect(_state, &DashboardState::inbound, _attention, &DesktopAttention::onInbound);
     connect(_state, &DashboardState::changed, this, &DashboardPage::_render);
     connect(_state, &DashboardState::noticeChanged, this, &DashboardPage::_renderNotice);
+    connect(_state, &DashboardState::liveOffChanged, this,
+            [this] { _liveBanner->setVisible(_state->liveOff()); });
 
     _render();
     // Connecting loads the TLS stack and fetching may build the whole home: both wait until

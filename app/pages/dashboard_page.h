@@ -45,6 +45,8 @@ public:
     // The linking panel, built the first time it is needed (asking for it builds it, hidden).
     [[nodiscard]] AuthorizationWidget *authorization();
     [[nodiscard]] NoticeBanner *banner() const { return _banner; }
+    // Shown while live updates are off.
+    [[nodiscard]] NoticeBanner *liveBanner() const { return _liveBanner; }
     // The desktop home while linked, else null.
     [[nodiscard]] NorvikHomePage *home() const;
     [[nodiscard]] QWidget *currentView() const;
@@ -62,6 +64,7 @@ private:
     AuthorizationWidget *_auth = nullptr;
     QWidget *_linked;
     NoticeBanner *_banner;
+    NoticeBanner *_liveBanner;
     QPointer<NorvikHomePage> _home;
     DesktopAttention *_attention;
 };

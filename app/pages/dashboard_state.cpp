@@ -18,14 +18,27 @@ const QString kQrCode = QStringLiteral("qrCode");
 const QString kQrCodeUrl = QStringLiteral("qrCodeUrl");
 const QString kMessage = QStringLiteral("message");
 
+constexpr std::chrono::milliseconds kDefaultLiveOffDelay{3000};
+std::chrono::milliseconds gLiveOffDelay = kDefaultLiveOffDelay;
+
 } // namespace
+
+void DashboardState::setLiveOffDelay(std::chrono::milliseconds delay) {
+    gLiveOffDelay = delay.count() > 0 ? delay : kDefaultLiveOffDelay;
+}
 
 InboxProvider *DashboardState::store() const {
     return _store;
 }
 
 DashboardState::DashboardState(InboxProvider *store, QObject *parent)
-    : ScreenState(parent), _store(store) {}
+    : ScreenState(parent), _store(store) {
+    _liveOffDelay.setSingleShot(true);
+    connect(&_liveOffDelay, &QTimer::timeout, this, [this] {
+        if (isOpen() && !SocketService::instance().isLive())
+            _setLiveOff(true);
+    });
+}
 
 DashboardState::View DashboardState::view() const {
     if (_linked)
@@ -58,7 +71,44 @@ void DashboardState::onOpen() {
     socket.onAiSuggestionReady = whileOpen(&DashboardState::_onSuggestion);
     socket.onAiAutoSent = whileOpen(&DashboardState::_onAutoSent);
     socket.connectAndListen();
+    connect(&socket, &SocketService::liveChanged, this, &DashboardState::_onLiveChanged);
+    _wasLive = socket.isLive();
+    if (!_wasLive)
+        _liveOffDelay.start(gLiveOffDelay);
     _joinAndRequest();
+}
+
+void DashboardState::_onLiveChanged(bool live) {
+    if (!isOpen())
+        return;
+    if (!live) {
+        if (!_liveOff && !_liveOffDelay.isActive())
+            _liveOffDelay.start(gLiveOffDelay);
+        return;
+    }
+    _liveOffDelay.stop();
+    const bool missed = _wasLive || _liveOff;
+    _wasLive = true;
+    _setLiveOff(false);
+    if (missed)
+        _catchUp();
+}
+
+void DashboardState::_setLiveOff(bool off) {
+    if (_liveOff == off)
+        return;
+    _liveOff = off;
+    qCDebug(lcLink) << (off ? "live updates are off" : "live updates are back");
+    Q_EMIT liveOffChanged();
+}
+
+void DashboardState::_catchUp() {
+    if (_linked) {
+        if (_store)
+            _store->refresh();
+    } else {
+        _requestQr();
+    }
 }
 
 QCoro::Task<> DashboardState::_joinAndRequest() {

@@ -10,6 +10,8 @@
 #include <QJsonValue>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
+#include <chrono>
 #include <optional>
 
 class InboxProvider;
@@ -30,6 +32,11 @@ public:
                                     "be available right after authorization.";
     static constexpr auto kReady = "ready";
     static constexpr auto kDisconnect = "disconnect";
+    static constexpr auto kLiveOff = "Live updates are off, reconnecting. New messages and the "
+                                     "link status may be out of date until then.";
+    // A channel down for less than this is not worth a notice; the default is 3 s, and a
+    // non-positive value restores it.
+    static void setLiveOffDelay(std::chrono::milliseconds delay);
 
     // What the screen shows, from the two flags.
     enum class View { Standby, Linking, Linked };
@@ -47,6 +54,8 @@ public:
     [[nodiscard]] QString notice() const { return _notice; }
     // Counts QR requests sent, for the view's own checks and tests.
     [[nodiscard]] int qrRequests() const { return _qrRequests; }
+    // Live updates have been off for longer than the delay: the view says so.
+    [[nodiscard]] bool liveOff() const { return _liveOff; }
 
     // The image bytes of a QR address, with or without its data-address prefix; nothing when the
     // rest is not standard Base64.
@@ -66,6 +75,7 @@ public:
 
 Q_SIGNALS:
     void noticeChanged();
+    void liveOffChanged();
     // A "message" event reached the store (the view may alert the user).
     void inbound(const QJsonValue &payload);
 
@@ -78,6 +88,10 @@ private:
     // The screen redraws; when the linked view is (re)built its notice is fetched anew.
     void _redraw();
     QCoro::Task<> _joinAndRequest();
+    void _onLiveChanged(bool live);
+    void _setLiveOff(bool off);
+    // After live updates were off: what was missed meanwhile is fetched again.
+    void _catchUp();
 
     QPointer<InboxProvider> _store;
     QString _qrCodeUrl;
@@ -86,4 +100,8 @@ private:
     QString _notice;
     int _qrRequests = 0;
     Ticket _noticeTicket;
+    QTimer _liveOffDelay;
+    bool _liveOff = false;
+    // Live updates have arrived since the screen opened, so a later loss may have missed some.
+    bool _wasLive = false;
 };

@@ -106,6 +106,9 @@ struct CredentialRead {
     bool ok = false;              // the store answered
     std::optional<QString> value; // nothing when the key is absent
     QString error;
+    // Not answered because no store exists at all (no keyring service), so trying again now is
+    // pointless; other failures may pass.
+    bool unreachable = false;
 };
 class CredentialStoreFacility {
 public:

@@ -84,6 +84,7 @@ QCoro::Task<platform::CredentialRead> KeychainCredentialStore::read(QString key)
         break;
     default:
         r.error = job.errorString;
+        r.unreachable = job.error == QKeychain::NoBackendAvailable;
         qCWarning(lcKeychain) << "read failed:" << r.error;
         break;
     }
@@ -101,5 +102,8 @@ QCoro::Task<bool> KeychainCredentialStore::write(QString key, QString value) {
 QCoro::Task<bool> KeychainCredentialStore::remove(QString key) {
     const auto done = runJob<QKeychain::DeletePasswordJob>(_service, key);
     const JobResult job = co_await done;
-    co_return job.error == QKeychain::NoError || job.error == QKeychain::EntryNotFound;
+    const bool gone = job.error == QKeychain::NoError || job.error == QKeychain::EntryNotFound;
+    if (!gone)
+        qCWarning(lcKeychain) << "remove failed:" << job.errorString;
+    co_return gone;
 }

@@ -39,11 +39,22 @@ export function attachRealtime(httpServer, sb) {
   const records = new Map();
   let closed = [];
   let silenceNew = false;
+  // Namespace connections still to be refused with a CONNECT_ERROR packet.
+  let refuseLeft = 0;
 
   const engineSockets = () => Object.values(io.engine.clients);
 
   io.engine.on('connection', (engineSocket) => {
     if (silenceNew) silence(engineSocket);
+  });
+
+  io.use((socket, next) => {
+    if (refuseLeft > 0) {
+      refuseLeft -= 1;
+      next(new Error('refused by the sandbox'));
+      return;
+    }
+    next();
   });
 
   io.on('connection', (socket) => {
@@ -131,6 +142,19 @@ export function attachRealtime(httpServer, sb) {
       }
       return list.length;
     },
+    /**
+     * Ends every namespace connection with a DISCONNECT packet, as a server that drops a client
+     * does, and refuses the next `refuse` attempts to connect to the namespace.
+     */
+    disconnectSockets({ refuse = 0 } = {}) {
+      refuseLeft = refuse;
+      const list = [...io.sockets.sockets.values()];
+      for (const s of list) s.disconnect();
+      return list.length;
+    },
+    clearRefusals() {
+      refuseLeft = 0;
+    },
     clearRecords() {
       for (const rec of records.values()) rec.emitted = [];
       closed = [];
@@ -140,7 +164,7 @@ export function attachRealtime(httpServer, sb) {
         const s = io.sockets.sockets.get(rec.id);
         return { ...rec, rooms: s ? [...s.rooms] : [] };
       });
-      return { count: sockets.length, inInstanceRoom: roomSize(), pingsStopped: realtime.pingsStopped, sockets, closed };
+      return { count: sockets.length, inInstanceRoom: roomSize(), pingsStopped: realtime.pingsStopped, refusalsLeft: refuseLeft, sockets, closed };
     },
   };
   sb.realtime = realtime;

@@ -142,6 +142,28 @@ describe('heartbeat and linking switches', () => {
     }
   });
 
+  test('the server can end connections with a disconnect packet and refuse the next ones', async () => {
+    const ctx = await startSandbox();
+    try {
+      const socket = await connectedAndJoined(ctx);
+      const ended = nextEvent(socket, 'disconnect');
+      const answer = await ctx.control('POST', 'disconnect-sockets', { refuse: 1 });
+      assert.equal(answer.json.disconnected, 1);
+      assert.equal(await ended, 'io server disconnect');
+
+      const refused = nextEvent(socket, 'connect_error');
+      socket.connect();
+      assert.equal((await refused).message, 'refused by the sandbox');
+      const back = nextEvent(socket, 'connect');
+      socket.connect();
+      await back;
+      assert.equal((await ctx.control('GET', 'sockets')).json.refusalsLeft, 0);
+      assert.equal((await ctx.control('POST', 'disconnect-sockets', { refuse: -1 })).status, 400);
+    } finally {
+      await ctx.close();
+    }
+  });
+
   test('--link-after links once a QR code has been shown', async () => {
     const ctx = await startSandbox({ linkAfterSeconds: 0.2 });
     try {

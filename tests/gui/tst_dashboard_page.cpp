@@ -85,6 +85,7 @@ private Q_SLOTS:
     }
 
     void cleanup() {
+        DashboardState::setLiveOffDelay(std::chrono::milliseconds(0));
         SocketService::instance().resetForTests();
         delete _store;
         delete _service;
@@ -110,6 +111,30 @@ private Q_SLOTS:
         QCOMPARE(page.banner()->width(), page.width());
         QTRY_COMPARE(int(_store->conversations().size()), 2);
         screenshot(&page, QStringLiteral("linked"));
+    }
+
+    // This scripted service has no realtime channel: live updates stay off, and a bar says so
+    // across the top of the page until they come back.
+    void liveUpdatesOffShowABarAboveThePage() {
+        ScopedFakeUi fake;
+        DashboardState::setLiveOffDelay(std::chrono::milliseconds(50));
+        linkedAtStart(QString());
+        DashboardPage page(nullptr, _store);
+        page.resize(1280, 800);
+        page.show();
+        QTRY_VERIFY(page.home());
+        NoticeBanner *bar = page.liveBanner();
+        QTRY_VERIFY(bar->isVisible());
+        QCOMPARE(bar->text(), QString::fromLatin1(DashboardState::kLiveOff));
+        QCOMPARE(bar->accessibleName(), bar->text());
+        QCOMPARE(bar->geometry().top(), 0);
+        QCOMPARE(bar->width(), page.width());
+        QVERIFY(bar->geometry().bottom() < page.home()->mapTo(&page, QPoint(0, 0)).y());
+        screenshot(&page, QStringLiteral("live_off"));
+
+        Q_EMIT SocketService::instance().liveChanged(true);
+        QVERIFY(!bar->isVisible());
+        QTRY_COMPARE(page.home()->mapTo(&page, QPoint(0, 0)).y(), 0);
     }
 
     void anEmptyNoticeShowsNoBar() {

@@ -3,6 +3,7 @@
 #include "api/shared_service.h"
 #include "facilities/keychain_credential_store.h"
 #include "fake_service.h"
+#include "flaky_credential_store.h"
 #include "platform/registry.h"
 
 #include <QCoroTask>
@@ -54,6 +55,35 @@ private Q_SLOTS:
         QVERIFY(r.value->contains(QStringLiteral("\"tokenId\":\"tok\"")));
         QCoro::waitFor(SharedService::logout());
         QVERIFY(!QCoro::waitFor(direct.read(QString::fromLatin1(prefs::kLoginDetails))).value);
+    }
+
+    void readFailureThenLogoutRemovesTheStoredSession_data() {
+        QTest::addColumn<int>("failures");
+        QTest::newRow("one failed read") << 1;
+        QTest::newRow("keyring stops answering") << 1000;
+    }
+    void readFailureThenLogoutRemovesTheStoredSession() {
+        QFETCH(int, failures);
+        auto store = std::make_shared<FlakyCredentialStore>(
+            std::make_shared<KeychainCredentialStore>(_service));
+        platform::registry().credentialStore = store;
+        QSignalSpy warned(SessionStoreNotifier::instance(),
+                          &SessionStoreNotifier::protectedStoreUnavailable);
+        QCoro::waitFor(
+            SharedService::setLoginDetails(QStringLiteral("inst"), QStringLiteral("tok")));
+
+        store->failReads = failures;
+        // Requests keep their session.
+        const auto s = QCoro::waitFor(SharedService::loginDetails());
+        QVERIFY(s.has_value());
+        QCOMPARE(s->value("instanceId").toString(), QStringLiteral("inst"));
+
+        QCoro::waitFor(SharedService::logout());
+        KeychainCredentialStore direct(_service);
+        const auto left = QCoro::waitFor(direct.read(QString::fromLatin1(prefs::kLoginDetails)));
+        QVERIFY2(left.ok, qPrintable(left.error));
+        QVERIFY(!left.value.has_value());
+        QCOMPARE(warned.count(), 0);
     }
 
     void legacySessionMigratesIntoKeyring() {

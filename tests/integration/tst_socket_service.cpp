@@ -276,6 +276,56 @@ private Q_SLOTS:
         QCOMPARE(liveSockets().size(), 1);
     }
 
+    // The client closes after the server's "disconnect" or a refused namespace, as the reference
+    // client does; the service opens it again, joins again and reports live updates off and on.
+    void serverDisconnectEndsInReconnectionAndRejoin_data() {
+        QTest::addColumn<int>("refusals");
+        QTest::newRow("disconnect packet") << 0;
+        QTest::newRow("disconnect, then namespace refused") << 1;
+    }
+    void serverDisconnectEndsInReconnectionAndRejoin() {
+        QFETCH(int, refusals);
+        QStringList qrCodes;
+        svc().onQrCode = [&qrCodes](const QJsonValue &p) {
+            qrCodes << p.toObject().value(QStringLiteral("qrCode")).toString();
+        };
+        svc().connectAndListen();
+        svc().joinSession(sandbox->instanceId());
+        QVERIFY(!waitJoined(sandbox->instanceId()).isEmpty());
+        QVERIFY(waitConnected());
+        QTRY_VERIFY_WITH_TIMEOUT(svc().isLive(), kWaitMs);
+        auto *client = svc().client();
+        QSignalSpy live(&svc(), &SocketService::liveChanged);
+        QSignalSpy disconnected(client, &socketio::Client::disconnected);
+        QSignalSpy refused(client, &socketio::Client::connectError);
+        QTest::ignoreMessage(QtDebugMsg, "Connected to socket");
+        if (refusals > 0)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("refused by the sandbox")));
+
+        QVERIFY(sandbox
+                    ->postNow(QStringLiteral("disconnect-sockets"),
+                              QJsonObject{{QStringLiteral("refuse"), refusals}})
+                    .ok());
+        // The control request may already have let the packet in.
+        QTRY_VERIFY_WITH_TIMEOUT(!disconnected.isEmpty(), kWaitMs);
+        QCOMPARE(disconnected[0][0].toString(), QStringLiteral("io server disconnect"));
+
+        // No screen asks: the same client comes back and joins the remembered instance.
+        qrCodes.clear();
+        const QJsonObject rec = waitJoined(sandbox->instanceId());
+        QVERIFY2(!rec.isEmpty(), "no join after the server's disconnect");
+        QTRY_VERIFY_WITH_TIMEOUT(svc().isLive(), kWaitMs);
+        QCOMPARE(svc().client(), client);
+        QCOMPARE(refused.size(), refusals);
+        QCOMPARE(live.size(), 2);
+        QCOMPARE(live[0][0].toBool(), false);
+        QCOMPARE(live[1][0].toBool(), true);
+        QCOMPARE(liveSockets().size(), 1);
+        // Live events flow again: the join is answered with the current QR code.
+        QTRY_VERIFY_WITH_TIMEOUT(!qrCodes.isEmpty(), kWaitMs);
+    }
+
     void silentServerIsDetectedAndLeft() {
         svc().connectAndListen();
         svc().joinSession(sandbox->instanceId());

@@ -66,6 +66,7 @@ private Q_SLOTS:
     }
 
     void cleanup() {
+        DashboardState::setLiveOffDelay(std::chrono::milliseconds(0));
         SocketService::instance().resetForTests();
         delete _store;
         delete _service;
@@ -267,6 +268,47 @@ private Q_SLOTS:
         socket.onAiSuggestionReady(
             QJsonValue(QJsonObject{{"customerPhone", "971500000000"}, {"text", "Draft"}}));
         QVERIFY(_store->conversations().at(1).pendingSuggestion.has_value());
+    }
+
+    // The realtime channel cannot reach this scripted service, so live updates stay off: the
+    // screen says so once the delay has passed, and when they come back (even after a blip too
+    // short to mention) it fetches again what it may have missed.
+    void liveUpdatesOffAreShownAndMissedDataFetchedWhenBack_data() {
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("linked: the inbox reloads") << true;
+        QTest::newRow("linking: a QR code is asked for") << false;
+    }
+    void liveUpdatesOffAreShownAndMissedDataFetchedWhenBack() {
+        QFETCH(bool, linked);
+        DashboardState::setLiveOffDelay(std::chrono::milliseconds(50));
+        _service->on("GET", kQrPath,
+                     linked
+                         ? FakeAnswer::json(QJsonObject{{"message", "Session already logged in"}})
+                         : FakeAnswer::json(QJsonObject{{"qrCode", "1"}, {"qrCodeUrl", "a"}}));
+        _service->on("GET", kNoticePath, FakeAnswer::json(QJsonObject{{"data", ""}}));
+        _service->on("GET", kConversationsPath,
+                     FakeAnswer::json(QJsonObject{{"data", QJsonArray{}}, {"total", 0}}));
+        const QString refetched = linked ? kConversationsPath : kQrPath;
+        DashboardState state(_store);
+        QSignalSpy offChanged(&state, &DashboardState::liveOffChanged);
+        state.open();
+        QTRY_COMPARE(state.view(),
+                     linked ? DashboardState::View::Linked : DashboardState::View::Linking);
+        QTRY_VERIFY(state.liveOff());
+        QCOMPARE(offChanged.count(), 1);
+        const int before = countPath(*_service, refetched);
+
+        auto &socket = SocketService::instance();
+        Q_EMIT socket.liveChanged(true);
+        QVERIFY(!state.liveOff());
+        QTRY_COMPARE(countPath(*_service, refetched), before + 1);
+
+        Q_EMIT socket.liveChanged(false);
+        Q_EMIT socket.liveChanged(true);
+        QTRY_COMPARE(countPath(*_service, refetched), before + 2);
+        QTest::qWait(100);
+        QVERIFY(!state.liveOff());
+        QCOMPARE(offChanged.count(), 2);
     }
 
     void aClosedScreenIgnoresItsSlots() {

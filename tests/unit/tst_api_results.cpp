@@ -10,6 +10,11 @@
 #include <QNetworkReply>
 #include <QTcpServer>
 #include <QtTest>
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -163,6 +168,17 @@ private Q_SLOTS:
         QTest::newRow("bytes invalid in charset")
             << 200 << QByteArray("application/json; charset=utf-8")
             << QByteArray("{\"n\":\"\xC3\x28\"}") << map(true, 200);
+        QTest::newRow("utf-8 byte order mark")
+            << 200 << QByteArray("application/json") << QByteArray("\xEF\xBB\xBF{\"n\":1}")
+            << map(true, 200, {{QStringLiteral("n"), 1}});
+        QTest::newRow("invalid utf-8, no charset")
+            << 200 << QByteArray("application/json") << QByteArray("{\"n\":\"\xFF\"}")
+            << map(true, 200);
+        QTest::newRow("overlong utf-8") << 200 << QByteArray("application/json")
+                                        << QByteArray("{\"n\":\"\xC0\xAF\"}") << map(true, 200);
+        QTest::newRow("utf-8 surrogate")
+            << 200 << QByteArray("application/json; charset=UTF-8")
+            << QByteArray("{\"n\":\"\xED\xA0\x80\"}") << map(true, 200);
         QTest::newRow("unknown charset") << 200 << QByteArray("application/json; charset=x-klingon")
                                          << QByteArray("{\"n\":1}") << map(true, 200);
         QTest::newRow("nesting too deep")
@@ -246,16 +262,24 @@ private Q_SLOTS:
             QStringLiteral("Error Sending"));
     }
 
+    // The cap sits far above any real answer (hugeBodyIsDecoded shows one well within it) and
+    // far below what would exhaust memory; an upload's answer is capped the same way.
     void oversizedAnswerIsAbandoned() {
-        APIService::setAnswerSizeLimit(4096);
-        _server->on("GET", QStringLiteral("/api/inst-1/webhook"),
-                    FakeAnswer::raw("{\"pad\":\"" + QByteArray(100000, 'x') + "\"}"));
-        const ResultMap big = QCoro::waitFor(APIService::getWebhookUrl());
+        const QByteArray runaway =
+            "{\"pad\":\"" + QByteArray(APIService::kAnswerSizeLimit, 'x') + "\"}";
+        _server->on("GET", QStringLiteral("/api/inst-1/webhook"), FakeAnswer::raw(runaway));
+        _server->on("POST", QStringLiteral("/api/inst-1/messages/document"),
+                    FakeAnswer::raw(runaway));
+        QCOMPARE(QCoro::waitFor(APIService::getWebhookUrl()), netError());
+        const QString pdf = writeFile(QStringLiteral("f.pdf"), "x");
+        QCOMPARE(QCoro::waitFor(
+                     APIService::sendMessageAttachment(QStringLiteral("1"), QString(), pdf, 2))
+                     .text,
+                 QStringLiteral("Error Sending Message"));
+
         _server->on("GET", QStringLiteral("/api/inst-1/webhook"),
                     FakeAnswer::raw(R"({"webhookUrl":"u"})"));
         const ResultMap small = QCoro::waitFor(APIService::getWebhookUrl());
-        APIService::setAnswerSizeLimit(0);
-        QCOMPARE(big, netError());
         QCOMPARE(small.value(QStringLiteral("webhookUrl")).toString(), QStringLiteral("u"));
     }
 
@@ -529,6 +553,76 @@ private Q_SLOTS:
                      QStringList{QStringLiteral("1")}, QStringLiteral("m"), files, false)),
                  false);
         QCOMPARE(_server->requests().size(), 0);
+    }
+
+    // A FIFO where a file was expected: refused when the form is built, never waited on.
+    void fifoUploadIsRefused() {
+        QTemporaryDir dir;
+        const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("pipe.pdf")));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        // Should a send wait in open() for a writer, one keeps coming along, so that the test
+        // fails on what was sent instead of hanging.
+        std::atomic<bool> finished{false};
+        std::thread writer([&] {
+            for (int i = 0; i < 400 && !finished; ++i) {
+                const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+        const QString path = QFile::decodeName(fifo);
+        const SendResult sent = QCoro::waitFor(
+            APIService::sendMessageAttachment(QStringLiteral("1"), QString(), path, 2));
+        const ResultMap image =
+            QCoro::waitFor(APIService::uploadKnowledgeImage(QStringLiteral("k"), path));
+        finished = true;
+        writer.join();
+        QCOMPARE(sent.text, QStringLiteral("Error Sending Message"));
+        QCOMPARE(image, netError());
+        QCOMPARE(_server->requests().size(), 0);
+    }
+
+    // A redirect may lead a request, with the token in its address or body, only to the same
+    // origin.
+    void redirectsStayOnTheServiceOrigin_data() {
+        QTest::addColumn<bool>("post");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("sameOrigin");
+        QTest::newRow("GET, 302 elsewhere") << false << 302 << false;
+        QTest::newRow("POST, 307 elsewhere") << true << 307 << false;
+        QTest::newRow("GET, 302 same origin") << false << 302 << true;
+    }
+    void redirectsStayOnTheServiceOrigin() {
+        QFETCH(bool, post);
+        QFETCH(int, status);
+        QFETCH(bool, sameOrigin);
+        FakeService elsewhere;
+        elsewhere.setDefault(FakeAnswer::raw(R"({"webhookUrl":"moved","message":"moved"})"));
+        _server->on("GET", QStringLiteral("/moved"),
+                    FakeAnswer::raw(R"({"webhookUrl":"moved","message":"moved"})"));
+        const QUrl target =
+            (sameOrigin ? _server->url() : elsewhere.url()).resolved(QUrl(QStringLiteral("moved")));
+        FakeAnswer redirect = FakeAnswer::empty(status);
+        redirect.headers = {{"Location", target.toEncoded()}};
+        _server->setDefault(redirect);
+
+        QString answer;
+        if (post) {
+            answer =
+                QCoro::waitFor(APIService::sendMessage(QStringLiteral("1"), QStringLiteral("m")))
+                    .text;
+        } else {
+            answer = QCoro::waitFor(APIService::getWebhookUrl())
+                         .value(QStringLiteral("webhookUrl"))
+                         .toString();
+        }
+        QCOMPARE(elsewhere.requests().size(), 0);
+        if (sameOrigin)
+            QCOMPARE(answer, QStringLiteral("moved"));
+        else
+            QVERIFY2(answer.isEmpty() || answer == QLatin1String("Error Sending"),
+                     qPrintable(answer));
     }
 
     void fileWithoutExtensionIsOctetStream() {

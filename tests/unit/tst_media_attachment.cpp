@@ -8,6 +8,7 @@
 
 #include <QCoroSignal>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -373,6 +374,43 @@ private Q_SLOTS:
         QCOMPARE(ui.host.notices.last().notice.tone, ui::Tone::Error);
         QCOMPARE(c.count(), 0);
         QCOMPARE(ui.host.openProgress, 0);
+    }
+
+    // A FIFO (or a device, a folder) would block the send when it is read: refused at once. A
+    // missing file is not: the strip shows it as unavailable.
+    void irregularFilesAreRefusedWhenPicked_data() {
+        QTest::addColumn<bool>("gallery");
+        QTest::newRow("documents") << false;
+        QTest::newRow("gallery") << true;
+    }
+    void irregularFilesAreRefusedWhenPicked() {
+        QFETCH(bool, gallery);
+        ScopedFakeUi ui;
+        QObject screen;
+        MediaAttachmentController c;
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("pipe.png"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString regular = dir.filePath(QStringLiteral("photo.png"));
+        QFile f(regular);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        const QString folder = dir.filePath(QStringLiteral("album.png"));
+        QVERIFY(QDir().mkdir(folder));
+        pickers->next = {fifo, regular, QUrl::fromLocalFile(folder).toString(),
+                         dir.filePath(QStringLiteral("gone.png"))};
+
+        MediaAttachmentPicker picker(&screen, &c);
+        QCoro::waitFor(gallery ? picker.fromGallery() : picker.fromDocuments());
+
+        QCOMPARE(names(c), QStringList({"photo.png", "gone.png"}));
+        QCOMPARE(ui.host.notices.size(), 1);
+        QCOMPARE(ui.host.notices.first().notice.text,
+                 (gallery ? QStringLiteral("Error selecting images: ")
+                          : QStringLiteral("Error selecting files: ")) +
+                     QStringLiteral("\"pipe.png\", \"album.png\" are not regular files"));
+        QCOMPARE(ui.host.notices.first().notice.tone, ui::Tone::Error);
+        QCOMPARE(ui.host.prompts.size(), 1);
     }
 
     void closingTheScreenWhilePickingAddsNothing() {

@@ -1,8 +1,11 @@
+#include "api/api_service.h"
 #include "api/shared_service.h"
 #include "fake_service.h"
 #include "fake_ui_host.h"
+#include "flaky_credential_store.h"
 #include "platform/default_facilities.h"
 #include "platform/registry.h"
+#include "provider/composer_drafts.h"
 
 #include <QCoroTask>
 #include <QJsonDocument>
@@ -29,6 +32,18 @@ public:
 };
 
 const QString kKey = QString::fromLatin1(prefs::kLoginDetails);
+
+// A working store whose calls fail when a test says so.
+struct FlakyStore {
+    std::shared_ptr<platform::MemoryCredentialStore> inner =
+        std::make_shared<platform::MemoryCredentialStore>();
+    std::shared_ptr<FlakyCredentialStore> store = std::make_shared<FlakyCredentialStore>(inner);
+    FlakyStore() { platform::registry().credentialStore = store; }
+    FlakyCredentialStore *operator->() const { return store.get(); }
+    bool holdsSession() const { return QCoro::waitFor(inner->read(kKey)).value.has_value(); }
+};
+
+constexpr int kAlways = 1000;
 
 } // namespace
 
@@ -90,6 +105,73 @@ private Q_SLOTS:
                  QStringLiteral("id2"));
         // Never written in the clear.
         QVERIFY(!platform::registry().keyValueStore->contains(kKey));
+    }
+
+    // A store that answered once this run is never traded for memory because a read failed.
+    void failedReadsMidRunKeepTheSessionAndLogoutRemovesIt_data() {
+        QTest::addColumn<int>("failures");
+        QTest::newRow("one failed read") << 1;
+        QTest::newRow("store stops answering") << kAlways;
+    }
+    void failedReadsMidRunKeepTheSessionAndLogoutRemovesIt() {
+        QFETCH(int, failures);
+        ScopedFakeUi fake;
+        FlakyStore store;
+        QSignalSpy warned(SessionStoreNotifier::instance(),
+                          &SessionStoreNotifier::protectedStoreUnavailable);
+        QCoro::waitFor(SharedService::setLoginDetails(QStringLiteral("id"), QStringLiteral("tok")));
+
+        store->failReads = failures;
+        const auto s = QCoro::waitFor(SharedService::loginDetails());
+        QVERIFY(s.has_value());
+        QCOMPARE(s->value("tokenId").toString(), QStringLiteral("tok"));
+        QVERIFY(QCoro::waitFor(SharedService::isLoggedIn()));
+
+        QCoro::waitFor(SharedService::logout());
+        QVERIFY(!store.holdsSession());
+        QVERIFY(!QCoro::waitFor(SharedService::isLoggedIn()));
+        QCOMPARE(warned.count(), 0);
+        QCOMPARE(fake.host.notices.size(), 0);
+    }
+
+    // The session went to memory because a write failed; the store still holds an older one.
+    void logoutAfterFallingBackStillClearsTheProtectedStore() {
+        ScopedFakeUi fake;
+        FlakyStore store;
+        QCoro::waitFor(SharedService::setLoginDetails(QStringLiteral("old"), QStringLiteral("t")));
+        store->failWrites = kAlways;
+        QCoro::waitFor(SharedService::setLoginDetails(QStringLiteral("new"), QStringLiteral("t")));
+        QCOMPARE(QCoro::waitFor(SharedService::loginDetails())->value("instanceId").toString(),
+                 QStringLiteral("new"));
+
+        QCoro::waitFor(SharedService::logout());
+        QVERIFY(!store.holdsSession());
+        QVERIFY(!QCoro::waitFor(SharedService::isLoggedIn()));
+    }
+
+    void logoutThatCannotRemoveTheSessionSaysSo() {
+        ScopedFakeUi fake;
+        FlakyStore store;
+        QCoro::waitFor(SharedService::setLoginDetails(QStringLiteral("id"), QStringLiteral("tok")));
+        store->failRemoves = kAlways;
+        QCoro::waitFor(SharedService::logout());
+        QVERIFY(store->removes > 1); // retried before giving up
+        QCOMPARE(fake.nav.top(), QStringLiteral("/login"));
+        QCOMPARE(fake.host.lastNoticeText(),
+                 QString::fromLatin1(SharedService::kSessionNotRemovedText));
+        QCOMPARE(fake.host.notices.last().notice.tone, ui::Tone::Warning);
+    }
+
+    // The next account must see nothing of this one: no picture address with the old token, no
+    // unsent reply to the old account's customers.
+    void logoutForgetsWhatBelongsToTheAccount() {
+        QCoro::waitFor(SharedService::setLoginDetails(QStringLiteral("id"), QStringLiteral("tok")));
+        QCoro::waitFor(APIService::primeIgCredentials());
+        QVERIFY(APIService::igAvatarUrl(QStringLiteral("r")).contains(QStringLiteral("token=tok")));
+        ComposerDrafts::shared().setText(QStringLiteral("wa:15550001"), QStringLiteral("unsent"));
+        QCoro::waitFor(SharedService::logout());
+        QCOMPARE(APIService::igAvatarUrl(QStringLiteral("r")), QString());
+        QCOMPARE(ComposerDrafts::shared().text(QStringLiteral("wa:15550001")), QString());
     }
 
     void logoutClearsSessionAndWholeStack() {

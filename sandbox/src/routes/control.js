@@ -80,6 +80,7 @@ export function routes(sb) {
     sb.reset({ data: body.data });
     sb.igWebSessions?.clear();
     sb.realtime?.resumePings();
+    sb.realtime?.clearRefusals();
     res.json({ success: true, data: sb.config.data, linked: sb.linked });
   });
 
@@ -219,6 +220,13 @@ export function routes(sb) {
 
   r.post('/drop-connections', (req, res) => {
     res.json({ success: true, dropped: sb.realtime.dropConnections() });
+  });
+
+  r.post('/disconnect-sockets', (req, res) => {
+    const body = req.body === undefined ? {} : requireObjectBody(req);
+    const refuse = body.refuse ?? 0;
+    if (!Number.isInteger(refuse) || refuse < 0 || refuse > 100) throw new HttpError(400, 'refuse must be 0–100');
+    res.json({ success: true, disconnected: sb.realtime.disconnectSockets({ refuse }), refuse });
   });
 
   r.post('/chatter', (req, res) => {
