@@ -10,6 +10,8 @@
 #include "pages/v2/bulk/messages_contacts_page.h"
 #include "pages/v2/bulk/send_message_screen.h"
 #include "pages/v2/conversation/conversation_page.h"
+#include "pages/v2/schedule/create_scheduled_message.h"
+#include "pages/v2/schedule/schedule_messages_list_page.h"
 #include "pages/web_page.h"
 #include "routes/conversation_route.h"
 #include "routes/routes.h"
@@ -39,6 +41,8 @@ const Screen kScreens[] = {
      [](const QVariantMap &args) -> QWidget * {
          return new SendMessageScreen(SendMessageInputs::fromArgs(args));
      }},
+    {routes::kScheduleMessages,
+     [](const QVariantMap &) -> QWidget * { return new CreateScheduledMessage(); }},
 };
 
 // The rail's tabs after "Messages" (which the home builds itself), by their index in the rail:
@@ -51,6 +55,7 @@ struct DeskTab {
 
 const QList<DeskTab> kDeskTabs{
     {1, []() -> QWidget * { return new MessagesContactsPage(); }},
+    {2, []() -> QWidget * { return new ScheduleMessagesListScreenPage(false); }},
 };
 
 // The library's own table is in place as soon as it is loaded, for the program and for tests.

@@ -25,6 +25,9 @@ describe('audience, schedules, reports and knowledge', () => {
       const all = await large.call('GET', `/api/all-contacts?page=20&pageSize=100&${creds}&priority=10`);
       assert.deepEqual([all.json.total, all.json.data.length], [2000, 100]);
       assert.equal((await large.api('GET', 'conversations?page=1&pageSize=25&filter=all')).json.total, 10000);
+      const sched = (await large.call('GET', `/api/schedule-messages?page=3&instanceId=${INSTANCE}&tokenId=${TOKEN}`)).json;
+      assert.equal(sched.total, 25);
+      assert.equal(sched.data.length, 5);
       const groups = (await large.api('GET', 'groups?pageSize=100&page=1')).json;
       assert.deepEqual([groups.total, groups.groupDetails.length], [150, 100]);
     } finally {

@@ -3,7 +3,7 @@ import { seededRandom } from '../util.js';
 import { demoKnowledge } from './knowledge.js';
 import { demoConversations, demoIgAccounts, largeConversations } from './conversations.js';
 import { demoContacts, demoWaGroups, demoContactGroups, largeContacts, largeWaGroups } from './audience.js';
-import { demoSchedules, demoCampaigns, demoReports } from './activity.js';
+import { demoSchedules, largeSchedules, demoCampaigns, demoReports } from './activity.js';
 
 export const DATA_SETS = ['demo', 'empty', 'large'];
 export const LARGE_CONVERSATIONS = 10_000;
@@ -90,7 +90,7 @@ export function buildSeed(kind, { now = Date.now(), instanceId }) {
     state.waGroups = largeWaGroups(LARGE_WA_GROUPS);
   }
   state.contactGroups = demoContactGroups(state.contacts, isoAgo);
-  state.schedules = demoSchedules(isoAgo, instanceId);
+  state.schedules = kind === 'large' ? largeSchedules(isoAgo, instanceId) : demoSchedules(isoAgo, instanceId);
   state.campaigns = demoCampaigns(isoAgo);
   const phones = state.contacts.map((c) => c.username).filter(Boolean);
   state.reports = demoReports(now, rand, phones, instanceId, kind === 'large' ? 5000 : 240);
