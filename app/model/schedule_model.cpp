@@ -4,10 +4,23 @@
 
 #include <QJsonArray>
 #include <QJsonValue>
+#include <QVariant>
 
 namespace schedule {
 
 namespace {
+
+// An integer only from a JSON number written without a fraction or exponent: 12 is one, 12.0,
+// 1e1 and "12" are not. The parser keeps such a number as an integer; QJsonValue only shows
+// that through its variant.
+std::optional<qint64> integerLiteral(const QJsonValue &v) {
+    if (!v.isDouble())
+        return std::nullopt;
+    const QVariant var = v.toVariant();
+    if (var.typeId() != QMetaType::LongLong)
+        return std::nullopt;
+    return var.toLongLong();
+}
 
 bool fail(QString *error, const QString &text) {
     if (error)
@@ -31,7 +44,7 @@ bool optionalText(const QJsonObject &o, const QString &key, std::optional<QStrin
 }
 
 bool requiredInteger(const QJsonObject &o, const QString &key, qint64 &out, QString *error) {
-    const auto n = json::integerLiteral(o.value(key));
+    const auto n = integerLiteral(o.value(key));
     if (!n)
         return fail(error, QStringLiteral("\"%1\" is not an integer").arg(key));
     out = *n;

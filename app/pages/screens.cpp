@@ -15,6 +15,7 @@
 #include "pages/web_page.h"
 #include "routes/conversation_route.h"
 #include "routes/routes.h"
+#include "routes/schedule_route.h"
 #include "routes/send_message_route.h"
 #include "widgets/shell/page_stack.h"
 

@@ -14,8 +14,6 @@ inline constexpr auto kDashboard = "/dashboard";
 inline constexpr auto kWebPage = "/web";
 inline constexpr auto kConversation = "/conversation";
 inline constexpr auto kSendMessage = "/send-message";
-inline constexpr auto kScheduleMessages = "ScheduleMessages";
-inline constexpr auto kMobileDashboard = "MobileDashboard";
 
 // The in-app web page.
 struct WebPageInputs {

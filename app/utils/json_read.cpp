@@ -2,7 +2,6 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QVariant>
 #include <cmath>
 
 namespace json {
@@ -79,17 +78,6 @@ std::optional<qint64> intFromNumber(const QJsonValue &v) {
     if (!std::isfinite(d) || std::floor(d) != d || std::fabs(d) > 9.2e18)
         return std::nullopt;
     return static_cast<qint64>(d);
-}
-
-std::optional<qint64> integerLiteral(const QJsonValue &v) {
-    // The parser keeps a number written without "." or "e" as an integer; QJsonValue only
-    // shows that through its variant.
-    if (!v.isDouble())
-        return std::nullopt;
-    const QVariant var = v.toVariant();
-    if (var.typeId() != QMetaType::LongLong)
-        return std::nullopt;
-    return var.toLongLong();
 }
 
 std::optional<qint64> optInt(const QJsonValue &v) {

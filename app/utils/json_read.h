@@ -41,10 +41,6 @@ namespace json {
 // (texts holding digits included) gives nothing.
 [[nodiscard]] std::optional<qint64> truncatedInt(const QJsonValue &v);
 
-// An integer only from a JSON number written without a fraction or exponent: 12 is one, 12.0,
-// 1e1 and "12" are not.
-[[nodiscard]] std::optional<qint64> integerLiteral(const QJsonValue &v);
-
 // An integer from a number or from a text holding a decimal integer (surrounding spaces allowed).
 [[nodiscard]] std::optional<qint64> optInt(const QJsonValue &v);
 [[nodiscard]] qint64 integer(const QJsonValue &v, qint64 fallback = 0);

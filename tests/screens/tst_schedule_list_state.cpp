@@ -6,7 +6,7 @@
 #include "fake_service.h"
 #include "fake_ui_host.h"
 #include "pages/v2/schedule/schedule_list_state.h"
-#include "routes/routes.h"
+#include "routes/schedule_route.h"
 
 #include <QtTest>
 

@@ -264,10 +264,14 @@ private Q_SLOTS:
         for (const QString &z : zones)
             QVERIFY2(!z.startsWith("Antarctica/") && !z.startsWith("Etc/"), qPrintable(z));
         State s;
+        s.setTimezone(QStringLiteral("Asia/Dubai"));
+        QCOMPARE(s.timezone(), QStringLiteral("Asia/Dubai"));
+        // A cleared or unknown choice falls back to the default.
         s.setTimezone(QString());
         QCOMPARE(s.timezone(), QStringLiteral("America/New_York"));
         s.setTimezone(QStringLiteral("Asia/Dubai"));
-        QCOMPARE(s.timezone(), QStringLiteral("Asia/Dubai"));
+        s.setTimezone(QStringLiteral("Mars/Olympus"));
+        QCOMPARE(s.timezone(), QStringLiteral("America/New_York"));
     }
 };
 

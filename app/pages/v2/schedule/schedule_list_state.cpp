@@ -2,7 +2,7 @@
 
 #include "api/api_service.h"
 #include "api/socket_service.h"
-#include "routes/routes.h"
+#include "routes/schedule_route.h"
 #include "theme/app_colors.h"
 #include "utils/json_read.h"
 
@@ -122,6 +122,17 @@ void ScheduleListState::nextPage() {
     load();
 }
 
+bool ScheduleListState::_refused(const APIService::RawResponse &raw, const char *refusedText) {
+    if (raw.answered() && raw.status == 200)
+        return false;
+    _setLoading(false);
+    if (!raw.answered())
+        toast(QString::fromLatin1(kErrorPrefix) + QString::fromLatin1(result::kNetworkErrorText));
+    else
+        toast(QString::fromLatin1(refusedText));
+    return true;
+}
+
 void ScheduleListState::_setLoading(bool on) {
     _loading = on;
     Q_EMIT changed();
@@ -137,16 +148,8 @@ QCoro::Task<> ScheduleListState::load() {
         QList<std::pair<QString, QString>>{});
     if (!raw || !_loads.isLatest(ticket))
         co_return;
-    if (!raw->answered()) {
-        _setLoading(false);
-        toast(QString::fromLatin1(kErrorPrefix) + QString::fromLatin1(result::kNetworkErrorText));
+    if (_refused(*raw, kLoadFailed))
         co_return;
-    }
-    if (raw->status != 200) {
-        _setLoading(false);
-        toast(QString::fromLatin1(kLoadFailed));
-        co_return;
-    }
     QString error = QStringLiteral("the schedule list is not a JSON object");
     std::optional<schedule::ScheduleMessageModel> page;
     const auto body = json::parse(raw->body);
@@ -197,16 +200,8 @@ QCoro::Task<> ScheduleListState::_delete(QString scheduleId) {
                                       QList<std::pair<QString, QString>>{});
     if (!raw)
         co_return;
-    if (!raw->answered()) {
-        _setLoading(false);
-        toast(QString::fromLatin1(kErrorPrefix) + QString::fromLatin1(result::kNetworkErrorText));
+    if (_refused(*raw, kDeleteFailed))
         co_return;
-    }
-    if (raw->status != 200) {
-        _setLoading(false);
-        toast(QString::fromLatin1(kDeleteFailed));
-        co_return;
-    }
     load();
     SocketService::instance().scheduleMessage();
     toast(QString::fromLatin1(kDeleted), ui::Tone::Success);

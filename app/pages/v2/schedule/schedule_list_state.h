@@ -2,6 +2,7 @@
 // The schedule list, ten to a page: its own two requests with `tokenId`, the pager, deleting
 // one schedule, and opening the wizard (the page is loaded again whenever the wizard is left).
 
+#include "api/api_service.h"
 #include "model/schedule_model.h"
 #include "pages/screen_state.h"
 
@@ -70,6 +71,8 @@ protected:
 private:
     QCoro::Task<> _delete(QString scheduleId);
     void _setLoading(bool on);
+    // Not answered, or answered with another status than 200: loading ends with a notice.
+    [[nodiscard]] bool _refused(const APIService::RawResponse &raw, const char *refusedText);
 
     bool _mobile;
     QList<schedule::DataModel> _rows;
