@@ -141,11 +141,12 @@ void ScheduleListState::_setLoading(bool on) {
 QCoro::Task<> ScheduleListState::load() {
     const quint64 ticket = _loads.take();
     _setLoading(true);
-    const auto raw = co_await guarded(
-        APIService::rawTokenIdRequest, QByteArray("GET"),
-        QStringList{QStringLiteral("schedule-messages")},
-        QList<std::pair<QString, QString>>{{QStringLiteral("page"), QString::number(_page)}},
-        QList<std::pair<QString, QString>>{});
+    // Built before the await: a string literal inside the awaited expression trips GCC.
+    QStringList path{QStringLiteral("schedule-messages")};
+    QList<std::pair<QString, QString>> query{{QStringLiteral("page"), QString::number(_page)}};
+    const auto raw =
+        co_await guarded(APIService::rawTokenIdRequest, QByteArray("GET"), std::move(path),
+                         std::move(query), QList<std::pair<QString, QString>>{});
     if (!raw || !_loads.isLatest(ticket))
         co_return;
     if (_refused(*raw, kLoadFailed))
@@ -194,9 +195,9 @@ QCoro::Task<> ScheduleListState::_delete(QString scheduleId) {
     // A delete ends any load still running: its rows may hold the deleted schedule.
     _loads.invalidate();
     _setLoading(true);
+    QStringList path{QStringLiteral("schedule-messages"), scheduleId};
     const auto raw = co_await guarded(APIService::rawTokenIdRequest, QByteArray("DELETE"),
-                                      QStringList{QStringLiteral("schedule-messages"), scheduleId},
-                                      QList<std::pair<QString, QString>>{},
+                                      std::move(path), QList<std::pair<QString, QString>>{},
                                       QList<std::pair<QString, QString>>{});
     if (!raw)
         co_return;
@@ -211,9 +212,10 @@ QCoro::Task<> ScheduleListState::openWizard() {
     auto *nav = ui::navigator();
     if (!nav)
         co_return;
-    const bool stillHere = co_await guarded([](ui::Navigator *n) -> QCoro::Task<> {
+    auto wizard = [](ui::Navigator *n) -> QCoro::Task<> {
         co_await n->push(QString::fromLatin1(routes::kScheduleMessages));
-    }(nav));
+    }(nav);
+    const bool stillHere = co_await guarded(std::move(wizard));
     if (stillHere)
         load();
 }

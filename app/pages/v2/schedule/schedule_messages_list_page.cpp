@@ -153,8 +153,8 @@ QVariant ScheduleTableModel::data(const QModelIndex &index, int role) const {
         if (role == CountRole)
             return schedule::recipientCount(row);
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return schedule::recipientsText(row) + QStringLiteral(", ") +
-                   schedule::recipientCount(row);
+            return QString(schedule::recipientsText(row) + QStringLiteral(", ") +
+                           schedule::recipientCount(row));
         break;
     case ActionColumn:
         if (role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
