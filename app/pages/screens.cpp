@@ -7,10 +7,16 @@
 #include "pages/desktop_v2/desk_dashboard.h"
 #include "pages/desktop_v2/desk_dashboard_state.h"
 #include "pages/login_page.h"
+#include "pages/v2/bulk/messages_contacts_page.h"
+#include "pages/v2/bulk/send_message_screen.h"
 #include "pages/v2/conversation/conversation_page.h"
+#include "pages/v2/schedule/create_scheduled_message.h"
+#include "pages/v2/schedule/schedule_messages_list_page.h"
 #include "pages/web_page.h"
 #include "routes/conversation_route.h"
 #include "routes/routes.h"
+#include "routes/schedule_route.h"
+#include "routes/send_message_route.h"
 #include "widgets/shell/page_stack.h"
 
 namespace {
@@ -32,6 +38,12 @@ const Screen kScreens[] = {
      [](const QVariantMap &args) -> QWidget * {
          return new ConversationPage(ConversationInputs::fromArgs(args));
      }},
+    {SendMessageInputs::kRoute,
+     [](const QVariantMap &args) -> QWidget * {
+         return new SendMessageScreen(SendMessageInputs::fromArgs(args));
+     }},
+    {routes::kScheduleMessages,
+     [](const QVariantMap &) -> QWidget * { return new CreateScheduledMessage(); }},
 };
 
 // The rail's tabs after "Messages" (which the home builds itself), by their index in the rail:
@@ -42,7 +54,10 @@ struct DeskTab {
     DeskTabFactory build;
 };
 
-const QList<DeskTab> kDeskTabs{};
+const QList<DeskTab> kDeskTabs{
+    {1, []() -> QWidget * { return new MessagesContactsPage(); }},
+    {2, []() -> QWidget * { return new ScheduleMessagesListScreenPage(false); }},
+};
 
 // The library's own table is in place as soon as it is loaded, for the program and for tests.
 [[maybe_unused]] const bool kRegistered = (registerScreens(), true);

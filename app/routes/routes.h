@@ -13,6 +13,7 @@ inline constexpr auto kLogin = "/login";
 inline constexpr auto kDashboard = "/dashboard";
 inline constexpr auto kWebPage = "/web";
 inline constexpr auto kConversation = "/conversation";
+inline constexpr auto kSendMessage = "/send-message";
 
 // The in-app web page.
 struct WebPageInputs {

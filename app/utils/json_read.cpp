@@ -27,6 +27,27 @@ QString text(const QJsonValue &v, const QString &fallback) {
     }
 }
 
+QString textForm(const QJsonValue &v, const QString &fallback) {
+    if (v.isArray())
+        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+    if (v.isObject())
+        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+    return text(v, fallback);
+}
+
+QStringList textFormList(const QJsonValue &v) {
+    QStringList out;
+    if (!v.isArray())
+        return out;
+    const QJsonArray a = v.toArray();
+    out.reserve(a.size());
+    for (const QJsonValue &e : a) {
+        if (!e.isNull() && !e.isUndefined())
+            out << textForm(e);
+    }
+    return out;
+}
+
 std::optional<QString> optText(const QJsonValue &v) {
     if (v.isString() || v.isDouble() || v.isBool())
         return text(v);

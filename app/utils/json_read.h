@@ -16,6 +16,13 @@ namespace json {
 // booleans as "true"/"false"; null, absent, objects and arrays give the fallback.
 [[nodiscard]] QString text(const QJsonValue &v, const QString &fallback = {});
 
+// The text form of any value: like text(), but arrays and objects are rendered as compact JSON.
+// Null and absent give the fallback.
+[[nodiscard]] QString textForm(const QJsonValue &v, const QString &fallback = {});
+// The text forms of a list's elements (objects and arrays rendered); null elements are skipped,
+// and a non-list gives an empty list.
+[[nodiscard]] QStringList textFormList(const QJsonValue &v);
+
 // Like text(), but absent or null gives nothing.
 [[nodiscard]] std::optional<QString> optText(const QJsonValue &v);
 

@@ -70,9 +70,12 @@ export function previewSend(sb, { numbers, message = '', caption = '', hasMedia 
   const forceDrip = promo && unengaged >= 10;
   const dripPacingOn = counts.cold >= 5 || forceDrip;
   const dripProjectedDays = dripPacingOn ? Math.max(1, Math.ceil(unengaged / 25)) : 0;
+  // Opted-out numbers raise the risk without pacing anything (they are skipped); a few cold
+  // numbers give a level of its own that the client has no special look for.
   let riskLevel = 'LOW';
   if (counts.cold >= 50 || (forceDrip && unengaged >= 40)) riskLevel = 'EXTREME';
-  else if (counts.cold >= 5 || forceDrip) riskLevel = 'HIGH';
+  else if (counts.cold >= 5 || forceDrip || counts.excluded >= 5) riskLevel = 'HIGH';
+  else if (counts.cold >= 2 || counts.excluded >= 2) riskLevel = 'MEDIUM';
   const reasons = [];
   if (counts.cold) reasons.push(`${counts.cold} recipient${counts.cold === 1 ? ' has' : 's have'} never replied to you`);
   if (counts.excluded) reasons.push(`${counts.excluded} recipient${counts.excluded === 1 ? ' has' : 's have'} opted out and will be skipped`);

@@ -25,6 +25,11 @@ describe('audience, schedules, reports and knowledge', () => {
       const all = await large.call('GET', `/api/all-contacts?page=20&pageSize=100&${creds}&priority=10`);
       assert.deepEqual([all.json.total, all.json.data.length], [2000, 100]);
       assert.equal((await large.api('GET', 'conversations?page=1&pageSize=25&filter=all')).json.total, 10000);
+      const sched = (await large.call('GET', `/api/schedule-messages?page=3&instanceId=${INSTANCE}&tokenId=${TOKEN}`)).json;
+      assert.equal(sched.total, 25);
+      assert.equal(sched.data.length, 5);
+      const groups = (await large.api('GET', 'groups?pageSize=100&page=1')).json;
+      assert.deepEqual([groups.total, groups.groupDetails.length], [150, 100]);
     } finally {
       await large.close();
     }
@@ -161,6 +166,42 @@ describe('audience, schedules, reports and knowledge', () => {
     assert.deepEqual([p.recipientsTotal, p.cold, p.riskLevel, p.forceDrip, p.dripPacingOn], [12, 12, 'HIGH', true, true]);
     const warm = (await ctx.api('POST', 'campaigns/preview', { numbers: ['+971501234567', '+971552223344'], messageType: 'TEXT', message: 'See you' })).json;
     assert.deepEqual([warm.riskLevel, warm.warm, warm.dripProjectedDays], ['LOW', 2, 0]);
+  });
+
+  test('bulk sending: groups in both id forms, a risk preview for every warning, sends reported', async () => {
+    const groups = (await ctx.api('GET', 'groups?pageSize=100&page=1')).json.groupDetails;
+    assert.ok(groups.some((g) => typeof g.id === 'string' && g.id.endsWith('@g.us')));
+    assert.ok(groups.some((g) => typeof g.id === 'object' && g.id._serialized.endsWith('@g.us')));
+    assert.ok(groups.some((g) => g.name === undefined), 'a group without a subject');
+
+    // Numbers by their history: excluded ones from the address book, warm ones from the inbox,
+    // and numbers nobody has heard from.
+    const excluded = [...ctx.sb.db.excludedPhones];
+    const warm = ['+971501234567', '+971552223344'];
+    const cold = (n) => Array.from({ length: n }, (_, i) => `+97155800${String(i).padStart(4, '0')}`);
+    const preview = async (numbers, message = 'See you') =>
+      (await ctx.api('POST', 'campaigns/preview', { numbers, messageType: 'TEXT', message, hasMedia: false })).json;
+    const cases = [
+      ['low', warm, 'Hello', ['LOW', false, false, 0]],
+      ['a few cold: an unnamed level', [...warm, ...cold(3)], 'Hello', ['MEDIUM', false, false, 0]],
+      ['opted out: high, nothing paced', [...warm, ...excluded.slice(0, 5)], 'Hello', ['HIGH', false, false, 0]],
+      ['cold: paced gradually', cold(6), 'Hello', ['HIGH', true, false, 1]],
+      ['many cold: paced over days', cold(30), 'Hello', ['HIGH', true, false, 2]],
+      ['promotion to the unengaged', cold(12), 'Big sale today', ['HIGH', true, true, 1]],
+      ['extreme', cold(60), 'Hello', ['EXTREME', true, false, 3]],
+    ];
+    for (const [name, numbers, message, expected] of cases) {
+      const p = await preview(numbers, message);
+      assert.deepEqual([p.riskLevel, p.dripPacingOn, p.forceDrip, p.dripProjectedDays], expected, name);
+      assert.equal(p.recipientsTotal, numbers.length, name);
+    }
+    assert.equal((await preview([...warm, ...excluded.slice(0, 5)])).excluded, 5);
+
+    const before = (await ctx.call('GET', `/api/message-reports?page=1&pageSize=5&${creds}`)).json.total;
+    await ctx.api('POST', 'messages/chat?to=x&priority=10&interval=4', { numbers: ['971500001234', '971500005678'], message: 'Bulk hello' });
+    const after = (await ctx.call('GET', `/api/message-reports?page=1&pageSize=5&${creds}`)).json;
+    assert.equal(after.total, before + 2);
+    assert.deepEqual(after.data.slice(0, 2).map((r) => r.message), ['Bulk hello', 'Bulk hello']);
   });
 
   test('the webhook address is validated and can be cleared', async () => {

@@ -132,7 +132,7 @@ private Q_SLOTS:
             QVERIFY(rail->items().at(0)->isSelected());
             QCOMPARE(rail->labelOpacity(), 0.0);
             // Tabs without a screen are shown but cannot be chosen.
-            const QList<bool> enabled{true, true, false, false, true, false};
+            const QList<bool> enabled{true, true, true, false, true, false};
             for (int i = 0; i < 6; ++i)
                 QCOMPARE(rail->items().at(i)->isEnabled(), enabled[i]);
             screenshot(&home, QStringLiteral("collapsed"));

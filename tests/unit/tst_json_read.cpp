@@ -8,20 +8,31 @@ private Q_SLOTS:
     void textForms_data() {
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("text") << QJsonValue(QStringLiteral("abc")) << QStringLiteral("abc");
-        QTest::newRow("integer number") << QJsonValue(42.0) << QStringLiteral("42");
+        // textForm renders what text() leaves to the fallback.
+        QTest::addColumn<QString>("rendered");
+        QTest::newRow("text") << QJsonValue(QStringLiteral("abc")) << QStringLiteral("abc")
+                              << QStringLiteral("abc");
+        QTest::newRow("integer number")
+            << QJsonValue(42.0) << QStringLiteral("42") << QStringLiteral("42");
         QTest::newRow("big integer")
-            << QJsonValue(qint64(201234567890)) << QStringLiteral("201234567890");
-        QTest::newRow("fraction") << QJsonValue(1.5) << QStringLiteral("1.5");
-        QTest::newRow("bool") << QJsonValue(true) << QStringLiteral("true");
-        QTest::newRow("null") << QJsonValue() << QStringLiteral("fb");
-        QTest::newRow("object") << QJsonValue(QJsonObject{}) << QStringLiteral("fb");
-        QTest::newRow("array") << QJsonValue(QJsonArray{1}) << QStringLiteral("fb");
+            << QJsonValue(qint64(201234567890)) << QStringLiteral("201234567890")
+            << QStringLiteral("201234567890");
+        QTest::newRow("fraction") << QJsonValue(1.5) << QStringLiteral("1.5")
+                                  << QStringLiteral("1.5");
+        QTest::newRow("bool") << QJsonValue(true) << QStringLiteral("true")
+                              << QStringLiteral("true");
+        QTest::newRow("null") << QJsonValue() << QStringLiteral("fb") << QStringLiteral("fb");
+        QTest::newRow("object") << QJsonValue(QJsonObject{{"a", 1}}) << QStringLiteral("fb")
+                                << QStringLiteral(R"({"a":1})");
+        QTest::newRow("array") << QJsonValue(QJsonArray{1, "x"}) << QStringLiteral("fb")
+                               << QStringLiteral(R"([1,"x"])");
     }
     void textForms() {
         QFETCH(QJsonValue, value);
         QFETCH(QString, expected);
+        QFETCH(QString, rendered);
         QCOMPARE(json::text(value, QStringLiteral("fb")), expected);
+        QCOMPARE(json::textForm(value, QStringLiteral("fb")), rendered);
     }
 
     void integers_data() {

@@ -15,6 +15,23 @@ export function demoSchedules(isoAgo, instanceId) {
   ];
 }
 
+// The demo schedules and, after them, enough generated ones of every recurrence for three pages.
+export function largeSchedules(isoAgo, instanceId, count = 25) {
+  const types = ['daily', 'weekly', 'monthly', 'specific_days', 'specific_date'];
+  const extra = Array.from({ length: Math.max(0, count - 6) }, (_, i) => {
+    const type = types[i % types.length];
+    const days = type === 'weekly' || type === 'specific_days' ? [String((i % 7) + 1)] : [];
+    const to = Array.from({ length: (i % 8) + 1 }, (_, k) => `9715000${String(i * 10 + k).padStart(5, '0')}`);
+    return {
+      _id: `sch_${String(i + 100).padStart(3, '0')}`,
+      recurrence: { type, time: `${String(8 + (i % 12)).padStart(2, '0')}:${i % 2 ? '30' : '00'}`, date: '2026-03-01', days },
+      messageTo: to, message: `Generated reminder ${i + 1}`, timezone: 'Asia/Dubai', messageType: 'M', docs: [],
+      instanceId, createdAt: isoAgo({ days: 40 + i }),
+    };
+  });
+  return [...demoSchedules(isoAgo, instanceId), ...extra];
+}
+
 export function demoCampaigns(isoAgo) {
   const c = (id, fields) => ({
     id, messageType: 'TEXT', status: 'completed', pauseReason: '', recipientsTotal: 0, sentCount: 0,

@@ -26,6 +26,8 @@ export function demoContacts(conversations, count = 60) {
   add('42 Club', '971500000142');
   add('Joanna Fox', '447700900456');
   add('', '971500000199');
+  // An address-book entry without a phone: the service sends "0".
+  add('Voicemail', '0');
   for (let i = 0; out.length < count; i++) {
     const arabic = i % 3 === 2;
     const name = arabic
@@ -48,7 +50,19 @@ export function demoWaGroups() {
     g('120363041234567892', 'فريق الصالون', 9, true),
     g('120363041234567893', 'Nail Art Lovers', 112),
     g('120363041234567894', 'Staff rota', 12, true),
+    // A group without a subject arrives without a name.
+    { id: { server: 'g.us', user: '120363041234567895', _serialized: '120363041234567895@g.us' }, participantsCount: 3 },
   ];
+}
+
+/** Many WhatsApp groups for benchmarks and long lists: more than one page of 100. */
+export function largeWaGroups(count) {
+  const out = [];
+  for (let i = 0; i < count; i++) {
+    const user = String(120363050000000000n + BigInt(i));
+    out.push({ id: i % 2 ? `${user}@g.us` : { server: 'g.us', user, _serialized: `${user}@g.us` }, name: `Group ${String(i + 1).padStart(3, '0')}`, participantsCount: 3 + (i % 40) });
+  }
+  return out;
 }
 
 export function demoContactGroups(contacts, isoAgo) {

@@ -2,12 +2,13 @@
 import { seededRandom } from '../util.js';
 import { demoKnowledge } from './knowledge.js';
 import { demoConversations, demoIgAccounts, largeConversations } from './conversations.js';
-import { demoContacts, demoWaGroups, demoContactGroups, largeContacts } from './audience.js';
-import { demoSchedules, demoCampaigns, demoReports } from './activity.js';
+import { demoContacts, demoWaGroups, demoContactGroups, largeContacts, largeWaGroups } from './audience.js';
+import { demoSchedules, largeSchedules, demoCampaigns, demoReports } from './activity.js';
 
 export const DATA_SETS = ['demo', 'empty', 'large'];
 export const LARGE_CONVERSATIONS = 10_000;
 export const LARGE_CONTACTS = 2_000;
+export const LARGE_WA_GROUPS = 150;
 
 function emptyProfile(instanceId) {
   return {
@@ -86,12 +87,13 @@ export function buildSeed(kind, { now = Date.now(), instanceId }) {
   } else {
     state.conversations = largeConversations(now, LARGE_CONVERSATIONS, rand);
     state.contacts = largeContacts(LARGE_CONTACTS);
+    state.waGroups = largeWaGroups(LARGE_WA_GROUPS);
   }
   state.contactGroups = demoContactGroups(state.contacts, isoAgo);
-  state.schedules = demoSchedules(isoAgo, instanceId);
+  state.schedules = kind === 'large' ? largeSchedules(isoAgo, instanceId) : demoSchedules(isoAgo, instanceId);
   state.campaigns = demoCampaigns(isoAgo);
   const phones = state.contacts.map((c) => c.username).filter(Boolean);
   state.reports = demoReports(now, rand, phones, instanceId, kind === 'large' ? 5000 : 240);
-  state.excludedPhones = new Set(phones.filter((_, i) => i % 17 === 16));
+  state.excludedPhones = new Set(phones.filter((_, i) => i % 12 === 11));
   return state;
 }

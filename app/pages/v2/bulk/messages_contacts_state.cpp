@@ -1,0 +1,290 @@
+#include "pages/v2/bulk/messages_contacts_state.h"
+
+#include "api/api_service.h"
+#include "platform/ui_host.h"
+#include "theme/app_colors.h"
+
+#include <algorithm>
+
+// ---- MessagesContactsState ----
+
+MessagesContactsState::MessagesContactsState(QObject *parent) : ScreenState(parent) {}
+
+void MessagesContactsState::onOpen() {
+    // The two loads run side by side; neither waits for the other.
+    _loadContacts();
+    _loadGroups();
+}
+
+QCoro::Task<> MessagesContactsState::_loadContacts() {
+    _contactsLoading = true;
+    Q_EMIT changed();
+    const auto result = co_await guarded(APIService::getContacts);
+    if (!result)
+        co_return;
+    const auto read = result->isList() ? contacts::recipientContacts(result->items) : std::nullopt;
+    _contacts = read.value_or(QList<contacts::Contact>{});
+    _contactsLoading = false;
+    _refilter();
+}
+
+QCoro::Task<> MessagesContactsState::_loadGroups() {
+    _groupsLoading = true;
+    Q_EMIT changed();
+    const auto result = co_await guarded(APIService::getGroups);
+    if (!result)
+        co_return;
+    _groupsLoading = false;
+    if (!result->isList()) {
+        _groups = contacts::placeholderGroups();
+        toast(QString::fromLatin1(kGroupsFailed), ui::Tone::Error, kLoadNoticeMs);
+    } else {
+        QString error;
+        const auto read = contacts::recipientGroups(
+            result->items, contacts::GroupForm::RecipientSelection, &error);
+        if (read) {
+            _groups = *read;
+        } else {
+            _groups = contacts::placeholderGroups();
+            toast(QString::fromLatin1(kGroupsError) + error, ui::Tone::Error, kLoadNoticeMs);
+        }
+    }
+    _refilter();
+}
+
+const QList<int> &MessagesContactsState::shown(int page) const {
+    return page == kGroupsPage ? _shownGroups : _shownContacts;
+}
+
+bool MessagesContactsState::loading(int page) const {
+    return page == kGroupsPage ? _groupsLoading : _contactsLoading;
+}
+
+void MessagesContactsState::setPage(int page) {
+    if (page != kContactsPage && page != kGroupsPage)
+        return;
+    const bool moved = page != _page;
+    _page = page;
+    if (moved && !_searchText.isEmpty()) {
+        setSearchText(QString());
+        return;
+    }
+    Q_EMIT changed();
+}
+
+void MessagesContactsState::setSearchText(const QString &text) {
+    if (text == _searchText)
+        return;
+    _searchText = text;
+    _refilter();
+}
+
+void MessagesContactsState::_refilter() {
+    const QString query = _searchText.toLower();
+    _shownContacts.clear();
+    for (int i = 0; i < _contacts.size(); ++i) {
+        const contacts::Contact &c = _contacts.at(i);
+        // The number is matched as stored: a query is lower-cased, digits are not.
+        if (query.isEmpty() || c.name.toLower().contains(query) ||
+            c.username.value_or(QString()).contains(query))
+            _shownContacts << i;
+    }
+    _shownGroups.clear();
+    for (int i = 0; i < _groups.size(); ++i) {
+        if (query.isEmpty() || _groups.at(i).name.toLower().contains(query))
+            _shownGroups << i;
+    }
+    Q_EMIT shownReset(kContactsPage);
+    Q_EMIT shownReset(kGroupsPage);
+    Q_EMIT changed();
+}
+
+int MessagesContactsState::fullIndex(int page, int shownRow) const {
+    const QList<int> &list = shown(page);
+    return shownRow >= 0 && shownRow < list.size() ? list.at(shownRow) : -1;
+}
+
+bool MessagesContactsState::isSelected(int page, int shownRow) const {
+    const int full = fullIndex(page, shownRow);
+    if (full < 0)
+        return false;
+    return page == kGroupsPage ? _groups.at(full).selected : _contacts.at(full).selected;
+}
+
+void MessagesContactsState::_setSelected(int page, int full, bool selected) {
+    bool &flag = page == kGroupsPage ? _groups[full].selected : _contacts[full].selected;
+    if (flag == selected)
+        return;
+    flag = selected;
+    const int row = int(shown(page).indexOf(full));
+    if (row >= 0)
+        Q_EMIT shownRowChanged(page, row);
+}
+
+void MessagesContactsState::toggle(int page, int shownRow) {
+    const int full = fullIndex(page, shownRow);
+    if (full < 0)
+        return;
+    _setSelected(page, full, !isSelected(page, shownRow));
+    Q_EMIT changed();
+}
+
+void MessagesContactsState::selectAll() {
+    const QList<int> rows = shown(_page);
+    if (rows.isEmpty())
+        return;
+    const bool select = !fullySelected(_page);
+    for (const int full : rows)
+        _setSelected(_page, full, select);
+    Q_EMIT changed();
+}
+
+int MessagesContactsState::shownSelectedCount(int page) const {
+    int n = 0;
+    for (int row = 0; row < shown(page).size(); ++row)
+        n += isSelected(page, row) ? 1 : 0;
+    return n;
+}
+
+bool MessagesContactsState::fullySelected(int page) const {
+    const qsizetype total = shown(page).size();
+    return total >= 1 && shownSelectedCount(page) >= total;
+}
+
+int MessagesContactsState::selectedContactCount() const {
+    return int(std::count_if(_contacts.cbegin(), _contacts.cend(),
+                             [](const contacts::Contact &c) { return c.selected; }));
+}
+
+int MessagesContactsState::selectedGroupCount() const {
+    return int(std::count_if(_groups.cbegin(), _groups.cend(),
+                             [](const contacts::Group &g) { return g.selected; }));
+}
+
+MessagesContactsState::Body MessagesContactsState::body(int page) const {
+    if (loading(page))
+        return Body::Loading;
+    return shown(page).isEmpty() ? Body::Empty : Body::List;
+}
+
+QString MessagesContactsState::emptyTitle(int page) const {
+    if (!_searchText.isEmpty())
+        return QString::fromLatin1(kNoResults);
+    return QString::fromLatin1(page == kGroupsPage ? kNoGroups : kNoContacts);
+}
+
+QString MessagesContactsState::emptyText(int page) const {
+    if (!_searchText.isEmpty())
+        return QString::fromLatin1(kNoResultsText);
+    return QString::fromLatin1(page == kGroupsPage ? kNoGroupsText : kNoContactsText);
+}
+
+QString MessagesContactsState::searchHint() const {
+    return QString::fromLatin1(_page == kGroupsPage ? kSearchGroups : kSearchContacts);
+}
+
+QColor MessagesContactsState::accent(int page) {
+    return page == kGroupsPage ? AppColors::green : AppColors::gold;
+}
+
+SendMessageInputs MessagesContactsState::composeInputs() const {
+    SendMessageInputs in;
+    in.groupMode = _page == kGroupsPage;
+    if (in.groupMode) {
+        QList<SendMessageInputs::SelectedGroup> picked;
+        for (const contacts::Group &g : _groups) {
+            if (g.selected)
+                picked << SendMessageInputs::SelectedGroup{g.name, g.id};
+        }
+        if (!picked.isEmpty())
+            in.groups = picked;
+        return in;
+    }
+    QList<SendMessageInputs::SelectedContact> picked;
+    for (const contacts::Contact &c : _contacts) {
+        if (c.selected)
+            picked << SendMessageInputs::SelectedContact{c.name, c.username.value_or(QString())};
+    }
+    if (!picked.isEmpty())
+        in.contacts = picked;
+    return in;
+}
+
+void MessagesContactsState::compose() {
+    auto *nav = ui::navigator();
+    if (!nav)
+        return;
+    // The compose screen returns nothing; its close comes back here with the picks kept.
+    [](ui::Navigator *n, QVariantMap args) -> QCoro::Task<> {
+        co_await n->push(QString::fromLatin1(SendMessageInputs::kRoute), args);
+    }(nav, composeInputs().toArgs());
+}
+
+// ---- RecipientListModel ----
+
+RecipientListModel::RecipientListModel(MessagesContactsState *state, int page, QObject *parent)
+    : QAbstractListModel(parent), _state(state), _page(page) {
+    connect(state, &MessagesContactsState::shownReset, this, [this](int which) {
+        if (which != _page)
+            return;
+        beginResetModel();
+        endResetModel();
+    });
+    connect(state, &MessagesContactsState::shownRowChanged, this, [this](int which, int row) {
+        if (which != _page)
+            return;
+        const QModelIndex at = index(row);
+        Q_EMIT dataChanged(at, at, {Qt::CheckStateRole, SelectedRole, Qt::AccessibleTextRole});
+    });
+}
+
+int RecipientListModel::rowCount(const QModelIndex &parent) const {
+    if (parent.isValid() || !_state)
+        return 0;
+    return int(_state->shown(_page).size());
+}
+
+QVariant RecipientListModel::data(const QModelIndex &index, int role) const {
+    if (!_state || !index.isValid() || index.row() >= rowCount())
+        return {};
+    const int full = _state->shown(_page).at(index.row());
+    const bool group = _page == MessagesContactsState::kGroupsPage;
+    const QString title = group ? _state->groups().at(full).name : _state->contacts().at(full).name;
+    const QString subtitle = group ? QString::fromLatin1(MessagesContactsState::kGroupSubtitle)
+                                   : _state->contacts().at(full).username.value_or(QString());
+    const bool selected = _state->isSelected(_page, index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case TitleRole:
+        return title;
+    case SubtitleRole:
+        return subtitle;
+    case Qt::AccessibleTextRole:
+        return subtitle.isEmpty() ? title : title + QStringLiteral(", ") + subtitle;
+    case Qt::CheckStateRole:
+        return selected ? Qt::Checked : Qt::Unchecked;
+    case SelectedRole:
+        return selected;
+    case GroupRole:
+        return group;
+    case AvatarColorRole:
+        return QVariant::fromValue(group ? AppColors::green : contacts::avatarColor(title));
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags RecipientListModel::flags(const QModelIndex &index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+}
+
+bool RecipientListModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+    if (!_state || !index.isValid() || role != Qt::CheckStateRole)
+        return false;
+    const bool wanted = value.toInt() == Qt::Checked;
+    if (wanted != _state->isSelected(_page, index.row()))
+        _state->toggle(_page, index.row());
+    return true;
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The first screen of a bulk send, the "Bulk" tab: the instance's contacts and WhatsApp groups
+// on two pages, searched together, picked, and handed to the compose screen. A pick made while
+// searching is a pick in the full list: the shown lists are positions in the full ones.
+
+#include "model/contacts_model.h"
+#include "pages/screen_state.h"
+#include "routes/send_message_route.h"
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class MessagesContactsState final : public ScreenState {
+    Q_OBJECT
+public:
+    static constexpr auto kTitle = "Bulk Messages";
+    static constexpr auto kContacts = "Contacts";
+    static constexpr auto kGroups = "Groups";
+    static constexpr auto kSearchContacts = "Search contacts";
+    static constexpr auto kSearchGroups = "Search groups";
+    static constexpr auto kSelectAll = "Select All";
+    static constexpr auto kGroupSubtitle = "WhatsApp Group";
+    static constexpr auto kCompose = "Compose message";
+    static constexpr auto kNoResults = "No results";
+    static constexpr auto kNoResultsText = "Try a different search term";
+    static constexpr auto kClearSearch = "Clear search";
+    static constexpr auto kNoContacts = "No contacts found";
+    static constexpr auto kNoContactsText = "Your contacts will appear here";
+    static constexpr auto kNoGroups = "No groups found";
+    static constexpr auto kNoGroupsText = "Your WhatsApp groups will appear here";
+    static constexpr auto kGroupsFailed = "Failed to load groups. Using sample data.";
+    static constexpr auto kGroupsError = "Error loading groups: ";
+    static constexpr int kLoadNoticeMs = 3000;
+
+    enum Page { kContactsPage = 0, kGroupsPage = 1 };
+    // What a page's body shows.
+    enum class Body { Loading, Empty, List };
+
+    explicit MessagesContactsState(QObject *parent = nullptr);
+
+    // ---- the lists ----
+    [[nodiscard]] const QList<contacts::Contact> &contacts() const { return _contacts; }
+    [[nodiscard]] const QList<contacts::Group> &groups() const { return _groups; }
+    // Positions in the full list of the items the search lets through, in list order.
+    [[nodiscard]] const QList<int> &shown(int page) const;
+    [[nodiscard]] bool loading(int page) const;
+
+    // ---- page and search ----
+    [[nodiscard]] int page() const { return _page; }
+    // Moves to a page; a search in progress is cleared.
+    void setPage(int page);
+    [[nodiscard]] const QString &searchText() const { return _searchText; }
+    // Filters both pages at once.
+    void setSearchText(const QString &text);
+
+    // ---- selection ----
+    // Toggles one shown item of a page.
+    void toggle(int page, int shownRow);
+    [[nodiscard]] bool isSelected(int page, int shownRow) const;
+    // "Select All" on the current page: selects every shown item, or clears them when all are
+    // selected already. Items the search hides keep their state.
+    void selectAll();
+    [[nodiscard]] int shownSelectedCount(int page) const;
+    [[nodiscard]] bool fullySelected(int page) const;
+    [[nodiscard]] int selectedContactCount() const;
+    [[nodiscard]] int selectedGroupCount() const;
+
+    // ---- what the view shows ----
+    [[nodiscard]] Body body(int page) const;
+    [[nodiscard]] QString emptyTitle(int page) const;
+    [[nodiscard]] QString emptyText(int page) const;
+    // The empty state offers "Clear search" while a search hides everything.
+    [[nodiscard]] bool emptyOffersClear() const { return !_searchText.isEmpty(); }
+    [[nodiscard]] QString searchHint() const;
+    [[nodiscard]] static QColor accent(int page);
+
+    // ---- compose ----
+    // Only the shown page's selection goes, in list order.
+    [[nodiscard]] SendMessageInputs composeInputs() const;
+    // Opens the compose screen with composeInputs(); the picks stay when it comes back.
+    void compose();
+
+    // ---- loading ----
+    QCoro::Task<> _loadContacts();
+    QCoro::Task<> _loadGroups();
+
+Q_SIGNALS:
+    // A page's shown list was rebuilt (a load or a search).
+    void shownReset(int page);
+    // One shown item of a page changed its selection.
+    void shownRowChanged(int page, int shownRow);
+
+protected:
+    void onOpen() override;
+
+private:
+    void _refilter();
+    [[nodiscard]] int fullIndex(int page, int shownRow) const;
+    void _setSelected(int page, int full, bool selected);
+
+    QList<contacts::Contact> _contacts;
+    QList<contacts::Group> _groups;
+    QList<int> _shownContacts;
+    QList<int> _shownGroups;
+    bool _contactsLoading = true;
+    bool _groupsLoading = true;
+    QString _searchText;
+    int _page = kContactsPage;
+};
+
+// The rows of one page, as the shown list has them. A row's check state is its selection.
+class RecipientListModel final : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role {
+        TitleRole = Qt::UserRole + 1,
+        SubtitleRole,
+        AvatarColorRole,
+        SelectedRole,
+        GroupRole,
+    };
+
+    RecipientListModel(MessagesContactsState *state, int page, QObject *parent = nullptr);
+
+    [[nodiscard]] int page() const { return _page; }
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Setting the check state toggles the item (for assistive technology and tests).
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+private:
+    QPointer<MessagesContactsState> _state;
+    int _page;
+};

@@ -1,0 +1,83 @@
+#pragma once
+// The schedule list, the "Schedule" tab: the title, the rows of the current page as a table (a
+// spinner while loading, an empty state when there are none), the pager, and the floating
+// "Schedule message" button.
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QWidget>
+
+class CCEmptyState;
+class CCFab;
+class CCIconButton;
+class CCTextLabel;
+class QStackedWidget;
+class QTableView;
+class ScheduleListState;
+
+// The rows of the current page: message, schedule, recipients and the row's menu.
+class ScheduleTableModel final : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { MessageColumn, ScheduleColumn, RecipientsColumn, ActionColumn, ColumnCount };
+    enum Role { LabelRole = Qt::UserRole + 1, LineRole, CountRole };
+
+    explicit ScheduleTableModel(ScheduleListState *state, QObject *parent = nullptr);
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] int columnCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
+                                      int role) const override;
+    void reset();
+
+private:
+    QPointer<ScheduleListState> _state;
+};
+
+class ScheduleMessagesListScreenPage final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMargin = 16;
+    static constexpr int kSpacing = 12;
+    static constexpr int kRowHeight = 64;
+    static constexpr int kHeaderHeight = 36;
+    static constexpr int kActionWidth = 48;
+    static constexpr int kBusySize = 32;
+
+    // `mobile`: the host is the mobile dashboard; the desktop shell passes false.
+    explicit ScheduleMessagesListScreenPage(bool mobile = false, QWidget *parent = nullptr);
+    ~ScheduleMessagesListScreenPage() override;
+
+    // ---- parts, for tests ----
+    [[nodiscard]] ScheduleListState *state() const { return _state; }
+    [[nodiscard]] QTableView *table() const { return _table; }
+    [[nodiscard]] QWidget *progress() const { return _progress; }
+    [[nodiscard]] CCEmptyState *emptyState() const { return _empty; }
+    [[nodiscard]] QWidget *currentBody() const;
+    [[nodiscard]] CCIconButton *previousButton() const { return _previous; }
+    [[nodiscard]] CCIconButton *nextButton() const { return _next; }
+    [[nodiscard]] CCTextLabel *pagerLabel() const { return _pagerLabel; }
+    [[nodiscard]] QWidget *pager() const { return _pager; }
+    [[nodiscard]] CCFab *fab() const { return _fab; }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void _sync();
+    void _layoutColumns();
+    void _placeFab();
+
+    ScheduleListState *_state;
+    ScheduleTableModel *_model;
+    QStackedWidget *_body;
+    QWidget *_progress;
+    CCEmptyState *_empty;
+    QWidget *_list;
+    QTableView *_table;
+    QWidget *_pager;
+    CCIconButton *_previous;
+    CCIconButton *_next;
+    CCTextLabel *_pagerLabel;
+    CCFab *_fab;
+};

@@ -1,0 +1,166 @@
+// The schedule list page and the wizard wired to their states: the table and what it exposes
+// to assistive technology, the pager, the empty state, and the wizard's steps and fields.
+
+#include "api/app_config.h"
+#include "fake_service.h"
+#include "fake_ui_host.h"
+#include "pages/v2/schedule/create_scheduled_message.h"
+#include "pages/v2/schedule/create_scheduled_message_state.h"
+#include "pages/v2/schedule/schedule_list_state.h"
+#include "pages/v2/schedule/schedule_messages_list_page.h"
+#include "screenshot_tour.h"
+#include "widgets/cc_buttons.h"
+#include "widgets/cc_empty.h"
+#include "widgets/cc_icon_button.h"
+#include "widgets/cc_text_label.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+const QString kListPath = QStringLiteral("/api/schedule-messages");
+
+QJsonObject page(int total, const QJsonArray &rows) {
+    return {{"total", total},  {"page", 1},   {"pageSize", 10}, {"result", int(rows.size())},
+            {"message", "ok"}, {"data", rows}};
+}
+
+QJsonArray demoRows() {
+    return {QJsonObject{{"_id", "s1"},
+                        {"message", QString(41, QLatin1Char('m'))},
+                        {"messageTo", QJsonArray{"971500000001"}},
+                        {"recurrence", QJsonObject{{"type", "weekly"},
+                                                   {"time", "09:30"},
+                                                   {"days", QJsonArray{"1", "5"}}}},
+                        {"createdAt", "2025-03-01T08:00:00Z"}},
+            QJsonObject{{"_id", "s2"},
+                        {"message", "تذكير: عروض اليوم"},
+                        {"messageTo", QJsonArray{"1", "2", "3", "4", "5", "6", "7"}},
+                        {"recurrence", QJsonObject{{"type", "monthly"}, {"time", "18:00"}}}}};
+}
+
+} // namespace
+
+class TestSchedulePages : public QObject {
+    Q_OBJECT
+    FakeService *_service = nullptr;
+    ScopedFakeUi *_ui = nullptr;
+
+private Q_SLOTS:
+    void initTestCase() {
+        tour::useProductLook();
+        testsession::set("demo-instance", "demo-token");
+    }
+    void init() {
+        _service = new FakeService(this);
+        AppConfig::setServiceUrl(_service->url());
+        _ui = new ScopedFakeUi;
+    }
+    void cleanup() {
+        delete _ui;
+        delete _service;
+    }
+
+    void tableShowsRowsAndPager() {
+        _service->on("GET", kListPath, FakeAnswer::json(page(21, demoRows())));
+        ScheduleMessagesListScreenPage p(false);
+        p.resize(1000, 700);
+        p.show();
+        QCOMPARE(p.currentBody(), p.progress());
+        QTRY_COMPARE(p.currentBody(), p.table()->parentWidget());
+        tour::shoot(&p, QStringLiteral("schedule_list_table"));
+        QCOMPARE(p.pagerLabel()->text(), QStringLiteral("Page 1 of 3"));
+        QVERIFY(!p.previousButton()->isEnabled());
+        QVERIFY(p.nextButton()->isEnabled());
+
+        QAbstractItemModel *m = p.table()->model();
+        QCOMPARE(m->rowCount(), 2);
+        QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("MESSAGE"));
+        QCOMPARE(m->index(0, 0).data().toString(), QString(40, QLatin1Char('m')) + "...");
+        QCOMPARE(m->index(0, 1).data().toString(),
+                 QStringLiteral("WEEKLY, Monday, Friday \u2022 09:30"));
+        QCOMPARE(m->index(1, 2).data().toString(), QStringLiteral("Clients, 7 contacts"));
+
+        // Screen readers see the table with its cells as they read.
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(p.table());
+        QVERIFY(table);
+        QCOMPARE(table->role(), QAccessible::Table);
+        QAccessibleTableInterface *cells = table->tableInterface();
+        QVERIFY(cells);
+        QCOMPARE(cells->rowCount(), 2);
+        QCOMPARE(cells->cellAt(1, 1)->text(QAccessible::Name),
+                 QStringLiteral("MONTHLY, 1st \u2022 18:00"));
+
+        // Enter on a row opens its menu.
+        p.table()->setFocus();
+        p.table()->setCurrentIndex(m->index(1, 0));
+        QTest::keyClick(p.table(), Qt::Key_Return);
+        QTRY_COMPARE(_ui->host.sheets.size(), 1);
+        QCOMPARE(_ui->host.sheets.first().options.first().label, QStringLiteral("Delete"));
+    }
+
+    void emptyStateAndFab() {
+        _service->on("GET", kListPath, FakeAnswer::json(page(0, {})));
+        ScheduleMessagesListScreenPage p(false);
+        p.resize(800, 600);
+        p.show();
+        QTRY_COMPARE(p.currentBody(), static_cast<QWidget *>(p.emptyState()));
+        tour::shoot(&p, QStringLiteral("schedule_list_empty"));
+        QCOMPARE(p.emptyState()->data().title, QStringLiteral("No scheduled messages"));
+        QCOMPARE(p.fab()->accessibleName(), QStringLiteral("Schedule message"));
+        p.emptyState()->button()->click();
+        QCOMPARE(_ui->nav.top(), QStringLiteral("ScheduleMessages"));
+    }
+
+    void wizardSteps() {
+        _service->on(
+            "GET", QStringLiteral("/api/all-contacts"),
+            FakeAnswer::json(QJsonObject{
+                {"data", QJsonArray{QJsonObject{{"name", "Alice"}, {"username", "971500000001"}}}},
+                {"total", 1}}));
+        _service->on("GET", QStringLiteral("/api/demo-instance/groups"),
+                     FakeAnswer::json(QJsonObject{{"groupDetails", QJsonArray{}}}));
+        CreateScheduledMessage w;
+        w.resize(900, 800);
+        w.show();
+        CreateScheduledMessageState *s = w.state();
+        QTRY_VERIFY(!s->busy());
+        tour::shoot(&w, QStringLiteral("schedule_wizard_recipients"));
+        QCOMPARE(w.contactsList()->model()->rowCount(), 1);
+        QCOMPARE(w.contactsList()->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("Alice, 971500000001"));
+        w.primaryButton()->click();
+        QCOMPARE(w.pages()->currentIndex(), 1);
+        QCOMPARE(w.numbersField()->accessibleName(), QStringLiteral("ENTER PHONE NUMBERS"));
+        QVERIFY(!w.numbersField()->isReadOnly());
+        QTest::keyClicks(w.messageField(), "Hello");
+        QCOMPARE(s->messageText(), QStringLiteral("Hello"));
+        tour::shoot(&w, QStringLiteral("schedule_wizard_message"));
+        w.primaryButton()->click();
+        QCOMPARE(w.pages()->currentIndex(), 2);
+        QCOMPARE(w.primaryButton()->label(), QStringLiteral("Schedule message"));
+        // Weekly is the starting type: its chip is on and the day chips show.
+        QVERIFY(w.recurrenceChips().at(1)->isChecked());
+        QVERIFY(w.dayChips().first()->isVisible());
+        QCOMPARE(w.dayChips().first()->text(), QStringLiteral("Mon"));
+        QCOMPARE(w.dayChips().first()->accessibleName(), QStringLiteral("Monday"));
+        w.dayChips().at(3)->click();
+        QVERIFY(s->daySelected(3));
+        w.recurrenceChips().at(0)->click();
+        QCOMPARE(s->recurrenceType(), QStringLiteral("daily"));
+        QVERIFY(!w.dayChips().first()->isVisible());
+        QCOMPARE(w.zoneBox()->currentText(), QStringLiteral("America/New_York"));
+        tour::shoot(&w, QStringLiteral("schedule_wizard_schedule"));
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QCOMPARE(s->step(), 1);
+    }
+};
+
+QTEST_MAIN(TestSchedulePages)
+#include "tst_schedule_pages.moc"
