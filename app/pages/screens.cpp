@@ -7,7 +7,10 @@
 #include "pages/desktop_v2/desk_dashboard.h"
 #include "pages/desktop_v2/desk_dashboard_state.h"
 #include "pages/login_page.h"
+#include "pages/settings_page.h"
 #include "pages/v2/conversation/conversation_page.h"
+#include "pages/v2/message_interval/message_interval_page.h"
+#include "pages/v2/webhook/webhook_settings_page.h"
 #include "pages/web_page.h"
 #include "routes/conversation_route.h"
 #include "routes/routes.h"
@@ -32,6 +35,10 @@ const Screen kScreens[] = {
      [](const QVariantMap &args) -> QWidget * {
          return new ConversationPage(ConversationInputs::fromArgs(args));
      }},
+    {routes::kMessageInterval,
+     [](const QVariantMap &) -> QWidget * { return new MessageIntervalScreen(); }},
+    {routes::kWebhookSettings,
+     [](const QVariantMap &) -> QWidget * { return new WebhookSettingsScreen(); }},
 };
 
 // The rail's tabs after "Messages" (which the home builds itself), by their index in the rail:
@@ -42,7 +49,9 @@ struct DeskTab {
     DeskTabFactory build;
 };
 
-const QList<DeskTab> kDeskTabs{};
+const QList<DeskTab> kDeskTabs{
+    {5, []() -> QWidget * { return new SettingsPage(); }},
+};
 
 // The library's own table is in place as soon as it is loaded, for the program and for tests.
 [[maybe_unused]] const bool kRegistered = (registerScreens(), true);

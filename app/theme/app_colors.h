@@ -64,6 +64,8 @@ struct AppColors {
     static constexpr QColor teal = AppColorsDetail::argb(0xFF2DD4BF);
     static constexpr QColor pink = AppColorsDetail::argb(0xFFF472B6);
     static constexpr QColor white = AppColorsDetail::argb(0xFFFFFFFF);
+    // Instagram's own pink, where the channel is named (its settings row).
+    static constexpr QColor instagram = AppColorsDetail::argb(0xFFDD2A7B);
 
     // Replaces the alpha channel (does not multiply it): withOpacity(goldWash, 1) is opaque gold.
     static QColor withOpacity(const QColor &c, qreal opacity) {

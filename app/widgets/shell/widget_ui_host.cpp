@@ -2,6 +2,7 @@
 
 #include "theme/app_colors.h"
 #include "widgets/cc_icon_button.h"
+#include "widgets/cc_paint.h"
 #include "widgets/shell/notice_bar.h"
 #include "widgets/shell/shell_controls.h"
 #include "widgets/shell/shell_overlay.h"
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -20,6 +22,9 @@ using shell::ShellOverlay;
 namespace {
 
 constexpr int kPromptMultilineHeight = 120;
+constexpr int kDialogIconDisc = 56;
+constexpr int kDialogIconSize = 28;
+constexpr qreal kDialogIconTint = 0.12;
 
 QLabel *titleLabel(const QString &text, QWidget *parent) {
     auto *l = new QLabel(text, parent);
@@ -39,6 +44,30 @@ QLabel *bodyLabel(const QString &text, QWidget *parent, const QColor &color = Ap
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return l;
 }
+
+// The icon over a dialog's title, on a disc of its colour.
+class DialogIcon final : public QWidget {
+public:
+    DialogIcon(const QString &icon, const QColor &color, QWidget *parent)
+        : QWidget(parent), _icon(icon), _color(color) {
+        setFixedSize(kDialogIconDisc, kDialogIconDisc);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppColors::withOpacity(_color, kDialogIconTint));
+        p.drawEllipse(QRectF(rect()));
+        const QRectF glyph(QPointF(0, 0), QSizeF(kDialogIconSize, kDialogIconSize));
+        ccDrawIcon(&p, glyph.translated(QRectF(rect()).center() - glyph.center()), _icon, _color);
+    }
+
+private:
+    QString _icon;
+    QColor _color;
+};
 
 QString fieldCss() {
     return QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 13px;"
@@ -101,25 +130,51 @@ QCoro::Task<bool> WidgetUiHost::showDialog(ui::DialogSpec request) {
     auto *col = overlay->cardLayout();
     card->setAccessibleName(request.title.isEmpty() ? request.text : request.title);
     card->setAccessibleDescription(request.text);
-    if (!request.title.isEmpty())
-        col->addWidget(titleLabel(request.title, card));
-    if (!request.text.isEmpty())
-        col->addWidget(bodyLabel(request.text, card));
+    // A dialog with an icon is centred under it.
+    const bool iconic = !request.icon.isEmpty();
+    const Qt::Alignment align = iconic ? Qt::AlignHCenter : Qt::AlignLeft;
+    if (iconic) {
+        auto *icon = new DialogIcon(
+            request.icon, request.accent.isValid() ? request.accent : AppColors::gold, card);
+        col->addWidget(icon, 0, Qt::AlignHCenter);
+    }
+    if (!request.title.isEmpty()) {
+        auto *title = titleLabel(request.title, card);
+        title->setAlignment(align);
+        col->addWidget(title);
+    }
+    if (!request.text.isEmpty()) {
+        auto *text = bodyLabel(request.text, card);
+        text->setAlignment(align);
+        col->addWidget(text);
+    }
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
-    row->addStretch(1);
+    if (!request.wideConfirm)
+        row->addStretch(1);
     QPushButton *cancel = nullptr;
     if (!request.cancelLabel.isEmpty()) {
         cancel = shell::makeButton(request.cancelLabel, shell::ButtonKind::Text, card);
         QObject::connect(cancel, &QPushButton::clicked, overlay,
                          [overlay] { overlay->finish(false); });
         row->addWidget(cancel);
+        // Escape answers with the safe choice even where a tap outside must not close.
+        if (!request.dismissible) {
+            auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), card);
+            escape->setContext(Qt::WidgetWithChildrenShortcut);
+            QObject::connect(escape, &QShortcut::activated, cancel, &QPushButton::click);
+        }
     }
-    auto *confirm = shell::makeButton(
-        request.confirmLabel,
-        request.destructive ? shell::ButtonKind::Destructive : shell::ButtonKind::Primary, card);
+    QPushButton *confirm = nullptr;
+    if (request.accent.isValid())
+        confirm = shell::makeFilledButton(request.confirmLabel, request.accent, card);
+    else
+        confirm = shell::makeButton(request.confirmLabel,
+                                    request.destructive ? shell::ButtonKind::Destructive
+                                                        : shell::ButtonKind::Primary,
+                                    card);
     QObject::connect(confirm, &QPushButton::clicked, overlay, [overlay] { overlay->finish(true); });
-    row->addWidget(confirm);
+    row->addWidget(confirm, request.wideConfirm ? 1 : 0);
     col->addSpacing(6);
     col->addLayout(row);
     // A destructive question starts on the safe answer.

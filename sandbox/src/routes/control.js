@@ -89,6 +89,7 @@ export function routes(sb) {
       data: sb.config.data,
       linked: sb.linked,
       deleted: sb.deleted,
+      campaigns: sb.config.campaigns,
       adminMessage: sb.db.adminMessage,
       ai: sb.aiState(),
       autoReplyAcknowledgedAt: sb.db.autoReplyAcknowledgedAt,
@@ -219,6 +220,13 @@ export function routes(sb) {
 
   r.post('/drop-connections', (req, res) => {
     res.json({ success: true, dropped: sb.realtime.dropConnections() });
+  });
+
+  r.post('/campaigns', (req, res) => {
+    const body = requireObjectBody(req);
+    if (typeof body.enabled !== 'boolean') throw new HttpError(400, 'enabled must be true or false');
+    sb.config.campaigns = body.enabled;
+    res.json({ success: true, campaigns: sb.config.campaigns });
   });
 
   r.post('/chatter', (req, res) => {
