@@ -66,6 +66,10 @@ struct AppColors {
     static constexpr QColor white = AppColorsDetail::argb(0xFFFFFFFF);
     // Instagram's own pink, where the channel is named (its settings row).
     static constexpr QColor instagram = AppColorsDetail::argb(0xFFDD2A7B);
+    // Neutral grey: the barrier a busy overlay lays over its content (at 30 %).
+    static constexpr QColor grey = AppColorsDetail::argb(0xFF9E9E9E);
+    // Blue: the login screen's step circles and website link, drawn in the toolkit's own look.
+    static constexpr QColor blue = AppColorsDetail::argb(0xFF1E6FD9);
 
     // Replaces the alpha channel (does not multiply it): withOpacity(goldWash, 1) is opaque gold.
     static QColor withOpacity(const QColor &c, qreal opacity) {

@@ -3,6 +3,7 @@
 #include "theme/app_colors.h"
 #include "widgets/cc_icon_button.h"
 #include "widgets/cc_paint.h"
+#include "widgets/cc_spinner.h"
 #include "widgets/shell/notice_bar.h"
 #include "widgets/shell/shell_controls.h"
 #include "widgets/shell/shell_overlay.h"
@@ -25,6 +26,7 @@ constexpr int kPromptMultilineHeight = 120;
 constexpr int kDialogIconDisc = 56;
 constexpr int kDialogIconSize = 28;
 constexpr qreal kDialogIconTint = 0.12;
+constexpr int kProgressSpinner = 28;
 
 QLabel *titleLabel(const QString &text, QWidget *parent) {
     auto *l = new QLabel(text, parent);
@@ -68,6 +70,44 @@ private:
     QString _icon;
     QColor _color;
 };
+shell::ButtonKind buttonKind(ui::SheetButton::Style style) {
+    switch (style) {
+    case ui::SheetButton::Style::Destructive:
+        return shell::ButtonKind::Destructive;
+    case ui::SheetButton::Style::Text:
+        return shell::ButtonKind::Text;
+    case ui::SheetButton::Style::Primary:
+        break;
+    }
+    return shell::ButtonKind::Primary;
+}
+
+// A question's title and text on a layer's card, which screen readers meet as a dialog named
+// by the title and described by the text.
+void addQuestion(ShellOverlay *overlay, const QString &title, const QString &text,
+                 Qt::Alignment align = Qt::AlignLeft) {
+    auto *card = overlay->card();
+    card->setAccessibleName(title.isEmpty() ? text : title);
+    card->setAccessibleDescription(text);
+    if (!title.isEmpty()) {
+        auto *label = titleLabel(title, card);
+        label->setAlignment(align);
+        overlay->cardLayout()->addWidget(label);
+    }
+    if (!text.isEmpty()) {
+        auto *label = bodyLabel(text, card);
+        label->setAlignment(align);
+        overlay->cardLayout()->addWidget(label);
+    }
+}
+
+// The text a layer ended with; nothing when it was dismissed.
+QCoro::Task<std::optional<QString>> chosenText(shell::Completion<QVariant> done) {
+    const QVariant value = co_await done;
+    if (!value.isValid())
+        co_return std::nullopt;
+    co_return value.toString();
+}
 
 QString fieldCss() {
     return QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 13px;"
@@ -128,26 +168,14 @@ QCoro::Task<bool> WidgetUiHost::showDialog(ui::DialogSpec request) {
     const auto done = overlay->completion();
     auto *card = overlay->card();
     auto *col = overlay->cardLayout();
-    card->setAccessibleName(request.title.isEmpty() ? request.text : request.title);
-    card->setAccessibleDescription(request.text);
     // A dialog with an icon is centred under it.
     const bool iconic = !request.icon.isEmpty();
-    const Qt::Alignment align = iconic ? Qt::AlignHCenter : Qt::AlignLeft;
     if (iconic) {
         auto *icon = new DialogIcon(
             request.icon, request.accent.isValid() ? request.accent : AppColors::gold, card);
         col->addWidget(icon, 0, Qt::AlignHCenter);
     }
-    if (!request.title.isEmpty()) {
-        auto *title = titleLabel(request.title, card);
-        title->setAlignment(align);
-        col->addWidget(title);
-    }
-    if (!request.text.isEmpty()) {
-        auto *text = bodyLabel(request.text, card);
-        text->setAlignment(align);
-        col->addWidget(text);
-    }
+    addQuestion(overlay, request.title, request.text, iconic ? Qt::AlignHCenter : Qt::AlignLeft);
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     if (!request.wideConfirm)
@@ -241,10 +269,42 @@ QCoro::Task<std::optional<QString>> WidgetUiHost::showSheet(ui::SheetSpec reques
     }
     overlay->open(current ? current : first);
     track(overlay);
-    const QVariant value = co_await done;
-    if (!value.isValid())
+    co_return co_await chosenText(done);
+}
+
+QCoro::Task<std::optional<QString>> WidgetUiHost::showConfirmSheet(ui::ConfirmSheetSpec request) {
+    if (!_window)
         co_return std::nullopt;
-    co_return value.toString();
+    auto *overlay = new ShellOverlay(_window, ShellOverlay::Placement::Bottom, request.dismissible);
+    const auto done = overlay->completion();
+    auto *card = overlay->card();
+    auto *col = overlay->cardLayout();
+    col->setContentsMargins(24, 24, 24, 20 + shell::style::kCardRadius);
+    addQuestion(overlay, request.title, request.text);
+    col->addSpacing(8);
+    // The buttons stack across the sheet's width, in the order given. A question with a
+    // destructive answer starts on the safe one, as a dialog does.
+    const bool destructive =
+        std::any_of(request.buttons.cbegin(), request.buttons.cend(),
+                    [](const auto &b) { return b.style == ui::SheetButton::Style::Destructive; });
+    const auto startsHere =
+        destructive ? ui::SheetButton::Style::Text : ui::SheetButton::Style::Primary;
+    QPushButton *first = nullptr;
+    QPushButton *initial = nullptr;
+    for (const ui::SheetButton &b : request.buttons) {
+        auto *button = shell::makeButton(b.label, buttonKind(b.style), card);
+        const QString value = b.value;
+        QObject::connect(button, &QPushButton::clicked, overlay,
+                         [overlay, value] { overlay->finish(value); });
+        col->addWidget(button);
+        if (!first)
+            first = button;
+        if (!initial && b.style == startsHere)
+            initial = button;
+    }
+    overlay->open(initial ? initial : first);
+    track(overlay);
+    co_return co_await chosenText(done);
 }
 
 QCoro::Task<std::optional<QString>> WidgetUiHost::prompt(ui::PromptSpec request) {
@@ -322,10 +382,7 @@ QCoro::Task<std::optional<QString>> WidgetUiHost::prompt(ui::PromptSpec request)
 
     overlay->open(field);
     track(overlay);
-    const QVariant value = co_await done;
-    if (!value.isValid())
-        co_return std::nullopt;
-    co_return value.toString();
+    co_return co_await chosenText(done);
 }
 
 int WidgetUiHost::showProgress(const QString &text) {
@@ -337,7 +394,7 @@ int WidgetUiHost::showProgress(const QString &text) {
     card->setAccessibleName(text);
     auto *row = new QHBoxLayout;
     row->setSpacing(16);
-    auto *busy = new shell::BusyIndicator(card);
+    auto *busy = new CCSpinner(kProgressSpinner, card);
     busy->setAccessibleName(text);
     row->addWidget(busy);
     auto *label = bodyLabel(text, card, AppColors::ink, 14);
