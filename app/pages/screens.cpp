@@ -14,6 +14,7 @@
 #include "pages/web_page.h"
 #include "routes/conversation_route.h"
 #include "routes/routes.h"
+#include "routes/settings_routes.h"
 #include "widgets/shell/page_stack.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "api/app_config.h"
 #include "api/shared_service.h"
 #include "platform/registry.h"
-#include "routes/routes.h"
+#include "routes/settings_routes.h"
 #include "theme/app_colors.h"
 #include "utils/json_read.h"
 
@@ -21,57 +21,62 @@ QString latin(const char *s) {
 } // namespace
 
 const QList<SettingsState::Row> &SettingsState::rows() {
-    // To enable a row whose screen comes later, register that screen under the row's route in
-    // pages/screens.cpp; nothing changes here.
+    // The one table of the screen's rows, in screen order. A row naming a route is enabled as soon
+    // as a screen is registered under that route in pages/screens.cpp (routeFactory() knows it),
+    // and shown disabled with "Coming soon" until then: a later screen enables its row by
+    // registering itself under the route written here, with no change in this file. A screen
+    // registered under another name enables its row by changing the route in its line here.
+    // The routes are written out where their screens do not exist yet, so that this table does
+    // not have to wait for their headers.
     static const QList<Row> table{
         {QStringLiteral("Audience"),
          QStringLiteral("Contacts"),
          QStringLiteral("View and manage your saved contacts"),
          AppColors::gold,
          QStringLiteral("contact"),
-         latin(routes::kContacts),
+         QStringLiteral("/contacts"),
          {}},
         {QStringLiteral("Campaigns"),
          QStringLiteral("Campaigns"),
          QStringLiteral("Track and control your bulk sends"),
          AppColors::green,
          QStringLiteral("megaphone"),
-         latin(routes::kCampaigns),
+         QStringLiteral("/campaigns"),
          {}},
         {QStringLiteral("Insights"),
          QStringLiteral("Analytics"),
          QStringLiteral("Message volume, success rate and peak hours"),
          AppColors::slate,
          QStringLiteral("chart-column"),
-         latin(routes::kAnalytics),
+         QStringLiteral("/analytics"),
          {}},
         {QStringLiteral("Business"),
          QStringLiteral("Business Profile"),
          QStringLiteral("Identity your AI assistant will use"),
          AppColors::gold,
          QStringLiteral("building-2"),
-         latin(routes::kBusinessProfile),
+         QStringLiteral("/business-profile"),
          {}},
         {QStringLiteral("Business"),
          QStringLiteral("Knowledge Base"),
          QStringLiteral("What your AI assistant knows"),
          AppColors::gold,
          QStringLiteral("book-open"),
-         latin(routes::kKnowledgeHome),
+         QStringLiteral("/knowledge"),
          {}},
         {QStringLiteral("Business"),
          QStringLiteral("AI Assistant"),
          QStringLiteral("Drafting and Auto-reply switches"),
          AppColors::green,
          QStringLiteral("bot"),
-         latin(routes::kAiSettings),
+         QStringLiteral("/ai-settings"),
          {}},
         {QStringLiteral("Channels"),
          QStringLiteral("Instagram"),
          QStringLiteral("Connect Instagram DMs to your inbox"),
          AppColors::instagram,
          QStringLiteral("camera"),
-         latin(routes::kInstagramConnect),
+         QStringLiteral("/instagram-connect"),
          {}},
         {QStringLiteral("Workspace"),
          QStringLiteral("Message Interval Settings"),
@@ -200,11 +205,12 @@ void SettingsState::openRow(int row) {
         (void)nav->push(r.route);
 }
 
-QCoro::Task<std::optional<bool>> SettingsState::_ask(ui::DialogSpec spec) {
+QCoro::Task<std::optional<bool>> SettingsState::_ask(const ui::DialogSpec &spec) {
     auto *host = ui::uiHost();
     if (!host)
         co_return false;
-    co_return co_await guarded(host->showDialog(std::move(spec)));
+    auto asking = host->showDialog(spec);
+    co_return co_await guarded(std::move(asking));
 }
 
 QCoro::Task<> SettingsState::deleteAccount() {
@@ -236,12 +242,15 @@ QCoro::Task<> SettingsState::deleteAccount() {
     };
     // The deletion is not a read this screen may abort: it runs to its answer even when the
     // screen goes meanwhile, and a deleted account then still ends the session.
-    const auto deleted =
-        co_await guarded(APIService::deleteAccount(), [hideProgress](const bool &done) {
-            hideProgress();
-            if (done)
-                SharedService::logout();
-        });
+    const std::function<void(const bool &)> whenGone = [hideProgress](const bool &done) {
+        hideProgress();
+        if (done)
+            SharedService::logout();
+    };
+    // Built outside the co_await: non-trivial temporaries inside one are not safe with every
+    // compiler.
+    auto deleting = APIService::deleteAccount();
+    const auto deleted = co_await guarded(std::move(deleting), whenGone);
     if (!deleted)
         co_return;
     hideProgress();

@@ -17,6 +17,7 @@
 #include "platform/registry.h"
 #include "provider/inbox_provider.h"
 #include "routes/routes.h"
+#include "routes/settings_routes.h"
 #include "screenshot_tour.h"
 #include "widgets/cc_buttons.h"
 #include "widgets/cc_icon_button.h"

@@ -8,6 +8,7 @@
 #include "pages/settings_state.h"
 #include "platform/registry.h"
 #include "routes/routes.h"
+#include "routes/settings_routes.h"
 
 #include <QtTest>
 
@@ -160,7 +161,7 @@ private Q_SLOTS:
         // A disabled row leads nowhere; registering its screen is all it takes.
         s.openRow(contacts);
         QVERIFY(fake.nav.log.isEmpty());
-        registered << QString::fromLatin1(routes::kContacts);
+        registered << QStringLiteral("/contacts");
         QVERIFY(s.isRowEnabled(contacts));
         s.openRow(contacts);
         s.openRow(webhook);

@@ -9,9 +9,9 @@
 #include "widgets/cc_paint.h"
 #include "widgets/cc_panel.h"
 #include "widgets/cc_pill.h"
+#include "widgets/cc_spinner.h"
 #include "widgets/cc_text_label.h"
 #include "widgets/command_center_background.h"
-#include "widgets/shell/shell_controls.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -156,7 +156,7 @@ WebhookSettingsScreen::WebhookSettingsScreen(QWidget *parent)
     // While loading: a spinner only.
     auto *loading = new QWidget(body);
     auto *loadingCol = new QVBoxLayout(loading);
-    _spinner = new shell::BusyIndicator(loading, kSpinner);
+    _spinner = new CCSpinner(kSpinner, loading);
     _spinner->setObjectName(QStringLiteral("webhookSpinner"));
     _spinner->setAccessibleName(QStringLiteral("Loading"));
     loadingCol->addWidget(_spinner, 0, Qt::AlignCenter);

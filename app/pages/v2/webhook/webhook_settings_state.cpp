@@ -70,8 +70,11 @@ QCoro::Task<> WebhookSettingsState::save() {
     }
     _saving = true;
     Q_EMIT changed();
-    const auto answer = co_await guarded(
-        APIService::setWebhookUrl, text.isEmpty() ? std::nullopt : std::optional<QString>(text));
+    // Nothing asks the service to remove the webhook; built outside the co_await, as
+    // non-trivial temporaries inside one are not safe with every compiler.
+    const std::optional<QString> address =
+        text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    const auto answer = co_await guarded(APIService::setWebhookUrl, address);
     if (!answer)
         co_return;
     _saving = false;
