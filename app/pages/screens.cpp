@@ -7,16 +7,20 @@
 #include "pages/desktop_v2/desk_dashboard.h"
 #include "pages/desktop_v2/desk_dashboard_state.h"
 #include "pages/login_page.h"
+#include "pages/settings_page.h"
 #include "pages/v2/bulk/messages_contacts_page.h"
 #include "pages/v2/bulk/send_message_screen.h"
 #include "pages/v2/conversation/conversation_page.h"
+#include "pages/v2/message_interval/message_interval_page.h"
 #include "pages/v2/schedule/create_scheduled_message.h"
 #include "pages/v2/schedule/schedule_messages_list_page.h"
+#include "pages/v2/webhook/webhook_settings_page.h"
 #include "pages/web_page.h"
 #include "routes/conversation_route.h"
 #include "routes/routes.h"
 #include "routes/schedule_route.h"
 #include "routes/send_message_route.h"
+#include "routes/settings_routes.h"
 #include "widgets/shell/page_stack.h"
 
 namespace {
@@ -44,6 +48,10 @@ const Screen kScreens[] = {
      }},
     {routes::kScheduleMessages,
      [](const QVariantMap &) -> QWidget * { return new CreateScheduledMessage(); }},
+    {routes::kMessageInterval,
+     [](const QVariantMap &) -> QWidget * { return new MessageIntervalScreen(); }},
+    {routes::kWebhookSettings,
+     [](const QVariantMap &) -> QWidget * { return new WebhookSettingsScreen(); }},
 };
 
 // The rail's tabs after "Messages" (which the home builds itself), by their index in the rail:
@@ -57,6 +65,7 @@ struct DeskTab {
 const QList<DeskTab> kDeskTabs{
     {1, []() -> QWidget * { return new MessagesContactsPage(); }},
     {2, []() -> QWidget * { return new ScheduleMessagesListScreenPage(false); }},
+    {5, []() -> QWidget * { return new SettingsPage(); }},
 };
 
 // The library's own table is in place as soon as it is loaded, for the program and for tests.

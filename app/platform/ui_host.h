@@ -31,6 +31,9 @@ struct DialogSpec {
     QString cancelLabel;      // empty = a one-button dialog
     bool destructive = false; // the confirm button is drawn in red
     bool dismissible = true;  // a tap outside (or Escape) closes it as a cancel
+    QString icon;             // a line icon over the title, optional
+    QColor accent = {};       // the icon's colour and the confirm button's fill; invalid = default
+    bool wideConfirm = false; // the confirm button spans the dialog
 };
 
 struct SheetOption {

@@ -64,6 +64,8 @@ struct AppColors {
     static constexpr QColor teal = AppColorsDetail::argb(0xFF2DD4BF);
     static constexpr QColor pink = AppColorsDetail::argb(0xFFF472B6);
     static constexpr QColor white = AppColorsDetail::argb(0xFFFFFFFF);
+    // Instagram's own pink, where the channel is named (its settings row).
+    static constexpr QColor instagram = AppColorsDetail::argb(0xFFDD2A7B);
     // Neutral grey: the barrier a busy overlay lays over its content (at 30 %).
     static constexpr QColor grey = AppColorsDetail::argb(0xFF9E9E9E);
     // Blue: the login screen's step circles and website link, drawn in the toolkit's own look.

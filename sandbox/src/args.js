@@ -11,6 +11,7 @@ export const USAGE = `Usage: node sandbox/server.js --port N [options]
   --link-after SECONDS  link the number this long after the first QR code is shown
   --linked              start with the number already linked
   --chatter             simulated customers write now and then
+  --no-campaigns        the service has no campaigns: their list answers 404
   --qr-interval MS      how often a fresh QR code is pushed while not linked (default 20000)
   --help                this text
 `;
@@ -55,6 +56,7 @@ export function parseArgs(argv) {
       case '--qr-interval': out.qrIntervalMs = intArg(name, value(), { min: 100 }); break;
       case '--linked': out.linked = true; break;
       case '--chatter': out.chatter = true; break;
+      case '--no-campaigns': out.campaigns = false; break;
       case '--help': case '-h': out.help = true; break;
       default: throw new Error(`unknown option ${raw}`);
     }

@@ -14,6 +14,9 @@ export const DEFAULTS = {
   pingIntervalMs: 25_000,
   pingTimeoutMs: 20_000,
   chatter: false,
+  // Whether the service offers campaigns: when off, their list and actions answer 404, as a
+  // service without the feature does.
+  campaigns: true,
   chatterMinMs: 8_000,
   chatterMaxMs: 20_000,
 };

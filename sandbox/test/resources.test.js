@@ -1,6 +1,7 @@
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startSandbox, INSTANCE, TOKEN, Q } from '../test-support/sandbox-client.js';
+import { parseArgs } from '../src/args.js';
 
 const creds = `instanceId=${INSTANCE}&tokenId=${TOKEN}`;
 
@@ -209,5 +210,57 @@ describe('audience, schedules, reports and knowledge', () => {
       assert.equal((await ctx.api('POST', 'webhook', { webhookUrl: url })).status, status, url);
     }
     assert.equal((await ctx.api('GET', 'webhook')).json.webhookUrl, '');
+  });
+
+  test('the demo has a webhook address to show, the empty data none, and a saved one reads back trimmed', async () => {
+    await ctx.control('POST', 'reset');
+    assert.match((await ctx.api('GET', 'webhook')).json.webhookUrl, /^https:\/\/.+\/webhook\/whatsapp$/);
+    const saved = await ctx.api('POST', 'webhook', { webhookUrl: '  http://10.0.0.5:8080/webhook/whatsapp ' });
+    assert.deepEqual([saved.json.success, saved.json.webhookUrl], [true, 'http://10.0.0.5:8080/webhook/whatsapp']);
+    assert.equal((await ctx.api('GET', 'webhook')).json.webhookUrl, 'http://10.0.0.5:8080/webhook/whatsapp');
+    assert.equal((await ctx.api('POST', 'webhook', { webhookUrl: 42 })).status, 400);
+    const empty = await startSandbox({ data: 'empty' });
+    try {
+      assert.equal((await empty.api('GET', 'webhook')).json.webhookUrl, '');
+    } finally {
+      await empty.close();
+    }
+  });
+
+  test('campaigns answer 404 while switched off, for the settings probe; the preview stays', async () => {
+    await ctx.control('POST', 'reset');
+    assert.equal((await ctx.api('GET', 'campaigns')).status, 200);
+    assert.equal((await ctx.control('POST', 'campaigns', { enabled: 'no' })).status, 400);
+    assert.equal((await ctx.control('POST', 'campaigns', { enabled: false })).json.campaigns, false);
+    const off = await ctx.api('GET', 'campaigns');
+    assert.equal(off.status, 404);
+    assert.equal(typeof off.json.message, 'string');
+    assert.equal((await ctx.api('POST', 'campaigns/cmp_001/pause')).status, 404);
+    assert.equal((await ctx.api('POST', 'campaigns/preview', { numbers: ['+971501234567'], messageType: 'TEXT', message: 'Hi' })).status, 200);
+    // A reset keeps the switch, as it keeps the link setting.
+    await ctx.control('POST', 'reset');
+    assert.equal((await ctx.control('GET', 'state')).json.campaigns, false);
+    assert.equal((await ctx.api('GET', 'campaigns')).status, 404);
+    await ctx.control('POST', 'campaigns', { enabled: true });
+    assert.equal((await ctx.api('GET', 'campaigns')).status, 200);
+
+    const without = await startSandbox(parseArgs(['--no-campaigns']));
+    try {
+      assert.equal((await without.api('GET', 'campaigns')).status, 404);
+    } finally {
+      await without.close();
+    }
+  });
+
+  test('a deleted account reads and saves nothing until reset', async () => {
+    await ctx.control('POST', 'reset');
+    assert.equal((await ctx.call('GET', `/api/customer-delete-account?instanceId=${INSTANCE}&token=${TOKEN}`)).json.success, true);
+    assert.equal((await ctx.control('GET', 'state')).json.deleted, true);
+    for (const [method, resource] of [['GET', 'webhook'], ['POST', 'webhook'], ['GET', 'campaigns']]) {
+      const res = await ctx.api(method, resource, method === 'POST' ? { webhookUrl: '' } : undefined);
+      assert.deepEqual([res.status, res.json.message], [401, 'This account has been deleted'], `${method} ${resource}`);
+    }
+    await ctx.control('POST', 'reset');
+    assert.equal((await ctx.api('GET', 'webhook')).status, 200);
   });
 });

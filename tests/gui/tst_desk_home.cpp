@@ -131,8 +131,8 @@ private Q_SLOTS:
             QCOMPARE(rail->logOutButton()->toolTip(), QStringLiteral("Log out"));
             QVERIFY(rail->items().at(0)->isSelected());
             QCOMPARE(rail->labelOpacity(), 0.0);
-            // Tabs without a screen are shown but cannot be chosen.
-            const QList<bool> enabled{true, true, true, false, true, false};
+            // Tabs without a screen are shown but cannot be chosen ("Settings" has its own).
+            const QList<bool> enabled{true, true, true, false, true, true};
             for (int i = 0; i < 6; ++i)
                 QCOMPARE(rail->items().at(i)->isEnabled(), enabled[i]);
             screenshot(&home, QStringLiteral("collapsed"));

@@ -23,44 +23,55 @@ constexpr int kChevronSize = 16;
 constexpr int kTileTint = 38; // alpha of the accent behind an icon
 } // namespace
 
-QPushButton *makeButton(const QString &label, ButtonKind kind, QWidget *parent) {
+namespace {
+QPushButton *plainButton(const QString &label, QWidget *parent) {
     auto *b = new QPushButton(label, parent);
     b->setAutoDefault(true);
     b->setCursor(Qt::PointingHandCursor);
     b->setFont(style::sans(14, 700));
     b->setAccessibleName(label);
     b->setMinimumHeight(40);
-    QString css;
-    switch (kind) {
-    case ButtonKind::Primary:
-        css =
+    return b;
+}
+} // namespace
+
+QPushButton *makeButton(const QString &label, ButtonKind kind, QWidget *parent) {
+    if (kind == ButtonKind::Destructive) {
+        auto *b = makeFilledButton(label, AppColors::red, parent);
+        b->setObjectName(QStringLiteral("shellDestructiveButton"));
+        return b;
+    }
+    auto *b = plainButton(label, parent);
+    if (kind == ButtonKind::Primary) {
+        b->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; border: none; border-radius: 12px;"
                            " padding: 8px 18px; background: qlineargradient(x1:0, y1:0, x2:1,"
                            " y2:1, stop:0 %2, stop:1 %3); }"
                            "QPushButton:focus { border: 2px solid %4; }"
                            "QPushButton:disabled { background: %5; color: %6; }")
                 .arg(AppColors::onGold.name(), AppColors::goldLight.name(), AppColors::gold.name(),
-                     AppColors::goldDeep.name(), AppColors::chip.name(), AppColors::faint.name());
+                     AppColors::goldDeep.name(), AppColors::chip.name(), AppColors::faint.name()));
         b->setObjectName(QStringLiteral("shellPrimaryButton"));
-        break;
-    case ButtonKind::Destructive:
-        css = QStringLiteral("QPushButton { color: %1; border: none; border-radius: 12px;"
-                             " padding: 8px 18px; background: %2; }"
-                             "QPushButton:focus { border: 2px solid %3; }")
-                  .arg(AppColors::white.name(), AppColors::red.name(), AppColors::ink.name());
-        b->setObjectName(QStringLiteral("shellDestructiveButton"));
-        break;
-    case ButtonKind::Text:
-        css = QStringLiteral("QPushButton { color: %1; border: 1px solid transparent;"
-                             " border-radius: 12px; padding: 8px 14px; background: transparent; }"
-                             "QPushButton:hover { background: %2; }"
-                             "QPushButton:focus { border: 1px solid %3; }")
-                  .arg(AppColors::inkSoft.name(), AppColors::goldWash.name(QColor::HexArgb),
-                       AppColors::gold.name());
+    } else {
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; border: 1px solid transparent;"
+                           " border-radius: 12px; padding: 8px 14px; background: transparent; }"
+                           "QPushButton:hover { background: %2; }"
+                           "QPushButton:focus { border: 1px solid %3; }")
+                .arg(AppColors::inkSoft.name(), AppColors::goldWash.name(QColor::HexArgb),
+                     AppColors::gold.name()));
         b->setObjectName(QStringLiteral("shellTextButton"));
-        break;
     }
-    b->setStyleSheet(css);
+    return b;
+}
+
+QPushButton *makeFilledButton(const QString &label, const QColor &fill, QWidget *parent) {
+    auto *b = plainButton(label, parent);
+    b->setObjectName(QStringLiteral("shellFilledButton"));
+    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; border-radius: 12px;"
+                                    " padding: 8px 18px; background: %2; }"
+                                    "QPushButton:focus { border: 2px solid %3; }")
+                         .arg(AppColors::white.name(), fill.name(), AppColors::ink.name()));
     return b;
 }
 

@@ -10,6 +10,9 @@ enum class ButtonKind { Primary, Destructive, Text };
 
 // A dialog button in the product's look; Return activates it when it has the focus.
 [[nodiscard]] QPushButton *makeButton(const QString &label, ButtonKind kind, QWidget *parent);
+// The same, filled with `fill` and labelled in white (a destructive button is one in red).
+[[nodiscard]] QPushButton *makeFilledButton(const QString &label, const QColor &fill,
+                                            QWidget *parent);
 
 // A button that stands in a vertical list: Return clicks it, Up and Down move along the list,
 // and it knows when the pointer is over it.

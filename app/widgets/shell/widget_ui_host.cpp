@@ -2,6 +2,7 @@
 
 #include "theme/app_colors.h"
 #include "widgets/cc_icon_button.h"
+#include "widgets/cc_paint.h"
 #include "widgets/cc_spinner.h"
 #include "widgets/shell/notice_bar.h"
 #include "widgets/shell/shell_controls.h"
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -21,6 +23,9 @@ using shell::ShellOverlay;
 namespace {
 
 constexpr int kPromptMultilineHeight = 120;
+constexpr int kDialogIconDisc = 56;
+constexpr int kDialogIconSize = 28;
+constexpr qreal kDialogIconTint = 0.12;
 constexpr int kProgressSpinner = 28;
 
 QLabel *titleLabel(const QString &text, QWidget *parent) {
@@ -42,6 +47,29 @@ QLabel *bodyLabel(const QString &text, QWidget *parent, const QColor &color = Ap
     return l;
 }
 
+// The icon over a dialog's title, on a disc of its colour.
+class DialogIcon final : public QWidget {
+public:
+    DialogIcon(const QString &icon, const QColor &color, QWidget *parent)
+        : QWidget(parent), _icon(icon), _color(color) {
+        setFixedSize(kDialogIconDisc, kDialogIconDisc);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppColors::withOpacity(_color, kDialogIconTint));
+        p.drawEllipse(QRectF(rect()));
+        const QRectF glyph(QPointF(0, 0), QSizeF(kDialogIconSize, kDialogIconSize));
+        ccDrawIcon(&p, glyph.translated(QRectF(rect()).center() - glyph.center()), _icon, _color);
+    }
+
+private:
+    QString _icon;
+    QColor _color;
+};
 shell::ButtonKind buttonKind(ui::SheetButton::Style style) {
     switch (style) {
     case ui::SheetButton::Style::Destructive:
@@ -56,14 +84,21 @@ shell::ButtonKind buttonKind(ui::SheetButton::Style style) {
 
 // A question's title and text on a layer's card, which screen readers meet as a dialog named
 // by the title and described by the text.
-void addQuestion(ShellOverlay *overlay, const QString &title, const QString &text) {
+void addQuestion(ShellOverlay *overlay, const QString &title, const QString &text,
+                 Qt::Alignment align = Qt::AlignLeft) {
     auto *card = overlay->card();
     card->setAccessibleName(title.isEmpty() ? text : title);
     card->setAccessibleDescription(text);
-    if (!title.isEmpty())
-        overlay->cardLayout()->addWidget(titleLabel(title, card));
-    if (!text.isEmpty())
-        overlay->cardLayout()->addWidget(bodyLabel(text, card));
+    if (!title.isEmpty()) {
+        auto *label = titleLabel(title, card);
+        label->setAlignment(align);
+        overlay->cardLayout()->addWidget(label);
+    }
+    if (!text.isEmpty()) {
+        auto *label = bodyLabel(text, card);
+        label->setAlignment(align);
+        overlay->cardLayout()->addWidget(label);
+    }
 }
 
 // The text a layer ended with; nothing when it was dismissed.
@@ -133,22 +168,41 @@ QCoro::Task<bool> WidgetUiHost::showDialog(ui::DialogSpec request) {
     const auto done = overlay->completion();
     auto *card = overlay->card();
     auto *col = overlay->cardLayout();
-    addQuestion(overlay, request.title, request.text);
+    // A dialog with an icon is centred under it.
+    const bool iconic = !request.icon.isEmpty();
+    if (iconic) {
+        auto *icon = new DialogIcon(
+            request.icon, request.accent.isValid() ? request.accent : AppColors::gold, card);
+        col->addWidget(icon, 0, Qt::AlignHCenter);
+    }
+    addQuestion(overlay, request.title, request.text, iconic ? Qt::AlignHCenter : Qt::AlignLeft);
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
-    row->addStretch(1);
+    if (!request.wideConfirm)
+        row->addStretch(1);
     QPushButton *cancel = nullptr;
     if (!request.cancelLabel.isEmpty()) {
         cancel = shell::makeButton(request.cancelLabel, shell::ButtonKind::Text, card);
         QObject::connect(cancel, &QPushButton::clicked, overlay,
                          [overlay] { overlay->finish(false); });
         row->addWidget(cancel);
+        // Escape answers with the safe choice even where a tap outside must not close.
+        if (!request.dismissible) {
+            auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), card);
+            escape->setContext(Qt::WidgetWithChildrenShortcut);
+            QObject::connect(escape, &QShortcut::activated, cancel, &QPushButton::click);
+        }
     }
-    auto *confirm = shell::makeButton(
-        request.confirmLabel,
-        request.destructive ? shell::ButtonKind::Destructive : shell::ButtonKind::Primary, card);
+    QPushButton *confirm = nullptr;
+    if (request.accent.isValid())
+        confirm = shell::makeFilledButton(request.confirmLabel, request.accent, card);
+    else
+        confirm = shell::makeButton(request.confirmLabel,
+                                    request.destructive ? shell::ButtonKind::Destructive
+                                                        : shell::ButtonKind::Primary,
+                                    card);
     QObject::connect(confirm, &QPushButton::clicked, overlay, [overlay] { overlay->finish(true); });
-    row->addWidget(confirm);
+    row->addWidget(confirm, request.wideConfirm ? 1 : 0);
     col->addSpacing(6);
     col->addLayout(row);
     // A destructive question starts on the safe answer.

@@ -1,5 +1,5 @@
 // Campaigns the service runs for bulk sends, their live progress, and the risk preview.
-import { requireObjectBody } from '../http.js';
+import { notFoundHandler, requireObjectBody } from '../http.js';
 import { advanceCampaigns, previewSend } from '../outbox.js';
 import { HttpError } from '../util.js';
 
@@ -14,8 +14,13 @@ function serialize(c) {
   return rest;
 }
 
+// Without the feature the campaign routes do not exist; the preview of a send stays.
+function requireCampaigns(sb) {
+  return (req, res, next) => (sb.config.campaigns ? next() : notFoundHandler(req, res));
+}
+
 export function instanceRoutes(router, sb) {
-  router.get('/campaigns', (req, res) => {
+  router.get('/campaigns', requireCampaigns(sb), (req, res) => {
     advanceCampaigns(sb);
     res.json({ success: true, campaigns: sb.db.campaigns.map(serialize) });
   });
@@ -33,7 +38,7 @@ export function instanceRoutes(router, sb) {
     }));
   });
 
-  router.post('/campaigns/:campaignId/:action', (req, res) => {
+  router.post('/campaigns/:campaignId/:action', requireCampaigns(sb), (req, res) => {
     const rule = TRANSITIONS[req.params.action];
     if (!rule) throw new HttpError(400, 'action must be pause, resume or cancel');
     advanceCampaigns(sb);

@@ -90,6 +90,7 @@ export function routes(sb) {
       data: sb.config.data,
       linked: sb.linked,
       deleted: sb.deleted,
+      campaigns: sb.config.campaigns,
       adminMessage: sb.db.adminMessage,
       ai: sb.aiState(),
       autoReplyAcknowledgedAt: sb.db.autoReplyAcknowledgedAt,
@@ -227,6 +228,12 @@ export function routes(sb) {
     const refuse = body.refuse ?? 0;
     if (!Number.isInteger(refuse) || refuse < 0 || refuse > 100) throw new HttpError(400, 'refuse must be 0–100');
     res.json({ success: true, disconnected: sb.realtime.disconnectSockets({ refuse }), refuse });
+  });
+  r.post('/campaigns', (req, res) => {
+    const body = requireObjectBody(req);
+    if (typeof body.enabled !== 'boolean') throw new HttpError(400, 'enabled must be true or false');
+    sb.config.campaigns = body.enabled;
+    res.json({ success: true, campaigns: sb.config.campaigns });
   });
 
   r.post('/chatter', (req, res) => {

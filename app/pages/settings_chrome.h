@@ -1,0 +1,32 @@
+#pragma once
+// The frame shared by the settings screen and the screens it opens: a top bar with a back arrow
+// and the title, and a column of bounded width centred on the page.
+
+#include <QMargins>
+#include <QWidget>
+
+class CCIconButton;
+class QScrollArea;
+class QVBoxLayout;
+
+class SettingsTopBar final : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsTopBar(const QString &title, QWidget *parent = nullptr);
+    [[nodiscard]] CCIconButton *backButton() const { return _back; }
+
+private:
+    CCIconButton *_back;
+};
+
+namespace settings {
+
+// A column at most `maxWidth` wide, centred in `host` with `margins` around it. Returns the
+// column's layout (no margins, no spacing).
+QVBoxLayout *centredColumn(QWidget *host, int maxWidth, const QMargins &margins);
+// The same column inside a scroll area through which the page's background shows; `column`
+// receives its layout.
+QScrollArea *scrollingColumn(QWidget *parent, int maxWidth, const QMargins &margins,
+                             QVBoxLayout **column);
+
+} // namespace settings
