@@ -10,6 +10,7 @@
 #include "widgets/cc_empty.h"
 #include "widgets/cc_search_field.h"
 #include "widgets/cc_segmented_control.h"
+#include "widgets/cc_spinner.h"
 #include "widgets/cc_text_label.h"
 #include "widgets/shell/shell_controls.h"
 
@@ -37,7 +38,7 @@ QList<CCSegment> segmentsFor(const State *s) {
 QWidget *centredBusy(QWidget *parent) {
     auto *box = new QWidget(parent);
     auto *col = new QVBoxLayout(box);
-    auto *busy = new shell::BusyIndicator(box, kBusySize);
+    auto *busy = new CCSpinner(kBusySize, box);
     ccSetAccessibleRole(busy, QAccessible::ProgressBar);
     busy->setAccessibleName(QStringLiteral("Loading"));
     col->addStretch(1);

@@ -11,6 +11,7 @@
 #include "widgets/cc_progress_hud.h"
 #include "widgets/cc_search_field.h"
 #include "widgets/cc_segmented_control.h"
+#include "widgets/cc_spinner.h"
 #include "widgets/cc_stepper.h"
 #include "widgets/cc_text_label.h"
 #include "widgets/cc_wrap_layout.h"
@@ -256,8 +257,7 @@ QWidget *CreateScheduledMessage::_buildRecipients() {
     _noGroups = plainText(QString::fromLatin1(State::kNoGroups), _recipientBody);
     _groupsBusy = new QWidget(_recipientBody);
     auto *busyCol = new QVBoxLayout(_groupsBusy);
-    auto *busy = new shell::BusyIndicator(_groupsBusy, kBusySize);
-    ccSetAccessibleRole(busy, QAccessible::ProgressBar);
+    auto *busy = new CCSpinner(kBusySize, _groupsBusy);
     busy->setAccessibleName(QStringLiteral("Loading"));
     busyCol->addWidget(busy, 0, Qt::AlignCenter);
     for (QWidget *w :

@@ -10,6 +10,7 @@
 #include "widgets/cc_icon_button.h"
 #include "widgets/cc_paint.h"
 #include "widgets/cc_pill.h"
+#include "widgets/cc_spinner.h"
 #include "widgets/cc_text_label.h"
 #include "widgets/shell/shell_controls.h"
 
@@ -93,8 +94,7 @@ public:
 QWidget *centredBusy(QWidget *parent, int size) {
     auto *box = new QWidget(parent);
     auto *col = new QVBoxLayout(box);
-    auto *busy = new shell::BusyIndicator(box, size);
-    ccSetAccessibleRole(busy, QAccessible::ProgressBar);
+    auto *busy = new CCSpinner(size, box);
     busy->setAccessibleName(QStringLiteral("Loading"));
     col->addStretch(1);
     col->addWidget(busy, 0, Qt::AlignHCenter);
