@@ -115,12 +115,13 @@ private Q_SLOTS:
     void anEmptyNoticeShowsNoBar() {
         ScopedFakeUi fake;
         linkedAtStart(QString());
+        ClientAnswers answers;
         DashboardPage page(nullptr, _store);
         page.resize(1280, 800);
         page.show();
         QTRY_VERIFY(page.home());
-        QTRY_COMPARE(countPath(*_service, kNoticePath), 1);
-        QTest::qWait(30);
+        QTRY_COMPARE(answers.count(kNoticePath), 1);
+        QCOMPARE(countPath(*_service, kNoticePath), 1);
         QVERIFY(!page.banner()->isVisible());
         QCOMPARE(page.home()->geometry().top(), 0);
     }

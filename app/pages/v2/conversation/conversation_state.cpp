@@ -403,12 +403,14 @@ QCoro::Task<> ConversationState::_send() {
             self->_attach->removeAttachment(int(shown));
     };
     const QString name = _displayName();
-    const auto done = co_await guarded(
-        sendComposed(_in.customerPhone, files, text, _channel, _in.key(), onFileSent),
-        [name](const ComposedSend &sent) {
-            if (sent.failure)
-                noticeUnsent(name, *sent.failure);
-        });
+    const std::function<void(const ComposedSend &)> whenGone = [name](const ComposedSend &sent) {
+        if (sent.failure)
+            noticeUnsent(name, *sent.failure);
+    };
+    // Built outside the co_await: non-trivial temporaries inside one are not safe with every
+    // compiler.
+    auto sending = sendComposed(_in.customerPhone, files, text, _channel, _in.key(), onFileSent);
+    const auto done = co_await guarded(std::move(sending), whenGone);
     if (!done)
         co_return;
     if (done->failure)
@@ -440,13 +442,15 @@ QCoro::Task<> ConversationState::_sendIg(QString text) {
     // A reply that does not go out goes back to the field, in front of anything typed since.
     const QString key = _in.key();
     const QString name = _displayName();
-    const auto outcome =
-        co_await guarded(_channel->reply(text, false), [key, text, name](const ReplyOutcome &sent) {
-            if (sent.accepted)
-                return;
-            ComposerDrafts::shared().restoreUnsent(key, text);
-            noticeUnsent(name, sent.error);
-        });
+    const std::function<void(const ReplyOutcome &)> whenGone = [key, text,
+                                                                name](const ReplyOutcome &sent) {
+        if (sent.accepted)
+            return;
+        ComposerDrafts::shared().restoreUnsent(key, text);
+        noticeUnsent(name, sent.error);
+    };
+    auto replying = _channel->reply(text, false);
+    const auto outcome = co_await guarded(std::move(replying), whenGone);
     if (!outcome)
         co_return;
     _sending = false;
@@ -513,7 +517,7 @@ QCoro::Task<> ConversationState::_chooseMode(QString value) {
         co_return;
     if (value == QLatin1String(conversation::kModeAuto) && !co_await _confirmAuto())
         co_return;
-    const auto result = co_await guarded([this, value] { return _channel->setMode(value); });
+    const auto result = co_await guarded([this, &value] { return _channel->setMode(value); });
     if (!result)
         co_return;
     if (!result::ok(*result)) {
@@ -525,14 +529,11 @@ QCoro::Task<> ConversationState::_chooseMode(QString value) {
 }
 
 QCoro::Task<bool> ConversationState::_confirmAuto() {
-    ui::DialogSpec ask;
-    ask.title = QStringLiteral("Turn on Auto-reply?");
-    ask.text = QStringLiteral(
-        "AI automatically sends replies it's confident about. Everything else still waits for "
-        "you, and your handoff rules switch the thread to a human.");
-    ask.confirmLabel = QStringLiteral("Turn on");
-    ask.cancelLabel = QStringLiteral("Cancel");
-    co_return co_await confirm(ask);
+    co_return co_await ask(
+        QStringLiteral("Turn on Auto-reply?"),
+        QStringLiteral("AI automatically sends replies it's confident about. Everything else still "
+                       "waits for you, and your handoff rules switch the thread to a human."),
+        QStringLiteral("Turn on"));
 }
 
 // ---------------------------------------------------------------------------------------------
