@@ -19,6 +19,7 @@
 #include "widgets/cc_compose_bar.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_growing_text_edit.h"
+#include "widgets/cc_icon_button.h"
 #include "widgets/cc_overlay_scaffold.h"
 #include "widgets/cc_progress_hud.h"
 #include "widgets/cc_search_field.h"
@@ -39,7 +40,7 @@ using State = MessagesContactsState;
 const QString kContactsPath = QStringLiteral("/api/all-contacts");
 const QString kGroupsPath = QStringLiteral("/api/demo-instance/groups");
 
-QJsonArray contacts() {
+QJsonArray demoContacts() {
     QJsonArray out;
     const QStringList names{"Sara Ahmed",  "James Carter", "نورة العتيبي", "Priya Nair",
                             "Omar Haddad", "Layla Hassan", "Ann",          "Joanna Fox"};
@@ -50,7 +51,7 @@ QJsonArray contacts() {
     return out;
 }
 
-QJsonArray groups() {
+QJsonArray demoGroups() {
     return {QJsonObject{{"id", "120363041234567890@g.us"}, {"name", "Glow Salon VIP Clients"}},
             QJsonObject{{"id", QJsonObject{{"_serialized", "120363041234567892@g.us"}}},
                         {"name", "فريق الصالون"}},
@@ -111,7 +112,7 @@ private Q_SLOTS:
     }
 
     void theBulkTabOpensRecipientSelection() {
-        answer(contacts(), groups());
+        answer(demoContacts(), demoGroups());
         InboxProvider store;
         NorvikHomePage home(nullptr, &store);
         home.resize(1200, 760);
@@ -128,10 +129,11 @@ private Q_SLOTS:
     }
 
     void recipientListsTickAndSpeak() {
-        FakeAnswer slow = FakeAnswer::json(QJsonObject{{"data", contacts()}, {"total", 8}});
+        FakeAnswer slow = FakeAnswer::json(QJsonObject{{"data", demoContacts()}, {"total", 8}});
         slow.delayMs = 150;
         _service->on("GET", kContactsPath, slow);
-        _service->on("GET", kGroupsPath, FakeAnswer::json(QJsonObject{{"groupDetails", groups()}}));
+        _service->on("GET", kGroupsPath,
+                     FakeAnswer::json(QJsonObject{{"groupDetails", demoGroups()}}));
         MessagesContactsPage page;
         page.resize(420, 760);
         page.show();
@@ -274,9 +276,10 @@ private Q_SLOTS:
         shoot(&screen, QStringLiteral("compose_contacts"));
 
         // Every control speaks.
-        for (QWidget *w :
-             QList<QWidget *>{screen.sendButton(), screen.attachButton(), screen.messageField(),
-                              screen.tokenButtons().at(2), screen.scaffold()->closeButton()}) {
+        for (QWidget *w : QList<QWidget *>{
+                 screen.sendButton(), screen.attachButton(),
+                 static_cast<QWidget *>(screen.messageField()), screen.tokenButtons().at(2),
+                 static_cast<QWidget *>(screen.scaffold()->closeButton())}) {
             QAccessibleInterface *a = a11y(w);
             QVERIFY2(!a->text(QAccessible::Name).isEmpty(), w->metaObject()->className());
         }
@@ -367,6 +370,7 @@ private Q_SLOTS:
         QWidget window;
         window.resize(900, 700);
         window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         auto *dialog = new RiskAssessmentDialog(previewOf(preview), &window);
         dialog->open();
         QCOMPARE(dialog->content().title, title);
@@ -389,6 +393,7 @@ private Q_SLOTS:
         QWidget window;
         window.resize(900, 700);
         window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         const auto preview = previewOf({{"recipientsTotal", 5}, {"cold", 5}});
         const QList<std::function<void(RiskAssessmentDialog *)>> ways{
             [](RiskAssessmentDialog *d) { QTest::keyClick(d->cancelButton(), Qt::Key_Escape); },

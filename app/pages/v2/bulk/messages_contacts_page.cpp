@@ -10,8 +10,8 @@
 #include "widgets/cc_empty.h"
 #include "widgets/cc_search_field.h"
 #include "widgets/cc_segmented_control.h"
+#include "widgets/cc_spinner.h"
 #include "widgets/cc_text_label.h"
-#include "widgets/shell/shell_controls.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -37,8 +37,7 @@ QList<CCSegment> segmentsFor(const State *s) {
 QWidget *centredBusy(QWidget *parent) {
     auto *box = new QWidget(parent);
     auto *col = new QVBoxLayout(box);
-    auto *busy = new shell::BusyIndicator(box, kBusySize);
-    ccSetAccessibleRole(busy, QAccessible::ProgressBar);
+    auto *busy = new CCSpinner(kBusySize, box);
     busy->setAccessibleName(QStringLiteral("Loading"));
     col->addStretch(1);
     col->addWidget(busy, 0, Qt::AlignHCenter);
