@@ -370,6 +370,7 @@ private Q_SLOTS:
         QWidget window;
         window.resize(900, 700);
         window.show();
+        window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         auto *dialog = new RiskAssessmentDialog(previewOf(preview), &window);
         dialog->open();
@@ -393,6 +394,7 @@ private Q_SLOTS:
         QWidget window;
         window.resize(900, 700);
         window.show();
+        window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         const auto preview = previewOf({{"recipientsTotal", 5}, {"cold", 5}});
         const QList<std::function<void(RiskAssessmentDialog *)>> ways{
