@@ -12,7 +12,6 @@
 #include "widgets/cc_segmented_control.h"
 #include "widgets/cc_spinner.h"
 #include "widgets/cc_text_label.h"
-#include "widgets/shell/shell_controls.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -39,7 +38,6 @@ QWidget *centredBusy(QWidget *parent) {
     auto *box = new QWidget(parent);
     auto *col = new QVBoxLayout(box);
     auto *busy = new CCSpinner(kBusySize, box);
-    ccSetAccessibleRole(busy, QAccessible::ProgressBar);
     busy->setAccessibleName(QStringLiteral("Loading"));
     col->addStretch(1);
     col->addWidget(busy, 0, Qt::AlignHCenter);
@@ -63,8 +61,6 @@ MessagesContactsPage::MessagesContactsPage(QWidget *parent)
     auto *title = new CCTextLabel(QString::fromLatin1(State::kTitle), AppType::displayLg(), this);
     title->setMaxLines(1);
     title->setAccessibleName(title->text());
-    title->setContentsMargins(kMargin, 0, kMargin, 0);
-    root->addWidget(title);
 
     _segments = new CCSegmentedControl(segmentsFor(_state), _state->page(), {}, this);
     _segments->setOnChanged([this](int index) { _state->setPage(index); });
@@ -76,9 +72,9 @@ MessagesContactsPage::MessagesContactsPage(QWidget *parent)
             0, 0, State::accent(page), [this] { _state->selectAll(); },
             QString::fromLatin1(State::kSelectAll), this);
     }
-    for (QWidget *w :
-         {static_cast<QWidget *>(_segments), static_cast<QWidget *>(_search),
-          static_cast<QWidget *>(_selectAll[0]), static_cast<QWidget *>(_selectAll[1])}) {
+    for (QWidget *w : {static_cast<QWidget *>(title), static_cast<QWidget *>(_segments),
+                       static_cast<QWidget *>(_search), static_cast<QWidget *>(_selectAll[0]),
+                       static_cast<QWidget *>(_selectAll[1])}) {
         auto *row = new QHBoxLayout;
         row->setContentsMargins(kMargin, 0, kMargin, 0);
         row->addWidget(w);

@@ -111,14 +111,12 @@ bool MessagesContactsState::isSelected(int page, int shownRow) const {
     return page == kGroupsPage ? _groups.at(full).selected : _contacts.at(full).selected;
 }
 
-void MessagesContactsState::_setSelected(int page, int full, bool selected) {
+bool MessagesContactsState::_setSelected(int page, int full, bool selected) {
     bool &flag = page == kGroupsPage ? _groups[full].selected : _contacts[full].selected;
     if (flag == selected)
-        return;
+        return false;
     flag = selected;
-    const int row = int(shown(page).indexOf(full));
-    if (row >= 0)
-        Q_EMIT shownRowChanged(page, row);
+    return true;
 }
 
 void MessagesContactsState::toggle(int page, int shownRow) {
@@ -126,6 +124,7 @@ void MessagesContactsState::toggle(int page, int shownRow) {
     if (full < 0)
         return;
     _setSelected(page, full, !isSelected(page, shownRow));
+    Q_EMIT shownRowsChanged(page, shownRow, shownRow);
     Q_EMIT changed();
 }
 
@@ -134,8 +133,12 @@ void MessagesContactsState::selectAll() {
     if (rows.isEmpty())
         return;
     const bool select = !fullySelected(_page);
+    bool any = false;
     for (const int full : rows)
-        _setSelected(_page, full, select);
+        any = _setSelected(_page, full, select) || any;
+    // One notice for the whole page: a row-by-row one costs a pass over the list per row.
+    if (any)
+        Q_EMIT shownRowsChanged(_page, 0, int(rows.size()) - 1);
     Q_EMIT changed();
 }
 
@@ -230,12 +233,13 @@ RecipientListModel::RecipientListModel(MessagesContactsState *state, int page, Q
         beginResetModel();
         endResetModel();
     });
-    connect(state, &MessagesContactsState::shownRowChanged, this, [this](int which, int row) {
-        if (which != _page)
-            return;
-        const QModelIndex at = index(row);
-        Q_EMIT dataChanged(at, at, {Qt::CheckStateRole, SelectedRole, Qt::AccessibleTextRole});
-    });
+    connect(state, &MessagesContactsState::shownRowsChanged, this,
+            [this](int which, int first, int last) {
+                if (which != _page)
+                    return;
+                Q_EMIT dataChanged(index(first), index(last),
+                                   {Qt::CheckStateRole, SelectedRole, Qt::AccessibleTextRole});
+            });
 }
 
 int RecipientListModel::rowCount(const QModelIndex &parent) const {

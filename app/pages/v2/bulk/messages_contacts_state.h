@@ -91,8 +91,8 @@ public:
 Q_SIGNALS:
     // A page's shown list was rebuilt (a load or a search).
     void shownReset(int page);
-    // One shown item of a page changed its selection.
-    void shownRowChanged(int page, int shownRow);
+    // Shown items `first` to `last` of a page may have changed their selection.
+    void shownRowsChanged(int page, int first, int last);
 
 protected:
     void onOpen() override;
@@ -100,7 +100,8 @@ protected:
 private:
     void _refilter();
     [[nodiscard]] int fullIndex(int page, int shownRow) const;
-    void _setSelected(int page, int full, bool selected);
+    // Sets one item's flag; true when it changed.
+    bool _setSelected(int page, int full, bool selected);
 
     QList<contacts::Contact> _contacts;
     QList<contacts::Group> _groups;

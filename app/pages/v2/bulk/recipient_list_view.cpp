@@ -148,6 +148,13 @@ void RecipientListView::keyPressEvent(QKeyEvent *event) {
     QListView::keyPressEvent(event);
 }
 
+QItemSelectionModel::SelectionFlags RecipientListView::selectionCommand(const QModelIndex &index,
+                                                                        const QEvent *event) const {
+    if (!event)
+        return QItemSelectionModel::NoUpdate;
+    return QListView::selectionCommand(index, event);
+}
+
 void RecipientListView::_entranceTick() {
     viewport()->update();
     const QModelIndex last = indexAt(viewport()->rect().bottomLeft());

@@ -63,6 +63,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Only a user's click or key ticks a row: moving the current row from code never does.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override;
 
 private:
     void _entranceTick();

@@ -247,9 +247,12 @@ QWidget *SendMessageScreen::buildComposer() {
         _numbers->setInputMethodHints(Qt::ImhDialableCharactersOnly | Qt::ImhMultiLine);
         _numbers->setTabChangesFocus(true);
         _numbers->setFrameShape(QFrame::NoFrame);
+        // The application's style sheet names a font for every text field: the numbers keep
+        // their monospace face only when this sheet names it too.
         _numbers->setStyleSheet(
-            QStringLiteral("QPlainTextEdit { background: transparent; color: %1; }")
-                .arg(AppColors::ink.name()));
+            QStringLiteral("QPlainTextEdit { background: transparent; color: %1;"
+                           " font-family: \"%2\"; }")
+                .arg(AppColors::ink.name(), _numbers->font().family()));
         connect(_numbers, &QPlainTextEdit::textChanged, this,
                 [this] { _state->setNumbersText(_numbers->toPlainText()); });
         CCPanelStyle panel;

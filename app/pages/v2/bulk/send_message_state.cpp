@@ -191,12 +191,14 @@ QCoro::Task<> SendMessageState::_send() {
     // Read at each send, so a newly saved interval applies to the next one.
     const int interval = SharedPreferenceService::getIntervalTime();
     const QList<MediaAttachment> files = _attach->attachments();
-    const auto done = co_await guarded(sendBulk(recipients.join(QLatin1Char(',')), files, _message,
-                                                interval, mode() == Mode::Groups),
-                                       [](const BulkSend &sent) {
-                                           if (sent.failure)
-                                               noticeStopped(*sent.failure);
-                                       });
+    // Built as locals: GCC 12 can destroy such temporaries twice inside a co_await.
+    auto task = sendBulk(recipients.join(QLatin1Char(',')), files, _message, interval,
+                         mode() == Mode::Groups);
+    std::function<void(const BulkSend &)> whenGone = [](const BulkSend &sent) {
+        if (sent.failure)
+            noticeStopped(*sent.failure);
+    };
+    const auto done = co_await guarded(std::move(task), std::move(whenGone));
     if (!done)
         co_return;
     _sending = false;
@@ -224,9 +226,10 @@ QCoro::Task<bool> SendMessageState::_riskCheck(QStringList recipients) {
     std::optional<QString> caption;
     if (hasMedia)
         caption = files.first().caption();
-    const auto reply = co_await guarded(
-        APIService::previewCampaign, caption, hasMedia, _message,
-        hasMedia ? QStringLiteral("DOCUMENT") : QStringLiteral("TEXT"), std::move(recipients));
+    const QString messageType = hasMedia ? QStringLiteral("DOCUMENT") : QStringLiteral("TEXT");
+    const QString message = _message;
+    const auto reply = co_await guarded(APIService::previewCampaign, caption, hasMedia, message,
+                                        messageType, recipients);
     // A screen that went meanwhile sends nothing: nobody is left to confirm.
     if (!reply)
         co_return false;
