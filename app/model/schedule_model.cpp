@@ -2,9 +2,13 @@
 
 #include "utils/json_read.h"
 
+#include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonValue>
+#include <QRegularExpression>
 #include <QVariant>
+#include <cctype>
 
 namespace schedule {
 
@@ -20,6 +24,74 @@ std::optional<qint64> integerLiteral(const QJsonValue &v) {
     if (var.typeId() != QMetaType::LongLong)
         return std::nullopt;
     return var.toLongLong();
+}
+
+// The literal text of each top-level member of a JSON object, as written: QJsonDocument keeps
+// 12.0 and 12 alike, the page rules do not. Empty when the text is not an object.
+QHash<QString, QByteArray> topLevelLiterals(const QByteArray &text) {
+    QHash<QString, QByteArray> out;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    const auto ws = [&] {
+        while (i < n && (text.at(i) == ' ' || text.at(i) == '\t' || text.at(i) == '\r' ||
+                         text.at(i) == '\n'))
+            ++i;
+    };
+    // Moves past a string starting at i (at its quote); false when it does not end.
+    const auto skipString = [&] {
+        for (++i; i < n; ++i) {
+            if (text.at(i) == '\\')
+                ++i;
+            else if (text.at(i) == '"')
+                return ++i, true;
+        }
+        return false;
+    };
+    ws();
+    if (i >= n || text.at(i) != '{')
+        return {};
+    ++i;
+    while (true) {
+        ws();
+        if (i < n && text.at(i) == '}')
+            return out;
+        if (i >= n || text.at(i) != '"')
+            return {};
+        const qsizetype keyStart = i;
+        if (!skipString())
+            return {};
+        const auto key = QJsonDocument::fromJson("[" + text.mid(keyStart, i - keyStart) + "]")
+                             .array()
+                             .at(0)
+                             .toString();
+        ws();
+        if (i >= n || text.at(i) != ':')
+            return {};
+        ++i;
+        ws();
+        const qsizetype valueStart = i;
+        int depth = 0;
+        while (i < n) {
+            const char c = text.at(i);
+            if (c == '"') {
+                if (!skipString())
+                    return {};
+                continue;
+            }
+            if (c == '{' || c == '[')
+                ++depth;
+            else if (c == '}' || c == ']') {
+                if (depth == 0)
+                    break;
+                --depth;
+            } else if (c == ',' && depth == 0)
+                break;
+            ++i;
+        }
+        out.insert(key, text.mid(valueStart, i - valueStart).trimmed());
+        if (i < n && text.at(i) == ',')
+            ++i;
+    }
 }
 
 bool fail(QString *error, const QString &text) {
@@ -159,6 +231,27 @@ std::optional<ScheduleMessageModel> ScheduleMessageModel::fromJson(const QJsonOb
         page.data << *read;
     }
     return page;
+}
+
+std::optional<ScheduleMessageModel> ScheduleMessageModel::fromJson(const QByteArray &body,
+                                                                   QString *error) {
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject()) {
+        fail(error, QStringLiteral("the schedule list is not a JSON object"));
+        return std::nullopt;
+    }
+    const QHash<QString, QByteArray> literals = topLevelLiterals(body);
+    static const QRegularExpression wholeNumber(QStringLiteral("^-?[0-9]+$"));
+    for (const auto *key : {"total", "page", "pageSize", "result"}) {
+        const QByteArray literal = literals.value(QString::fromLatin1(key));
+        // A number written with a fraction or an exponent is not an integer here.
+        if (!literal.isEmpty() && (literal.at(0) == '-' || std::isdigit(uchar(literal.at(0)))) &&
+            !wholeNumber.match(QString::fromLatin1(literal)).hasMatch()) {
+            fail(error, QStringLiteral("\"%1\" is not an integer").arg(QLatin1String(key)));
+            return std::nullopt;
+        }
+    }
+    return fromJson(doc.object(), error);
 }
 
 qint64 pageCount(qint64 total) {

@@ -4,6 +4,7 @@
 // service's own record of what will be sent, so a malformed value fails the whole page rather
 // than showing a schedule that is not what the service holds.
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -50,6 +51,9 @@ struct ScheduleMessageModel {
     QList<DataModel> data;
 
     [[nodiscard]] static std::optional<ScheduleMessageModel> fromJson(const QJsonObject &o,
+                                                                      QString *error = nullptr);
+    // The same from the answer's text, where a number written 12.0 is told from 12.
+    [[nodiscard]] static std::optional<ScheduleMessageModel> fromJson(const QByteArray &body,
                                                                       QString *error = nullptr);
 };
 

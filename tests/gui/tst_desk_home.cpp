@@ -175,7 +175,7 @@ private Q_SLOTS:
         QTest::mouseClick(home.rail()->items().at(1), Qt::LeftButton);
         QCOMPARE(home.currentScreen()->objectName(), QStringLiteral("bulkScreen"));
         // A disabled tab does nothing.
-        QTest::mouseClick(home.rail()->items().at(2), Qt::LeftButton);
+        QTest::mouseClick(home.rail()->items().at(3), Qt::LeftButton);
         QCOMPARE(home.state()->selectedTab(), 1);
         QTest::mouseClick(home.rail()->items().at(4), Qt::LeftButton);
         QCOMPARE(home.currentScreen(), activity);

@@ -4,6 +4,7 @@
 #include "api/app_config.h"
 #include "fake_service.h"
 #include "fake_ui_host.h"
+#include "pages/v2/bulk/recipient_list_view.h"
 #include "pages/v2/schedule/create_scheduled_message.h"
 #include "pages/v2/schedule/create_scheduled_message_state.h"
 #include "pages/v2/schedule/schedule_list_state.h"

@@ -53,6 +53,10 @@ private Q_SLOTS:
         QTest::newRow("row without messageTo")
             << pageWith("1", R"({"_id": "s2", "message": "x"})") << false << qint64(0);
         QTest::newRow("row that is not an object") << pageWith("1", "7") << false << qint64(0);
+        QTest::newRow("page 1e0")
+            << QByteArray(pageWith("3", kRow)).replace("\"page\": 1", "\"page\": 1e0") << false
+            << qint64(0);
+        QTest::newRow("not an object") << QByteArray("[1]") << false << qint64(0);
         QTest::newRow("recipient that is not a text")
             << pageWith("1", R"({"messageTo": ["1", 2]})") << false << qint64(0);
         QTest::newRow("message that is a number")
@@ -68,7 +72,7 @@ private Q_SLOTS:
         QFETCH(bool, reads);
         QFETCH(qint64, total);
         QString error;
-        const auto page = schedule::ScheduleMessageModel::fromJson(parse(json), &error);
+        const auto page = schedule::ScheduleMessageModel::fromJson(json, &error);
         QCOMPARE(page.has_value(), reads);
         if (!reads) {
             QVERIFY(!error.isEmpty());

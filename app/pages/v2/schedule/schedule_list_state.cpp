@@ -151,11 +151,8 @@ QCoro::Task<> ScheduleListState::load() {
         co_return;
     if (_refused(*raw, kLoadFailed))
         co_return;
-    QString error = QStringLiteral("the schedule list is not a JSON object");
-    std::optional<schedule::ScheduleMessageModel> page;
-    const auto body = json::parse(raw->body);
-    if (body && body->isObject())
-        page = schedule::ScheduleMessageModel::fromJson(body->toObject(), &error);
+    QString error;
+    const auto page = schedule::ScheduleMessageModel::fromJson(raw->body, &error);
     if (!page) {
         _setLoading(false);
         toast(QString::fromLatin1(kErrorPrefix) + error);
