@@ -1,0 +1,65 @@
+#include "utils/image_decode.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QRegularExpression>
+
+namespace imagedecode {
+
+QByteArray sniffFormat(const QByteArray &bytes) {
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return QByteArrayLiteral("png");
+    if (bytes.startsWith("\xff\xd8\xff"))
+        return QByteArrayLiteral("jpeg");
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
+        return QByteArrayLiteral("gif");
+    if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return QByteArrayLiteral("webp");
+    return {};
+}
+
+QImage decode(const QByteArray &bytes, const Limits &limits) {
+    if (bytes.isEmpty() || bytes.size() > limits.maxBytes)
+        return {};
+    const QByteArray format = sniffFormat(bytes);
+    if (format.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    // Only the handler of the sniffed format may read: no other plugin gets to guess.
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty() ||
+        qint64(size.width()) * qint64(size.height()) > limits.maxPixels)
+        return {};
+    if (limits.maxSide > 0 && (size.width() > limits.maxSide || size.height() > limits.maxSide)) {
+        QSize scaled = size.scaled(limits.maxSide, limits.maxSide, Qt::KeepAspectRatio);
+        reader.setScaledSize(scaled.expandedTo(QSize(1, 1)));
+    }
+    QImage image = reader.read();
+    // A handler that decoded more than its header promised is not trusted either.
+    if (image.isNull() || qint64(image.width()) * qint64(image.height()) > limits.maxPixels)
+        return {};
+    return image;
+}
+
+std::optional<QByteArray> base64Bytes(const QString &text, qsizetype maxChars) {
+    if (text.size() > maxChars)
+        return std::nullopt;
+    static const QRegularExpression prefix(QStringLiteral("^data:image\\/\\w+;base64,"));
+    QString rest = text;
+    rest.remove(prefix);
+    rest = rest.trimmed();
+    if (rest.isEmpty())
+        return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(
+        rest.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.isEmpty())
+        return std::nullopt;
+    return decoded.decoded;
+}
+
+} // namespace imagedecode
