@@ -68,6 +68,8 @@ Sample runProgram(const QString &binary) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("NORVIK_REPORT_FIRST_SCREEN"), QStringLiteral("1"));
+    // Its own instance: a Norvik the user has open must not take the launch over.
+    env.insert(QStringLiteral("NORVIK_INSTANCE_KEY"), QStringLiteral("bench-startup"));
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));

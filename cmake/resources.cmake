@@ -3,7 +3,9 @@
 # Only the weights the type scale uses and the icons the screens use are taken; each
 # family's licence travels with it.
 
-set(_vendor ${CMAKE_SOURCE_DIR}/resources/vendor/node_modules)
+set(NORVIK_VENDOR_MODULES ${CMAKE_SOURCE_DIR}/resources/vendor/node_modules CACHE PATH
+    "The npm packages that the fonts and icons are taken from")
+set(_vendor ${NORVIK_VENDOR_MODULES})
 set(_gf ${_vendor}/@expo-google-fonts)
 
 # family-dir | file stem | weights
@@ -67,6 +69,8 @@ if(EXISTS ${_gf}/fraunces AND EXISTS ${_vendor}/lucide-static/icons)
     qt_add_resources(norvik_app norvik_fonts PREFIX /norvik BIG_RESOURCES
                      OPTIONS --no-compress FILES ${_fonts})
 else()
-    message(WARNING "resources: resources/vendor/node_modules is missing; run "
-                    "scripts/bootstrap.sh. Building without bundled fonts and icons.")
+    # Built without them, the program would start with no icons and stand-in typefaces.
+    message(FATAL_ERROR "resources: the fonts and icons are missing from ${_vendor}. "
+                        "Run scripts/bootstrap.sh (it installs them with npm), then configure "
+                        "again.")
 endif()

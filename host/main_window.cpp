@@ -13,3 +13,12 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
         setGeometry(r);
     }
 }
+
+void MainWindow::bringToFront(const QByteArray &activationToken) {
+    if (!activationToken.isEmpty() && QGuiApplication::platformName() == QLatin1String("wayland"))
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken);
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}

@@ -11,4 +11,8 @@ public:
     static constexpr QSize kMinimumSize{720, 560};
 
     explicit MainWindow(QWidget *parent = nullptr);
+
+    // Shows the window in front, out of the task bar if it was minimised. `activationToken` is a
+    // later launch's startup token, which a Wayland compositor wants before it moves focus.
+    void bringToFront(const QByteArray &activationToken = {});
 };

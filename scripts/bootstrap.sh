@@ -11,7 +11,8 @@ packages=(
     qt6-httpserver-dev qt6-webengine-dev qt6-l10n-tools libgl-dev
     qcoro-qt6-dev qtkeychain-qt6-dev
     gnome-keyring libsecret-tools dbus dbus-x11
-    xvfb xauth tzdata fonts-dejavu-core
+    xvfb xauth tzdata fonts-dejavu-core fonts-noto-color-emoji
+    dpkg-dev desktop-file-utils appstream x11-utils file
     nodejs npm
 )
 

@@ -18,9 +18,12 @@ constexpr std::array<QColor, 5> kAvatarPalette = {
 } // namespace
 
 QString keyOf(const Conversation &c) {
-    if (c.isInstagram())
-        return QStringLiteral("ig:") + c.conversationId.value_or(QString());
-    return QStringLiteral("wa:") + c.customerPhone;
+    return keyOf(c.isInstagram(), c.conversationId.value_or(QString()), c.customerPhone);
+}
+
+QString keyOf(bool instagram, const QString &conversationId, const QString &customerPhone) {
+    return instagram ? QStringLiteral("ig:") + conversationId
+                     : QStringLiteral("wa:") + customerPhone;
 }
 
 bool matches(const Conversation &c, const QString &query) {

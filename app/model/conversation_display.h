@@ -17,6 +17,8 @@ inline constexpr auto kAutoSentPrefix = "\u2728 ";
 
 // "ig:<conversationId>" or "wa:<customerPhone>".
 [[nodiscard]] QString keyOf(const Conversation &c);
+[[nodiscard]] QString keyOf(bool instagram, const QString &conversationId,
+                            const QString &customerPhone);
 // The local search: `query` is already trimmed and lower-cased; empty matches everything.
 [[nodiscard]] bool matches(const Conversation &c, const QString &query);
 // The conversation id for Instagram, the phone for WhatsApp.

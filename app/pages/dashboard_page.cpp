@@ -3,6 +3,7 @@
 #include "pages/dashboard/authorization_widget.h"
 #include "pages/dashboard_state.h"
 #include "pages/desktop_v2/desk_dashboard.h"
+#include "pages/screen_state.h"
 #include "platform/ui_host.h"
 #include "provider/inbox_provider.h"
 #include "theme/app_colors.h"
@@ -177,11 +178,17 @@ void DashboardPage::_render() {
         _attention->updateTitle();
         return;
     }
-    // Unlinking removes the home with every tab screen and its state.
+    // Unlinking removes the home with every tab screen and its state. This may happen while
+    // one of its screens is on the stack (a menu or dialog it opened), so its widgets go later;
+    // its screens close now, the newest first, handing the realtime slots back in order.
     if (_home) {
         QWidget *old = _home;
         _home = nullptr;
-        delete old;
+        old->hide();
+        const QList<ScreenState *> screens = old->findChildren<ScreenState *>();
+        for (auto it = screens.crbegin(); it != screens.crend(); ++it)
+            (*it)->close();
+        old->deleteLater();
     }
     _standby->setVisible(view == DashboardState::View::Standby);
     if (view == DashboardState::View::Linking) {

@@ -3,6 +3,7 @@
 #include "api/app_config.h"
 #include "pages/login_state.h"
 #include "theme/app_theme.h"
+#include "theme/hex_color.h"
 #include "widgets/shell/page_stack.h"
 
 #include <QHBoxLayout>
@@ -20,8 +21,8 @@ constexpr int kTopBarHeight = 64;
 constexpr int kLogoHeight = 40;
 constexpr int kFormMaxWidth = 520;
 constexpr int kStepCircle = 28;
-constexpr auto kStepBlue = "#1E6FD9";
-constexpr auto kErrorRed = "#D64545";
+// The top bar's colour as the product writes it.
+constexpr auto kTopBarHex = "#000000";
 
 // A blue disc with the step number in white.
 class StepBadge final : public QWidget {
@@ -35,9 +36,9 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(QString::fromLatin1(kStepBlue)));
+        p.setBrush(AppColors::blue);
         p.drawEllipse(rect());
-        p.setPen(Qt::white);
+        p.setPen(AppColors::white);
         QFont f = font();
         f.setBold(true);
         p.setFont(f);
@@ -58,7 +59,8 @@ QLabel *boldLabel(const QString &text, QWidget *parent) {
 
 QLabel *errorLabel(QWidget *parent) {
     auto *l = new QLabel(parent);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(QString::fromLatin1(kErrorRed)));
+    // The red of the field's error outline, so a field and its message read as one.
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::red.name()));
     l->setVisible(false);
     return l;
 }
@@ -76,7 +78,8 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent), _state(new LoginState(t
     topBar->setObjectName(QStringLiteral("LoginTopBar"));
     topBar->setFixedHeight(kTopBarHeight);
     topBar->setAttribute(Qt::WA_StyledBackground, true);
-    topBar->setStyleSheet(QStringLiteral("#LoginTopBar { background: #000000; }"));
+    topBar->setStyleSheet(QStringLiteral("#LoginTopBar { background: %1; }")
+                              .arg(HexColor::fromHex(QString::fromLatin1(kTopBarHex)).name()));
     auto *topLayout = new QHBoxLayout(topBar);
     auto *logo = new QLabel(topBar);
     // The bundled logo is twice the shown height. Read as PNG outright: guessing the format
@@ -136,6 +139,7 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent), _state(new LoginState(t
     loginButton->setObjectName(QStringLiteral("loginButton"));
     loginButton->setDefault(true);
     loginButton->setAutoDefault(true);
+    ccSetRaised(loginButton);
     col->addWidget(loginButton);
     col->addSpacing(28);
 
@@ -152,7 +156,7 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent), _state(new LoginState(t
     link->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-decoration: underline; "
                                        "border: none; background: transparent; text-align: left;"
                                        " padding: 0; }")
-                            .arg(QString::fromLatin1(kStepBlue)));
+                            .arg(AppColors::blue.name()));
     col->addWidget(
         buildStep(1,
                   QStringLiteral("Visit the Norvik website and complete the registration "

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 // "Newest answer wins": take a ticket before awaiting, apply the answer only if it is still the
 // latest one taken.
@@ -33,7 +34,7 @@ namespace screen_detail {
 template <typename T> struct TaskValue;
 template <typename T> struct TaskValue<QCoro::Task<T>> { using type = T; };
 template <typename T>
-concept IsTask = requires {
+concept NotTask = !requires {
     typename TaskValue<std::remove_cvref_t<T>>::type;
 };
 } // namespace screen_detail
@@ -64,15 +65,19 @@ public:
     // The task's answer, or nothing when the screen closed or went while it ran. After nothing,
     // the caller returns at once without touching its members.
     template <typename T> QCoro::Task<std::optional<T>> guarded(QCoro::Task<T> task);
+    // The same; when the screen has gone by the time the task ends, its answer goes to
+    // `whenGone` instead, so that work which outlived the screen can still be told (a failed
+    // send the user left behind).
+    template <typename T>
+    QCoro::Task<std::optional<T>>
+    guarded(QCoro::Task<T> task, std::type_identity_t<std::function<void(const T &)>> whenGone);
     // True when the screen is still open after the task.
     QCoro::Task<bool> guarded(QCoro::Task<> task);
     // Starts a service operation as this screen's request and awaits it guarded:
     // `co_await guarded(APIService::getConversationThread, phone)`. A read is aborted when the
     // screen closes; a closed screen starts nothing. Work that must go on after the screen
     // closes (a send and what follows it) is a task of its own, awaited with guarded(task).
-    template <typename Op, typename... Args>
-    requires std::invocable<Op, Args...> &&
-        (!screen_detail::IsTask<Op>)auto guarded(Op &&op, Args &&...args);
+    template <screen_detail::NotTask Op, typename... Args> auto guarded(Op &&op, Args &&...args);
 
     // A transient notice, shown only while the screen is open.
     void toast(const QString &text, ui::Tone tone = ui::Tone::Error, int durationMs = kNoticeMs);
@@ -80,6 +85,13 @@ public:
     QCoro::Task<bool> confirm(ui::DialogSpec spec);
     // A sheet of choices; the chosen value, or nothing when dismissed or the screen closed.
     QCoro::Task<std::optional<QString>> choose(ui::SheetSpec spec);
+    // A bottom sheet asking one question; the pressed button's value, or nothing when dismissed
+    // or the screen closed.
+    QCoro::Task<std::optional<QString>> confirmSheet(ui::ConfirmSheetSpec spec);
+    // The common yes-or-no sheet: a primary `yes` button and a text `no` button. True only when
+    // `yes` was pressed and the screen is still open.
+    QCoro::Task<bool> ask(QString title, QString text, QString yes,
+                          QString no = QStringLiteral("Cancel"));
 
 protected:
     virtual void onOpen() {}
@@ -96,18 +108,27 @@ private:
     QObject *_requests = nullptr;
 };
 
-template <typename T> QCoro::Task<std::optional<T>> ScreenState::guarded(QCoro::Task<T> task) {
+template <typename T>
+QCoro::Task<std::optional<T>>
+ScreenState::guarded(QCoro::Task<T> task,
+                     std::type_identity_t<std::function<void(const T &)>> whenGone) {
     QPointer<ScreenState> self(this);
     T value = co_await std::move(task);
     // `this` may be gone here: only the guard is read.
-    if (!self || !self->isOpen())
+    if (!self || !self->isOpen()) {
+        if (whenGone)
+            whenGone(std::as_const(value));
         co_return std::nullopt;
+    }
     co_return std::optional<T>(std::move(value));
 }
 
-template <typename Op, typename... Args>
-requires std::invocable<Op, Args...> &&
-    (!screen_detail::IsTask<Op>)auto ScreenState::guarded(Op &&op, Args &&...args) {
+template <typename T> QCoro::Task<std::optional<T>> ScreenState::guarded(QCoro::Task<T> task) {
+    return guarded(std::move(task), std::function<void(const T &)>());
+}
+
+template <screen_detail::NotTask Op, typename... Args>
+auto ScreenState::guarded(Op &&op, Args &&...args) {
     using TaskType = std::invoke_result_t<Op, Args...>;
     using Value = typename screen_detail::TaskValue<TaskType>::type;
     if constexpr (std::is_void_v<Value>) {

@@ -1,9 +1,11 @@
-// Every screen the program can show, by route. A new screen is added here in one line: its
-// route (from routes/) and how its page is built from the route's typed inputs.
+// Every screen the program can show: the screens reached by route, and the screens of the desktop
+// rail's tabs. A new screen is added here in one line.
 
 #include "pages/screens.h"
 
 #include "pages/dashboard_page.h"
+#include "pages/desktop_v2/desk_dashboard.h"
+#include "pages/desktop_v2/desk_dashboard_state.h"
 #include "pages/login_page.h"
 #include "pages/v2/conversation/conversation_page.h"
 #include "pages/web_page.h"
@@ -32,6 +34,16 @@ const Screen kScreens[] = {
      }},
 };
 
+// The rail's tabs after "Messages" (which the home builds itself), by their index in the rail:
+// "Bulk", "Schedule", "Broadcasts", "Activity", "Settings". A tab without a screen here is shown
+// but cannot be chosen.
+struct DeskTab {
+    int index;
+    DeskTabFactory build;
+};
+
+const QList<DeskTab> kDeskTabs{};
+
 // The library's own table is in place as soon as it is loaded, for the program and for tests.
 [[maybe_unused]] const bool kRegistered = (registerScreens(), true);
 
@@ -44,4 +56,6 @@ void registerScreens() {
     done = true;
     for (const Screen &screen : kScreens)
         registerRoute(QString::fromLatin1(screen.route), screen.build);
+    for (const DeskTab &tab : kDeskTabs)
+        registerDeskTab(tab.index, tab.build);
 }

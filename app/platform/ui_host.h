@@ -53,6 +53,22 @@ struct SheetSpec {
     bool dragHandle = false;  // the grip drawn at the top of a sheet
 };
 
+// A button of a confirm sheet: the value the sheet answers with when it is pressed.
+struct SheetButton {
+    enum class Style { Primary, Text, Destructive };
+    QString value;
+    QString label;
+    Style style = Style::Primary;
+};
+
+// A bottom sheet that asks one question: a title, a text and its buttons, in order.
+struct ConfirmSheetSpec {
+    QString title;
+    QString text;
+    QList<SheetButton> buttons;
+    bool dismissible = true; // Escape or a tap outside closes it without an answer
+};
+
 struct PromptSpec {
     QString title;
     QString label;
@@ -74,6 +90,8 @@ public:
     virtual QCoro::Task<bool> showDialog(DialogSpec request) = 0;
     // A bottom sheet of choices: the chosen option's value, or nothing when dismissed.
     virtual QCoro::Task<std::optional<QString>> showSheet(SheetSpec request) = 0;
+    // A question as a bottom sheet: the pressed button's value, or nothing when dismissed.
+    virtual QCoro::Task<std::optional<QString>> showConfirmSheet(ConfirmSheetSpec request) = 0;
     // A text prompt: the text, or nothing when cancelled.
     virtual QCoro::Task<std::optional<QString>> prompt(PromptSpec request) = 0;
     // A modal progress dialog; returns an id for hideProgress.

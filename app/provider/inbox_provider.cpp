@@ -1,6 +1,7 @@
 #include "provider/inbox_provider.h"
 
 #include "api/api_service.h"
+#include "model/conversation_display.h"
 #include "model/live_events.h"
 #include "utils/json_read.h"
 #include "utils/phone.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 Q_LOGGING_CATEGORY(lcInbox, "norvik.inbox")
 
@@ -34,6 +36,19 @@ bool digitsEqual(const QString &phone, const QString &digits) {
         ++d;
     }
     return d == dEnd;
+}
+
+// Puts row `from` at the front, sliding the rows before it down one place, in the list's own
+// storage: removing and prepending instead reallocates the whole list whenever it has no room
+// at its front, which for thousands of rows is megabytes per live message.
+void moveToFront(QList<Conversation> &list, qsizetype from) {
+    static_assert(QTypeInfo<Conversation>::isRelocatable);
+    Conversation *rows = list.data();
+    alignas(Conversation) unsigned char moving[sizeof(Conversation)];
+    std::memcpy(moving, static_cast<void *>(rows + from), sizeof(Conversation));
+    std::memmove(static_cast<void *>(rows + 1), static_cast<void *>(rows),
+                 size_t(from) * sizeof(Conversation));
+    std::memcpy(static_cast<void *>(rows), moving, sizeof(Conversation));
 }
 
 std::optional<int> totalOf(const ResultMap &r) {
@@ -141,7 +156,6 @@ QCoro::Task<> InboxProvider::refresh(std::optional<QString> newFilter) {
         _filter = *newFilter;
     ++_activeRefreshes;
     const quint64 seq = ++_refreshSeq;
-    _page = 1;
     _notify();
 
     QPointer self(this);
@@ -151,6 +165,8 @@ QCoro::Task<> InboxProvider::refresh(std::optional<QString> newFilter) {
 
     if (result::ok(r) && seq > _appliedRefreshSeq) {
         _appliedRefreshSeq = seq;
+        // Pages counted from here on start again at the first.
+        _page = 1;
         _total = totalOf(r).value_or(0);
         _adoptAi(r);
         const QJsonValue data = r.value(QLatin1String("data"));
@@ -160,6 +176,7 @@ QCoro::Task<> InboxProvider::refresh(std::optional<QString> newFilter) {
             _conversations.clear();
             endResetModel();
         } else if (auto parsed = _parsePage(data)) {
+            _total = std::max(0, _total - _withoutPendingDeletes(*parsed));
             beginResetModel();
             _conversations = std::move(*parsed);
             endResetModel();
@@ -181,17 +198,20 @@ QCoro::Task<> InboxProvider::loadMore() {
 
     QPointer self(this);
     const int next = _page + 1;
+    const quint64 generation = _refreshSeq;
     const ResultMap r = co_await APIService::getConversations(_filter, next);
     if (!self)
         co_return;
 
-    if (result::ok(r)) {
+    // A refresh started meanwhile starts the list again: this page belongs to the old one.
+    if (result::ok(r) && generation == _refreshSeq) {
         if (auto t = totalOf(r))
             _total = *t;
         _adoptAi(r);
         const bool malformed = json::presentButNotArray(r, QStringLiteral("data"));
         auto parsed = malformed ? std::nullopt : _parsePage(r.value(QLatin1String("data")));
         if (parsed) {
+            _total = std::max(0, _total - _withoutPendingDeletes(*parsed));
             if (!parsed->isEmpty()) {
                 const int first = int(_conversations.size());
                 beginInsertRows({}, first, first + int(parsed->size()) - 1);
@@ -254,11 +274,14 @@ QCoro::Task<> InboxProvider::fetchAvatars(QStringList phones) {
         if (result::ok(r) && avatars.isObject()) {
             const QJsonObject o = avatars.toObject();
             for (auto it = o.begin(); it != o.end(); ++it) {
+                // Keyed by the string already held for the number asked for, so both share it.
+                const auto asked = _avatarRequested.constFind(it.key());
+                const QString key = asked != _avatarRequested.cend() ? *asked : it.key();
                 const QJsonValue v = it.value();
                 if (v.isString() && !v.toString().isEmpty())
-                    _avatars.insert(it.key(), v.toString());
+                    _avatars.insert(key, v.toString());
                 else
-                    _avatars.insert(it.key(), std::nullopt);
+                    _avatars.insert(key, std::nullopt);
             }
             if (!_conversations.isEmpty())
                 Q_EMIT dataChanged(index(0), index(int(_conversations.size()) - 1),
@@ -341,9 +364,9 @@ void InboxProvider::applyInboundEvent(const QJsonValue &payload) {
     });
     if (row > 0) {
         beginMoveRows({}, row, row, {}, 0);
-        // Remove and prepend rather than QList::move, which rotates element by element.
-        _conversations.removeAt(row);
-        _conversations.prepend(updated);
+        _conversations[row] = updated;
+        // Not QList::move, which rotates element by element.
+        moveToFront(_conversations, row);
         endMoveRows();
         const QModelIndex top = index(0);
         Q_EMIT dataChanged(top, top);
@@ -477,10 +500,19 @@ int InboxProvider::_indexOfSame(const Conversation &conversation) const {
     return -1;
 }
 
+int InboxProvider::_withoutPendingDeletes(QList<Conversation> &page) const {
+    if (_pendingDeletes.isEmpty())
+        return 0;
+    return int(page.removeIf([this](const Conversation &c) {
+        return _pendingDeletes.contains(conversation::keyOf(c));
+    }));
+}
+
 int InboxProvider::removeLocally(const Conversation &conversation) {
     const int row = _indexOfSame(conversation);
     if (row < 0)
         return -1;
+    _pendingDeletes.insert(conversation::keyOf(conversation));
     beginRemoveRows({}, row, row);
     _conversations.removeAt(row);
     endRemoveRows();
@@ -491,6 +523,7 @@ int InboxProvider::removeLocally(const Conversation &conversation) {
 }
 
 void InboxProvider::restoreLocally(const Conversation &conversation, int index) {
+    _pendingDeletes.remove(conversation::keyOf(conversation));
     // A refresh during the undo window reloads the row from the service; inserting it again
     // would show it twice and count it twice.
     if (_indexOfSame(conversation) >= 0)
@@ -504,6 +537,7 @@ void InboxProvider::restoreLocally(const Conversation &conversation, int index) 
 }
 
 QCoro::Task<bool> InboxProvider::commitDelete(Conversation conversation) {
+    QPointer self(this);
     ResultMap r;
     if (conversation.isInstagram()) {
         const QString id = conversation.conversationId.value_or(QString());
@@ -511,5 +545,9 @@ QCoro::Task<bool> InboxProvider::commitDelete(Conversation conversation) {
     } else {
         r = co_await APIService::deleteConversation(conversation.customerPhone);
     }
-    co_return result::ok(r) || result::status(r) == 404;
+    const bool deleted = result::ok(r) || result::status(r) == 404;
+    // A failed delete is put back by its caller; a done one no longer needs hiding.
+    if (self && deleted)
+        _pendingDeletes.remove(conversation::keyOf(conversation));
+    co_return deleted;
 }

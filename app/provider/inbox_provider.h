@@ -135,4 +135,9 @@ private:
     // Refreshes are numbered so that an older answer arriving late never overwrites a newer one.
     quint64 _refreshSeq = 0;
     quint64 _appliedRefreshSeq = 0;
+    // Rows removed locally and waiting for their undo window to close: a reload in that window
+    // must not bring them back.
+    QSet<QString> _pendingDeletes;
+    // Drops the rows of a page that are waiting to be deleted; how many were dropped.
+    int _withoutPendingDeletes(QList<Conversation> &page) const;
 };

@@ -1,5 +1,7 @@
 #include "routes/conversation_route.h"
 
+#include "model/conversation_display.h"
+
 namespace {
 
 const QString kCustomerPhone = QStringLiteral("customerPhone");
@@ -67,4 +69,8 @@ QVariantMap ConversationInputs::toArgs() const {
     optional(kAvatarRef, avatarRef);
     args.insert(kEmbedded, embedded);
     return args;
+}
+
+QString ConversationInputs::key() const {
+    return conversation::keyOf(isInstagram(), conversationId.value_or(QString()), customerPhone);
 }

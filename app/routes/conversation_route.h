@@ -28,6 +28,8 @@ struct ConversationInputs {
     [[nodiscard]] static ConversationInputs fromArgs(const QVariantMap &args);
     [[nodiscard]] QVariantMap toArgs() const;
 
+    // The conversation's key, as the inbox keys its rows.
+    [[nodiscard]] QString key() const;
     [[nodiscard]] bool isInstagram() const {
         return channel == QLatin1String(conversation::kChannelInstagram);
     }

@@ -64,6 +64,10 @@ struct AppColors {
     static constexpr QColor teal = AppColorsDetail::argb(0xFF2DD4BF);
     static constexpr QColor pink = AppColorsDetail::argb(0xFFF472B6);
     static constexpr QColor white = AppColorsDetail::argb(0xFFFFFFFF);
+    // Neutral grey: the barrier a busy overlay lays over its content (at 30 %).
+    static constexpr QColor grey = AppColorsDetail::argb(0xFF9E9E9E);
+    // Blue: the login screen's step circles and website link, drawn in the toolkit's own look.
+    static constexpr QColor blue = AppColorsDetail::argb(0xFF1E6FD9);
 
     // Replaces the alpha channel (does not multiply it): withOpacity(goldWash, 1) is opaque gold.
     static QColor withOpacity(const QColor &c, qreal opacity) {

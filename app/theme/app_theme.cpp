@@ -1,9 +1,13 @@
 #include "theme/app_theme.h"
 
+#include "theme/text_caret.h"
+
 #include <QApplication>
 #include <QDirIterator>
 #include <QFontDatabase>
+#include <QGraphicsDropShadowEffect>
 #include <QLoggingCategory>
+#include <QPushButton>
 #include <QResource>
 #include <QStyle>
 #include <QStyleFactory>
@@ -171,6 +175,21 @@ QString buildStyleSheet() {
              .arg(rgba(AppColors::field), rgba(AppColors::ink), rgba(AppColors::line), sans,
                   px(body.size), rgba(AppColors::chip), rgba(AppColors::gold),
                   rgba(AppColors::faint), rgba(AppColors::chip));
+    // A raised stock button (the form's main action): the gold gradient, lifted by a shadow
+    // that ccSetRaised adds, so it never reads as one more field.
+    const CCTextStyle label = AppType::buttonLg();
+    s += QStringLiteral(
+             "QPushButton[ccRaised=\"true\"] { background: qlineargradient(x1:0, y1:0, x2:1,"
+             " y2:1, stop:0 %1, stop:1 %2); color: %3; border: 1px solid transparent;"
+             " border-radius: 13px; padding: 12px 18px; font-family: %4; font-size: %5;"
+             " font-weight: %6; }\n"
+             "QPushButton[ccRaised=\"true\"]:hover { background: %2; }\n"
+             "QPushButton[ccRaised=\"true\"]:pressed { background: %7; }\n"
+             "QPushButton[ccRaised=\"true\"]:focus { border: 1px solid %7; }\n"
+             "QPushButton[ccRaised=\"true\"]:disabled { background: %8; color: %9; }\n")
+             .arg(rgba(AppColors::goldLight), rgba(AppColors::gold), rgba(label.color), sans,
+                  px(label.size), QString::number(label.weight), rgba(AppColors::goldDeep),
+                  rgba(AppColors::chip), rgba(AppColors::faint));
     s += QStringLiteral("QCheckBox, QRadioButton { color: %1; spacing: 8px; }\n")
              .arg(rgba(AppColors::inkSoft));
     s += QStringLiteral("QScrollArea > QWidget > QWidget { background: transparent; }\n");
@@ -239,13 +258,26 @@ void ccSetFieldError(QWidget *field, bool error) {
     field->update();
 }
 
+void ccSetRaised(QPushButton *button) {
+    if (!button || button->property("ccRaised").toBool())
+        return;
+    button->setProperty("ccRaised", true);
+    button->style()->unpolish(button);
+    button->style()->polish(button);
+    const CCShadow lift = AppColors::goldLift();
+    auto *shadow = new QGraphicsDropShadowEffect(button);
+    shadow->setColor(lift.color);
+    shadow->setBlurRadius(lift.blur);
+    shadow->setOffset(lift.offset);
+    button->setGraphicsEffect(shadow);
+}
+
 void AppTheme::install(QApplication &app) {
     registerFonts();
     const CCThemeData &theme = CommandCenterTheme::dark();
     // Fusion draws every stock widget from the palette and style sheet alone, so the look does
-    // not follow the desktop's theme or dark mode.
-    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+    // not follow the desktop's theme or dark mode; the text cursor is drawn in gold over it.
+    QApplication::setStyle(new CCCaretStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
     QApplication::setPalette(theme.palette);
     app.setFont(theme.defaultText.font());
     app.setStyleSheet(theme.styleSheet);

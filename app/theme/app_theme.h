@@ -12,6 +12,7 @@
 #include <QStringList>
 
 class QApplication;
+class QPushButton;
 class QWidget;
 
 struct CCThemeData {
@@ -31,6 +32,8 @@ struct CommandCenterTheme {
 
 // Marks a stock text field as in error (red border) or not, and restyles it.
 void ccSetFieldError(QWidget *field, bool error);
+// Makes a stock push button the raised main action of a form: the gold gradient with a lift.
+void ccSetRaised(QPushButton *button);
 
 struct AppTheme {
     // Registers the bundled fonts, then applies the palette, the style sheet and the default

@@ -37,8 +37,13 @@ void CCSparkline::setValues(const QList<qreal> &values) {
     update();
 }
 
+qreal CCSparkline::margin() {
+    return std::max(ccGlowReach(kGlowSigma, kStroke), std::ceil(kDotRadius + kRingWidth / 2));
+}
+
 QSize CCSparkline::sizeHint() const {
-    return {int(std::ceil(_width)), int(kHeight)};
+    const qreal m = margin();
+    return {int(std::ceil(_width + 2 * m)), int(std::ceil(kHeight + 2 * m))};
 }
 
 QPolygonF CCSparkline::points(const QList<qreal> &values, qreal width, qreal height) {
@@ -102,7 +107,8 @@ void CCSparkline::paintEvent(QPaintEvent *) {
         layer.setDevicePixelRatio(dpr);
         layer.fill(Qt::transparent);
         QPainter lp(&layer);
-        paint(&lp, QRectF(0, (height() - kHeight) / 2, width(), kHeight), _values);
+        const qreal m = margin();
+        paint(&lp, QRectF(m, (height() - kHeight) / 2, width() - 2 * m, kHeight), _values);
         lp.end();
         _layer = layer;
     }
@@ -135,8 +141,13 @@ qreal CCRing::shownValue() const {
     return _shown->value();
 }
 
+qreal CCRing::margin() {
+    // The arc's outer edge is the ring's edge; its glow reaches past that.
+    return ccGlowReach(kGlowSigma, 0);
+}
+
 QSize CCRing::sizeHint() const {
-    const int s = int(std::ceil(_size));
+    const int s = int(std::ceil(_size + 2 * margin()));
     return {s, s};
 }
 

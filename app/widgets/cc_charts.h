@@ -28,6 +28,8 @@ public:
     static constexpr qreal kGlowSigma = 4;
     static constexpr qreal kDotRadius = 3.2;
     static constexpr qreal kRingWidth = 1.6;
+    // The room kept around the 90 px box, so the line's glow and its end dot are never cut.
+    static qreal margin();
     // The line's points in a box of `width` × 90; empty for fewer than two values.
     static QPolygonF points(const QList<qreal> &values, qreal width, qreal height = kHeight);
     static void paint(QPainter *p, const QRectF &box, const QList<qreal> &values);
@@ -58,6 +60,8 @@ public:
     // The centre text: the value rounded, then "%".
     static QString centerText(qreal value);
     static qreal radius(qreal size, qreal strokeWidth) { return (size - strokeWidth) / 2; }
+    // The room kept around the ring, so the arc's glow is never cut.
+    static qreal margin();
     static void paint(QPainter *p, const QRectF &box, qreal shownValue, qreal finalValue,
                       qreal strokeWidth, const QColor &color, const QString &label);
 

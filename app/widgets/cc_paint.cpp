@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -12,6 +13,8 @@
 #include <cmath>
 #include <memory>
 #include <vector>
+
+Q_LOGGING_CATEGORY(lcPaint, "norvik.paint")
 
 namespace {
 
@@ -92,6 +95,9 @@ QSvgRenderer *iconRenderer(const QString &name) {
         if (!renderer->isValid())
             renderer.reset();
     }
+    // Asked once per name, so this says it once: the icon would draw nothing.
+    if (!renderer && !name.isEmpty())
+        qCWarning(lcPaint) << "icon" << name << "is not bundled (cmake/resources.cmake)";
     renderers.insert(name, renderer);
     return renderer.get();
 }
@@ -179,6 +185,11 @@ void ccDrawShadows(QPainter *p, const QRectF &r, qreal radius, const QList<CCSha
         ccDrawShadow(p, r, radius, s);
 }
 
+qreal ccGlowReach(qreal sigma, qreal penWidth) {
+    // Three sigmas hold all but a hundredth of the blur.
+    return std::ceil(sigma * 3 + penWidth / 2);
+}
+
 QImage ccGlowImage(const QPainterPath &path, const QColor &color, qreal penWidth, qreal sigma,
                    qreal dpr, QPointF *topLeft, bool roundCaps) {
     const qreal pad = std::ceil(sigma * 3) + penWidth + 1;
@@ -243,6 +254,17 @@ void ccDrawText(QPainter *p, const QRectF &r, const CCTextStyle &style, const QS
     p->setLayoutDirection(dir);
     p->drawText(QPointF(x, baseline), shown);
     p->restore();
+}
+
+QRectF ccTakeLeadingMark(QRectF &box, qreal markSize, qreal gap, Qt::LayoutDirection dir) {
+    const bool rtl = dir == Qt::RightToLeft;
+    const QRectF mark(rtl ? box.right() - markSize : box.left(), box.center().y() - markSize / 2,
+                      markSize, markSize);
+    if (rtl)
+        box.setRight(box.right() - markSize - gap);
+    else
+        box.setLeft(box.left() + markSize + gap);
+    return mark;
 }
 
 qreal ccTextWidth(const CCTextStyle &style, const QString &text) {

@@ -35,6 +35,10 @@ void ccDrawShadows(QPainter *p, const QRectF &r, qreal radius, const QList<CCSha
 QImage ccGlowImage(const QPainterPath &path, const QColor &color, qreal penWidth, qreal sigma,
                    qreal dpr, QPointF *topLeft, bool roundCaps = true);
 
+// How far past a path's centre line its glow (the path stroked `penWidth` wide, blurred with
+// `sigma`) stays visible: widgets keep this much room so their glows are never cut off.
+[[nodiscard]] qreal ccGlowReach(qreal sigma, qreal penWidth);
+
 // Text in a type style, one line, cut with an ellipsis to the rect's width. The line box has
 // the style's line height and is centred vertically in `r` unless the flags say top/bottom.
 void ccDrawText(QPainter *p, const QRectF &r, const CCTextStyle &style, const QString &text,
@@ -48,6 +52,11 @@ qreal ccDrawTextWrapped(QPainter *p, const QRectF &r, const CCTextStyle &style, 
                         Qt::LayoutDirection dir = Qt::LeftToRight, int maxLines = 0);
 qreal ccWrappedTextHeight(const CCTextStyle &style, const QString &text, qreal width,
                           int maxLines = 0);
+
+// Takes the room of a mark (an icon) that leads a text on its reading side out of `box`: the
+// left of a left-to-right text, the right of a right-to-left one. Returns the mark's square,
+// centred on the box's middle line.
+QRectF ccTakeLeadingMark(QRectF &box, qreal markSize, qreal gap, Qt::LayoutDirection dir);
 
 // A 2 px focus ring around a rounded rectangle, shown while a control has keyboard focus.
 void ccDrawFocusRing(QPainter *p, const QRectF &r, qreal radius);

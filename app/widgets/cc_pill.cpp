@@ -79,30 +79,34 @@ QSizeF CCPill::sizeFor(const CCPillData &d) {
     return {w, kPadV * 2 + std::max(style.lineHeight, kIcon)};
 }
 
+CCPillLayout CCPill::layout(const CCPillData &d, const QPointF &topLeft) {
+    CCPillLayout l;
+    l.box = QRectF(topLeft, sizeFor(d));
+    l.radius = kRadius;
+    l.fill = d.background.isValid() ? d.background : AppColors::withOpacity(d.color, 0.14);
+    l.border = AppColors::withOpacity(d.color, 0.2);
+    l.shownText = shownText(d);
+    l.direction = ccDirOf(l.shownText);
+    l.text = l.box.adjusted(kPadH, kPadV, -kPadH, -kPadV);
+    // The icon leads the text, on its reading side.
+    if (!d.icon.isEmpty())
+        l.icon = ccTakeLeadingMark(l.text, kIcon, kIconGap, l.direction);
+    return l;
+}
+
 QSizeF CCPill::paint(QPainter *p, const QPointF &topLeft, const CCPillData &d) {
-    const QSizeF size = sizeFor(d);
-    const QRectF box(topLeft, size);
-    const CCTextStyle style = pillText(d.color);
+    const CCPillLayout l = layout(d, topLeft);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    p->setBrush(d.background.isValid() ? d.background : AppColors::withOpacity(d.color, 0.14));
-    p->setPen(QPen(AppColors::withOpacity(d.color, 0.2), 1));
-    p->drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-    const QString text = shownText(d);
-    const Qt::LayoutDirection dir = ccDirOf(text);
-    QRectF content = box.adjusted(kPadH, kPadV, -kPadH, -kPadV);
-    if (!d.icon.isEmpty()) {
-        // The icon leads the text, on its reading side.
-        const qreal x = dir == Qt::RightToLeft ? content.right() - kIcon : content.left();
-        ccDrawIcon(p, QRectF(x, content.center().y() - kIcon / 2, kIcon, kIcon), d.icon, d.color);
-        if (dir == Qt::RightToLeft)
-            content.setRight(content.right() - kIcon - kIconGap);
-        else
-            content.setLeft(content.left() + kIcon + kIconGap);
-    }
-    ccDrawText(p, content, style, text, Qt::AlignLeft | Qt::AlignVCenter, dir);
+    p->setBrush(l.fill);
+    p->setPen(QPen(l.border, 1));
+    p->drawRoundedRect(l.box.adjusted(0.5, 0.5, -0.5, -0.5), l.radius, l.radius);
+    if (!l.icon.isEmpty())
+        ccDrawIcon(p, l.icon, d.icon, d.color);
+    ccDrawText(p, l.text, pillText(d.color), l.shownText, Qt::AlignLeft | Qt::AlignVCenter,
+               l.direction);
     p->restore();
-    return size;
+    return l.box.size();
 }
 
 void CCPill::paintEvent(QPaintEvent *) {

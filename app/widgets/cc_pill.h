@@ -17,6 +17,18 @@ struct CCPillData {
     static CCPillData status(const QString &status);
 };
 
+// Where a pill's parts go and in which colours, worked out before any painting.
+struct CCPillLayout {
+    QRectF box;
+    qreal radius = 0;
+    QColor fill;
+    QColor border;
+    QRectF icon; // empty without an icon
+    QRectF text; // the room the text is set in
+    QString shownText;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+};
+
 class CCPill : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +42,7 @@ public:
     // The text as shown: upper-cased only when asked and the text is not right-to-left.
     static QString shownText(const CCPillData &d);
     static QSizeF sizeFor(const CCPillData &d);
+    static CCPillLayout layout(const CCPillData &d, const QPointF &topLeft = {});
     // Draws the pill with its top left at `topLeft`; returns its size.
     static QSizeF paint(QPainter *p, const QPointF &topLeft, const CCPillData &d);
 

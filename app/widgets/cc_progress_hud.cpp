@@ -2,44 +2,29 @@
 
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
-#include "theme/motion.h"
 #include "widgets/cc_accessible.h"
+#include "widgets/cc_spinner.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace {
 
 constexpr qreal kSpinner = 36;
-constexpr qreal kSpinnerStroke = 3.5;
-constexpr int kTurnMs = 1000;
+constexpr qreal kBarrierOpacity = 0.3;
 
 // Swallows every input and draws the spinner; its presence is what blocks the child.
 class Barrier final : public QWidget {
 public:
-    explicit Barrier(QWidget *parent) : QWidget(parent), _spin(new QVariantAnimation(this)) {
+    explicit Barrier(QWidget *parent) : QWidget(parent), _turn(new CCSpinnerTurn(this)) {
         setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(QObject::tr("Loading"));
         ccSetAccessibleRole(this, QAccessible::Animation);
-        _spin->setStartValue(0.0);
-        _spin->setEndValue(360.0);
-        _spin->setDuration(kTurnMs);
-        _spin->setLoopCount(-1);
-        QObject::connect(_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-            _angle = v.toReal();
-            update();
-        });
+        QObject::connect(_turn, &CCSpinnerTurn::turned, this, qOverload<>(&QWidget::update));
     }
-    void setSpinning(bool on) {
-        // A spinner is motion too: under reduced motion it stands still.
-        if (on && !ccReduceMotion())
-            _spin->start();
-        else
-            _spin->stop();
-    }
+    void setSpinning(bool on) { _turn->setRunning(on); }
 
 protected:
     void paintEvent(QPaintEvent *) override {
@@ -47,7 +32,7 @@ protected:
         p.fillRect(rect(), ProgressHUD::barrierColor());
         const QRectF box(width() / 2.0 - kSpinner / 2, height() / 2.0 - kSpinner / 2, kSpinner,
                          kSpinner);
-        ProgressHUD::paintSpinner(&p, box, _angle);
+        ccPaintSpinner(&p, box, _turn->angle());
     }
     void mousePressEvent(QMouseEvent *e) override { e->accept(); }
     void mouseReleaseEvent(QMouseEvent *e) override { e->accept(); }
@@ -56,8 +41,7 @@ protected:
     void keyPressEvent(QKeyEvent *e) override { e->accept(); }
 
 private:
-    QVariantAnimation *_spin;
-    qreal _angle = 0;
+    CCSpinnerTurn *_turn;
 };
 
 } // namespace
@@ -72,8 +56,7 @@ ProgressHUD::ProgressHUD(QWidget *child, bool busy, QWidget *parent)
 }
 
 QColor ProgressHUD::barrierColor() {
-    // Grey at 30 %.
-    return QColor(0x9E, 0x9E, 0x9E, 77);
+    return AppColors::withOpacity(AppColors::grey, kBarrierOpacity);
 }
 
 void ProgressHUD::setChild(QWidget *child) {
@@ -107,18 +90,6 @@ void ProgressHUD::setBusy(bool busy) {
 
 void ProgressHUD::resizeEvent(QResizeEvent *) {
     _barrier->setGeometry(rect());
-}
-
-void ProgressHUD::paintSpinner(QPainter *p, const QRectF &box, qreal angle) {
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    const QRectF ring = box.adjusted(kSpinnerStroke / 2, kSpinnerStroke / 2, -kSpinnerStroke / 2,
-                                     -kSpinnerStroke / 2);
-    p->setPen(QPen(AppColors::withOpacity(AppColors::gold, 0.2), kSpinnerStroke));
-    p->drawEllipse(ring);
-    p->setPen(QPen(AppColors::gold, kSpinnerStroke, Qt::SolidLine, Qt::RoundCap));
-    p->drawArc(ring, int((90 - angle) * 16), int(-100 * 16));
-    p->restore();
 }
 
 ResponsiveTextWidget::ResponsiveTextWidget(const QString &text, qreal fontSize, const QColor &color,

@@ -6,8 +6,6 @@
 #include <QPointer>
 #include <QWidget>
 
-class QVariantAnimation;
-
 class ProgressHUD : public QWidget {
     Q_OBJECT
 public:
@@ -19,8 +17,6 @@ public:
     QWidget *barrier() const { return _barrier; }
 
     static QColor barrierColor();
-    // The spinner: an arc of a gold ring, turned by `angle` degrees.
-    static void paintSpinner(QPainter *p, const QRectF &box, qreal angle);
 
 protected:
     void resizeEvent(QResizeEvent *) override;

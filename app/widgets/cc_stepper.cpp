@@ -82,12 +82,13 @@ CCStepperLayout CCStepper::layout(const QRectF &r, const QStringList &labels) {
         const qreal w = widths.at(i);
         l.circles << QRectF(x + (w - kCircle) / 2, r.top(), kCircle, kCircle);
         l.labels << QRectF(x, r.top() + kCircle + kLabelGap, w, labelH);
-        x += w;
-        if (i < n - 1) {
-            const qreal y = r.top() + kCircle / 2;
-            l.joins << QLineF(x + kJoinInset, y, x + join - kJoinInset, y);
-            x += join;
-        }
+        x += w + join;
+    }
+    // A join runs between two circles, 8 px clear of each, whatever the labels' widths.
+    const qreal y = r.top() + kCircle / 2;
+    for (int i = 0; i + 1 < n; ++i) {
+        l.joins << QLineF(l.circles.at(i).right() + kJoinInset, y,
+                          l.circles.at(i + 1).left() - kJoinInset, y);
     }
     return l;
 }

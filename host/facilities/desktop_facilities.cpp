@@ -5,6 +5,7 @@
 #include "platform/default_facilities.h"
 
 #include <QClipboard>
+#include <QCoroSignal>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -84,29 +85,49 @@ QString dialogFilter(const QList<platform::FileFilter> &filters) {
     return parts.join(QStringLiteral(";;"));
 }
 
+// A file dialog shown without a nested event loop (window-modal, awaited), so that nothing the
+// program does meanwhile (a live event taking away the screen that asked) can pull the stack
+// from under it. The chosen paths; empty when cancelled.
+QCoro::Task<QStringList> runFileDialog(QWidget *window, QString title, QFileDialog::FileMode mode,
+                                       QFileDialog::AcceptMode accept, QString filter,
+                                       QString suggestedName = {}) {
+    auto *dialog = new QFileDialog(window, title, QString(), filter);
+    dialog->setFileMode(mode);
+    dialog->setAcceptMode(accept);
+    if (!suggestedName.isEmpty())
+        dialog->selectFile(suggestedName);
+    QPointer<QFileDialog> guard(dialog);
+    dialog->open();
+    const int result = co_await qCoro(dialog, &QDialog::finished);
+    if (!guard)
+        co_return {};
+    const QStringList chosen = result == QDialog::Accepted ? guard->selectedFiles() : QStringList{};
+    guard->deleteLater();
+    co_return chosen;
+}
+
 QCoro::Task<QStringList> DialogFilePicker::pickFiles(bool allowMultiple,
                                                      QList<platform::FileFilter> filters) {
-    const QString filter = dialogFilter(filters);
-    if (allowMultiple)
-        co_return QFileDialog::getOpenFileNames(_window, QStringLiteral("Choose files"), {},
-                                                filter);
-    const QString one =
-        QFileDialog::getOpenFileName(_window, QStringLiteral("Choose a file"), {}, filter);
-    co_return one.isEmpty() ? QStringList{} : QStringList{one};
+    co_return co_await runFileDialog(
+        _window, allowMultiple ? QStringLiteral("Choose files") : QStringLiteral("Choose a file"),
+        allowMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile,
+        QFileDialog::AcceptOpen, dialogFilter(filters));
 }
 
 QCoro::Task<std::optional<QString>>
 DialogFileSelector::openFile(QList<platform::FileFilter> filters) {
-    const QString path =
-        QFileDialog::getOpenFileName(_window, QStringLiteral("Open"), {}, dialogFilter(filters));
-    co_return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+    const QStringList paths =
+        co_await runFileDialog(_window, QStringLiteral("Open"), QFileDialog::ExistingFile,
+                               QFileDialog::AcceptOpen, dialogFilter(filters));
+    co_return paths.isEmpty() ? std::nullopt : std::optional<QString>(paths.first());
 }
 
 QCoro::Task<std::optional<QString>>
 DialogFileSelector::saveFile(QString suggestedName, QList<platform::FileFilter> filters) {
-    const QString path = QFileDialog::getSaveFileName(_window, QStringLiteral("Save"),
-                                                      suggestedName, dialogFilter(filters));
-    co_return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+    const QStringList paths =
+        co_await runFileDialog(_window, QStringLiteral("Save"), QFileDialog::AnyFile,
+                               QFileDialog::AcceptSave, dialogFilter(filters), suggestedName);
+    co_return paths.isEmpty() ? std::nullopt : std::optional<QString>(paths.first());
 }
 
 QCoro::Task<bool> RevealShare::share(QStringList filePaths, QString text) {

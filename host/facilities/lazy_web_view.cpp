@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QLoggingCategory>
 #include <QOpenGLContext>
@@ -12,7 +13,7 @@
 // through contexts shared with this one, normally made when the application starts.
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
 
-Q_LOGGING_CATEGORY(lcWebModule, "norvik.webview")
+Q_LOGGING_CATEGORY(lcWebModule, "norvik.webview", QtInfoMsg)
 
 namespace {
 
@@ -66,6 +67,23 @@ platform::WebViewHandle *LazyWebViewFacility::create(QObject *parent) {
 }
 
 QString LazyWebViewFacility::defaultModulePath() {
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("libnorvik_webview.so"));
+    static const QString path = findModule(QCoreApplication::applicationDirPath());
+    return path;
+}
+
+QString LazyWebViewFacility::findModule(const QString &programDir) {
+    const QDir dir(programDir);
+    const QString file = QStringLiteral("libnorvik_webview.so");
+    const QString candidates[] = {
+        dir.filePath(file),
+        QDir::cleanPath(dir.filePath(QStringLiteral(NORVIK_MODULE_DIR_FROM_PROGRAM "/") + file)),
+    };
+    for (const QString &candidate : candidates) {
+        if (QFileInfo::exists(candidate)) {
+            qCDebug(lcWebModule).noquote() << "web view module:" << candidate;
+            return candidate;
+        }
+    }
+    qCDebug(lcWebModule).noquote() << "web view module not found beside" << programDir;
+    return candidates[0];
 }

@@ -8,13 +8,16 @@
 
 class LazyWebViewFacility final : public platform::WebViewFacility {
 public:
-    // `modulePath`: the web view module, a fixed file beside the program.
+    // `modulePath`: the web view module's file.
     explicit LazyWebViewFacility(QString modulePath);
     // Null when the module or OpenGL is unavailable; the page then says it can't show itself.
     platform::WebViewHandle *create(QObject *parent) override;
 
-    // Where the program keeps the module.
+    // Where the program keeps the module: beside it in the build folder, in its private library
+    // folder once installed.
     static QString defaultModulePath();
+    // The same for a program in `programDir`: the first candidate that exists, else the first.
+    static QString findModule(const QString &programDir);
 
 private:
     QString _modulePath;

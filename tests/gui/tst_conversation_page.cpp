@@ -8,6 +8,7 @@
 #include "platform/registry.h"
 #include "screens/tst_conversation_harness.h"
 #include "screenshot_tour.h"
+#include "theme/app_colors.h"
 #include "widgets/media/media_attachment_preview.h"
 #include "widgets/shell/page_stack.h"
 
@@ -43,6 +44,26 @@ QJsonObject threadWithDraft() {
         {"data", QJsonArray{QJsonObject{{"direction", "inbound"}, {"text", "Hi"}},
                             QJsonObject{{"direction", "inbound"}, {"text", "Price?"}}}},
         {"conversation", QJsonObject{{"pendingSuggestion", draftJson("r1", "It is 10 USD")}}}};
+}
+
+// Messages at local times written "<days before today> HH:mm"; anything else is taken as the
+// message's time text as it stands ("none" leaves it out).
+QList<ThreadMessage> messagesAt(const QStringList &times) {
+    QList<ThreadMessage> out;
+    for (const QString &t : times) {
+        ThreadMessage m;
+        const QStringList parts = t.split(u' ');
+        if (parts.size() == 2) {
+            const QDate day = QDate::currentDate().addDays(-parts.at(0).toInt());
+            const QTime time = QTime::fromString(parts.at(1), QStringLiteral("HH:mm"));
+            m.at = QDateTime(day, time).toUTC().toString(Qt::ISODate);
+        } else if (t != u"none") {
+            m.at = t;
+        }
+        m.text = t;
+        out << m;
+    }
+    return out;
 }
 
 } // namespace
@@ -93,6 +114,128 @@ private Q_SLOTS:
         QVERIFY(!thread::isLastOfGroup(m, 0));
         QVERIFY(thread::isLastOfGroup(m, 1));
         QVERIFY(thread::isLastOfGroup(m, 3));
+    }
+
+    void dayLabels_data() {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("label");
+        const QDate june10(2024, 6, 10);
+        QTest::newRow("today") << june10 << june10 << "Today";
+        QTest::newRow("yesterday") << june10.addDays(-1) << june10 << "Yesterday";
+        QTest::newRow("yesterday across a new year")
+            << QDate(2023, 12, 31) << QDate(2024, 1, 1) << "Yesterday";
+        QTest::newRow("earlier this year") << QDate(2024, 3, 4) << june10 << "March 4";
+        QTest::newRow("two days ago is a date") << june10.addDays(-2) << june10 << "June 8";
+        QTest::newRow("another year") << QDate(2023, 3, 4) << june10 << "March 4, 2023";
+        QTest::newRow("a clock ahead: tomorrow") << june10.addDays(1) << june10 << "June 11";
+    }
+    void dayLabels() {
+        QFETCH(QDate, day);
+        QFETCH(QDate, today);
+        QFETCH(QString, label);
+        QCOMPARE(ThreadView::dayLabel(day, today), label);
+    }
+
+    void daySeparatorsWhereTheDayChanges_data() {
+        QTest::addColumn<QStringList>("times"); // local "d HH:mm" days before today, or as given
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("across midnight, times no longer look out of order")
+            << QStringList{"1 16:11", "0 16:01", "0 16:05"}
+            << QStringList{"Yesterday", "Today", ""};
+        QTest::newRow("one day: one separator on top")
+            << QStringList{"0 09:00", "0 09:30", "0 23:59"} << QStringList{"Today", "", ""};
+        QTest::newRow("messages without a readable time go on the day before")
+            << QStringList{"none", "1 10:00", "garbage", "1 11:00", "0 08:00"}
+            << QStringList{"", "Yesterday", "", "", "Today"};
+        QTest::newRow("a day that comes back gets its separator again")
+            << QStringList{"0 08:00", "1 08:00", "0 09:00"}
+            << QStringList{"Today", "Yesterday", "Today"};
+        QTest::newRow("an older day shows its date")
+            << QStringList{"400 12:00", "0 12:00"}
+            << QStringList{
+                   ThreadView::dayLabel(QDate::currentDate().addDays(-400), QDate::currentDate()),
+                   "Today"};
+        QTest::newRow("no messages") << QStringList{} << QStringList{};
+    }
+    void daySeparatorsWhereTheDayChanges() {
+        QFETCH(QStringList, times);
+        QFETCH(QStringList, labels);
+        QCOMPARE(ThreadView::daySeparators(messagesAt(times), QDate::currentDate()), labels);
+    }
+
+    void threadShowsDaySeparatorsToScreenReaders() {
+        ThreadView view;
+        view.resize(520, 600);
+        view.show();
+        QList<ThreadMessage> messages = messagesAt({"1 16:11", "0 16:01", "0 16:05"});
+        messages[0].text = QStringLiteral("Is it still available?");
+        messages[1].text = QStringLiteral("Yes, 10 USD");
+        messages[1].direction = QStringLiteral("outbound");
+        messages[2].text = QStringLiteral("Great");
+        view.setLoading(false);
+        view.setMessages(messages);
+        QCOMPARE(view.daySeparatorAbove(0), QStringLiteral("Yesterday"));
+        QCOMPARE(view.daySeparatorAbove(1), QStringLiteral("Today"));
+        QVERIFY(view.daySeparatorAbove(2).isEmpty());
+        // Each separator stands clear between the bubbles of its two days, across the middle.
+        const QRect today = view.daySeparatorRect(1);
+        QVERIFY(today.top() > view.bubbleRect(0).bottom());
+        QVERIFY(today.bottom() < view.bubbleRect(1).top());
+        QVERIFY(qAbs(today.center().x() - view.viewport()->width() / 2) <= 1);
+        QVERIFY(view.daySeparatorRect(0).bottom() < view.bubbleRect(0).top());
+
+        QAccessibleInterface *thread = QAccessible::queryAccessibleInterface(&view);
+        QCOMPARE(thread->role(), QAccessible::List);
+        QCOMPARE(thread->childCount(), 5);
+        const QList<std::pair<QAccessible::Role, QString>> expected{
+            {QAccessible::StaticText, "Yesterday"},
+            {QAccessible::ListItem, "Is it still available?"},
+            {QAccessible::StaticText, "Today"},
+            {QAccessible::ListItem, "Yes, 10 USD"},
+            {QAccessible::ListItem, "Great"}};
+        for (int i = 0; i < expected.size(); ++i) {
+            QAccessibleInterface *item = thread->child(i);
+            QVERIFY(item && item->isValid());
+            QCOMPARE(item->role(), expected.at(i).first);
+            QCOMPARE(item->text(QAccessible::Name), expected.at(i).second);
+            QCOMPARE(item->parent(), thread);
+            QCOMPARE(thread->indexOfChild(item), i);
+        }
+        QVERIFY(thread->child(3)->text(QAccessible::Description).startsWith(u"Sent, "));
+        QCOMPARE(thread->child(2)->rect().topLeft(), view.viewport()->mapToGlobal(today.topLeft()));
+
+        // A message arriving later is read in its place, with its attachment.
+        ThreadMessage file = messages.last();
+        file.text = QStringLiteral("Invoice");
+        file.hasMedia = true;
+        file.messageType = QStringLiteral("DOCUMENT");
+        messages.append(file);
+        view.appendMessages(messages, int(messages.size()) - 1);
+        QCOMPARE(thread->childCount(), 6);
+        QCOMPARE(thread->child(5)->text(QAccessible::Name), QStringLiteral("Invoice"));
+        QVERIFY(thread->child(5)->text(QAccessible::Description).contains(u"attachment DOCUMENT"));
+        tour::shoot(&view, QStringLiteral("conversation_days"));
+    }
+
+    void emptyThreadSitsOnItsOwnCard() {
+        ThreadView view;
+        view.resize(520, 600);
+        view.show();
+        view.setLoading(false);
+        view.setMessages({});
+        QVERIFY(view.showsEmptyState());
+        const QImage img = view.viewport()->grab().toImage();
+        // The doodles stop at the card (360 px wide, centred): inside its edge, only its fill.
+        const QPoint inside(view.viewport()->width() / 2 - 172, view.viewport()->height() / 2);
+        const QColor card = QColor::fromRgb(img.pixel(inside));
+        const QColor expected = AppColors::surface;
+        QVERIFY2(qAbs(card.red() - expected.red()) <= 6 &&
+                     qAbs(card.green() - expected.green()) <= 6 &&
+                     qAbs(card.blue() - expected.blue()) <= 6,
+                 qPrintable(card.name()));
+        // Outside it the thread's own background goes on.
+        QCOMPARE(QColor::fromRgb(img.pixel(2, 2)).rgb() == expected.rgb(), false);
     }
 
     void routeBuildsStandaloneAndEmbedded() {

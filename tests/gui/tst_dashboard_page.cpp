@@ -16,6 +16,8 @@
 #include "widgets/shell/desktop_attention.h"
 
 #include <QBuffer>
+#include <QListView>
+#include <QMenu>
 #include <QtTest>
 
 namespace {
@@ -113,12 +115,13 @@ private Q_SLOTS:
     void anEmptyNoticeShowsNoBar() {
         ScopedFakeUi fake;
         linkedAtStart(QString());
+        ClientAnswers answers;
         DashboardPage page(nullptr, _store);
         page.resize(1280, 800);
         page.show();
         QTRY_VERIFY(page.home());
-        QTRY_COMPARE(countPath(*_service, kNoticePath), 1);
-        QTest::qWait(30);
+        QTRY_COMPARE(answers.count(kNoticePath), 1);
+        QCOMPARE(countPath(*_service, kNoticePath), 1);
         QVERIFY(!page.banner()->isVisible());
         QCOMPARE(page.home()->geometry().top(), 0);
     }
@@ -136,9 +139,11 @@ private Q_SLOTS:
         _service->on("GET", kQrPath,
                      FakeAnswer::json(QJsonObject{{"qrCode", "2@x"}, {"qrCodeUrl", url}}));
         SocketService::instance().onAuthStatus(QJsonValue(QStringLiteral("disconnect")));
-        // At once: the home and its screens are gone, the standby text is back.
-        QVERIFY(home.isNull());
+        // At once: the home is off screen with its screens closed, the standby text is back; its
+        // widgets go on the next turn of the event loop.
+        QVERIFY(home && !home->isVisible());
         QVERIFY(page.standby()->isVisible());
+        QTRY_VERIFY(home.isNull());
         QVERIFY(!page.banner()->isVisible());
         QTRY_COMPARE(countPath(*_service, kQrPath), 2);
         QTRY_VERIFY(page.authorization()->isVisible());
@@ -150,6 +155,40 @@ private Q_SLOTS:
         SocketService::instance().onAuthStatus(QJsonValue(QStringLiteral("ready")));
         QVERIFY(page.home());
         QVERIFY(page.home() != home);
+    }
+
+    // The link dropping while a menu of the inbox is up takes the home away without pulling the
+    // stack from under the menu, and hands the realtime slots back in order.
+    void disconnectWhileTheInboxMenuIsOpen() {
+        ScopedFakeUi fake;
+        linkedAtStart(QString());
+        DashboardPage page(nullptr, _store);
+        page.resize(1280, 800);
+        page.show();
+        QTRY_VERIFY(page.home());
+        QTRY_COMPARE(int(_store->conversations().size()), 2);
+        auto *list = page.home()->findChild<QListView *>();
+        QVERIFY(list);
+        QTRY_VERIFY(list->model()->rowCount() >= 2);
+        list->setCurrentIndex(list->model()->index(0, 0));
+        list->setFocus();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                list->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(list, &event);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QPointer<QMenu> open(menu);
+        QPointer<NorvikHomePage> home = page.home();
+        const auto shellHandler = SocketService::instance().onMessage;
+
+        SocketService::instance().onAuthStatus(QJsonValue(QStringLiteral("disconnect")));
+        QTRY_VERIFY(home.isNull());
+        QTRY_VERIFY(open.isNull());
+        QVERIFY(page.standby()->isVisible());
+        // Live messages still reach the store through the link screen's own handler.
+        SocketService::instance().onMessage(
+            QJsonObject{{"fromPhone", "+971 50 000 0002"}, {"body", "still here"}});
+        QCOMPARE(_store->conversations().first().lastMessage, QStringLiteral("still here"));
     }
 
     void standbyUntilACodeArrives() {

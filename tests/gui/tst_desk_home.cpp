@@ -305,6 +305,21 @@ private Q_SLOTS:
         QTest::keyClick(&split, Qt::Key_Down); // at the last: stays, no reload
         QTest::qWait(10);
         QCOMPARE(_built, built);
+        QListView *list = split.inbox()->listView();
+        QCOMPARE(list->currentIndex().row(), 2);
+
+        // A clicked row hands its focus ring on to the row the arrow keys open next, so two
+        // rows never look selected.
+        const auto open = [&split] {
+            return split.conversationPane() ? split.conversationPane()->objectName() : QString();
+        };
+        clickRow(&split, 0);
+        QTRY_COMPARE(open(), QStringLiteral("wa:+971 50 000 0001"));
+        QCOMPARE(list->currentIndex().row(), 0);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTRY_COMPARE(open(), QStringLiteral("wa:+971 50 000 0002"));
+        QCOMPARE(list->currentIndex().row(), 1);
+        QCOMPARE(list->selectionModel()->selectedIndexes(), QModelIndexList{list->currentIndex()});
         screenshot(&split, QStringLiteral("split_open"));
     }
 

@@ -6,6 +6,7 @@
 #include "api/app_config.h"
 #include "fake_service.h"
 #include "theme/app_theme.h"
+#include "theme/text_caret.h"
 #include "widgets/cc_accessible.h"
 #include "widgets/cc_avatar.h"
 #include "widgets/cc_bottom_nav.h"
@@ -24,6 +25,7 @@
 #include "widgets/cc_progress_hud.h"
 #include "widgets/cc_search_field.h"
 #include "widgets/cc_segmented_control.h"
+#include "widgets/cc_spinner.h"
 #include "widgets/cc_stepper.h"
 #include "widgets/cc_text_label.h"
 #include "widgets/chat_doodle_background.h"
@@ -42,6 +44,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -96,6 +100,7 @@ private Q_SLOTS:
     void charts();
     void backgrounds();
     void stockWidgets();
+    void textCursorIsGold();
     void animationsRunWithoutReducedMotion();
 
 private:
@@ -182,25 +187,90 @@ void TestGallery::avatars() {
 void TestGallery::pills() {
     QWidget *w = sheet(QBoxLayout::TopToBottom, 8);
     auto *row1 = new QHBoxLayout;
+    QHash<QString, CCPill *> status;
     for (const QString &s :
          {QStringLiteral("delivered"), QStringLiteral("failed"), QStringLiteral("read"),
-          QStringLiteral("pending"), QStringLiteral("archived")})
-        row1->addWidget(CCPill::status(s));
+          QStringLiteral("pending"), QStringLiteral("archived")}) {
+        status.insert(s, CCPill::status(s));
+        row1->addWidget(status.value(s));
+    }
     row1->addStretch();
     box(w)->addLayout(row1);
     auto *row2 = new QHBoxLayout;
-    row2->addWidget(new CCPill(
-        {QStringLiteral("Daily"), AppColors::gold, {}, QStringLiteral("calendar"), false}));
-    row2->addWidget(new CCPill(
-        {QStringLiteral("12 members"), AppColors::green, {}, QStringLiteral("users"), false}));
-    row2->addWidget(
-        new CCPill({QStringLiteral("\u0645\u0631\u0633\u0644"), AppColors::amber, {}, {}, true}));
-    row2->addWidget(new CCPill(
-        {QStringLiteral("custom fill"), AppColors::slate, AppColors::surface, {}, true}));
-    row2->addWidget(new CCConnectedPill);
+    auto *daily = new CCPill(
+        {QStringLiteral("Daily"), AppColors::gold, {}, QStringLiteral("calendar"), false});
+    auto *members = new CCPill(
+        {QStringLiteral("12 members"), AppColors::green, {}, QStringLiteral("users"), false});
+    auto *arabic = new CCPill({QStringLiteral("\u0645\u0631\u0633\u0644"),
+                               AppColors::amber,
+                               {},
+                               QStringLiteral("send"),
+                               true});
+    auto *custom =
+        new CCPill({QStringLiteral("custom fill"), AppColors::slate, AppColors::surface, {}, true});
+    auto *connected = new CCConnectedPill;
+    for (QWidget *p : {static_cast<QWidget *>(daily), static_cast<QWidget *>(members),
+                       static_cast<QWidget *>(arabic), static_cast<QWidget *>(custom),
+                       static_cast<QWidget *>(connected)})
+        row2->addWidget(p);
     row2->addStretch();
     box(w)->addLayout(row2);
-    shoot(w, QStringLiteral("pills"));
+    const QImage img = shoot(w, QStringLiteral("pills"));
+
+    // Where each part goes. Status pills are upper-cased in their status colour; an Arabic text
+    // keeps its letters, and its icon moves to its reading side, the right.
+    const CCPillLayout delivered = CCPill::layout(status.value("delivered")->data());
+    QCOMPARE(delivered.shownText, QStringLiteral("DELIVERED"));
+    QCOMPARE(delivered.fill, AppColors::withOpacity(AppColors::green, 0.14));
+    QCOMPARE(delivered.border, AppColors::withOpacity(AppColors::green, 0.2));
+    QVERIFY(delivered.icon.isEmpty());
+    QCOMPARE(CCPill::layout(status.value("archived")->data()).fill,
+             AppColors::withOpacity(AppColors::muted, 0.14));
+    const CCPillLayout ltr = CCPill::layout(daily->data());
+    QCOMPARE(ltr.icon.size(), QSizeF(11, 11));
+    QCOMPARE(ltr.icon.left(), ltr.box.left() + 9);
+    QCOMPARE(ltr.text.left(), ltr.icon.right() + 5);
+    const CCPillLayout rtl = CCPill::layout(arabic->data());
+    QCOMPARE(rtl.direction, Qt::RightToLeft);
+    QCOMPARE(rtl.shownText, arabic->data().text);
+    QCOMPARE(rtl.icon.right(), rtl.box.right() - 9);
+    QCOMPARE(rtl.text.right(), rtl.icon.left() - 5);
+    QCOMPARE(CCPill::layout(custom->data()).fill, AppColors::surface);
+    QCOMPARE(CCPill::layout(custom->data()).shownText, QStringLiteral("CUSTOM FILL"));
+
+    // What is painted there: the wash over the canvas in the padding, the icon in the colour.
+    const auto near = [](const QColor &a, const QColor &b) {
+        return qAbs(a.red() - b.red()) <= 3 && qAbs(a.green() - b.green()) <= 3 &&
+               qAbs(a.blue() - b.blue()) <= 3;
+    };
+    const auto over = [](const QColor &fill, const QColor &under) {
+        const qreal a = fill.alphaF();
+        return QColor::fromRgbF(fill.redF() * a + under.redF() * (1 - a),
+                                fill.greenF() * a + under.greenF() * (1 - a),
+                                fill.blueF() * a + under.blueF() * (1 - a));
+    };
+    for (const QString &s : status.keys()) {
+        CCPill *pill = status.value(s);
+        const CCPillLayout l = CCPill::layout(pill->data(), pill->pos());
+        const QColor padding = pixelAt(img, QPointF(l.box.left() + 4, l.box.center().y()));
+        QVERIFY2(near(padding, over(l.fill, AppColors::canvas)), qPrintable(s + padding.name()));
+    }
+    const auto inkIn = [&](const QRectF &r, const QColor &ink) {
+        for (qreal y = r.top(); y < r.bottom(); y += 0.5) {
+            for (qreal x = r.left(); x < r.right(); x += 0.5) {
+                const QColor c = pixelAt(img, QPointF(x, y));
+                if (qAbs(c.red() - ink.red()) < 40 && qAbs(c.green() - ink.green()) < 40 &&
+                    qAbs(c.blue() - ink.blue()) < 40)
+                    return true;
+            }
+        }
+        return false;
+    };
+    QVERIFY(inkIn(CCPill::layout(daily->data(), daily->pos()).icon, AppColors::gold));
+    QVERIFY(inkIn(CCPill::layout(arabic->data(), arabic->pos()).icon, AppColors::amber));
+    // The connected pill's dot: green, 12 px in, on the middle line.
+    const QPointF dot = connected->pos() + QPointF(12 + 3.5, connected->height() / 2.0);
+    QVERIFY(near(pixelAt(img, dot), AppColors::green));
     delete w;
 }
 
@@ -553,6 +623,11 @@ void TestGallery::progressHudBlocksInput() {
     box(content)->addWidget(button);
     box(content)->addWidget(new ResponsiveTextWidget(
         QStringLiteral("Responsive text at 15 px in slate"), 15, AppColors::slate));
+    auto *spinners = new QHBoxLayout;
+    for (int d : {18, 28, 36})
+        spinners->addWidget(new CCSpinner(d));
+    spinners->addStretch();
+    box(content)->addLayout(spinners);
     ProgressHUD hud(content, true);
     hud.resize(360, 200);
     hud.show();
@@ -587,6 +662,26 @@ void TestGallery::charts() {
     QCOMPARE(number->shownText(), QStringLiteral("12,500"));
     QCOMPARE(a11y(ring)->text(QAccessible::Name), QStringLiteral("Success: 72%"));
     shoot(w, QStringLiteral("charts"));
+
+    // Glows fade out inside the widgets, and the sparkline's end dot sits whole in its own.
+    const auto edgeAlpha = [](const QImage &img) {
+        int most = 0;
+        for (int x = 0; x < img.width(); ++x)
+            most =
+                std::max({most, qAlpha(img.pixel(x, 0)), qAlpha(img.pixel(x, img.height() - 1))});
+        for (int y = 0; y < img.height(); ++y)
+            most = std::max({most, qAlpha(img.pixel(0, y)), qAlpha(img.pixel(img.width() - 1, y))});
+        return most;
+    };
+    auto *rising = col->itemAt(0)->widget();
+    const QImage line = rising->grab().toImage();
+    QVERIFY2(edgeAlpha(line) < 8, "the sparkline's glow is cut at its edge");
+    const qreal m = CCSparkline::margin();
+    const QPointF end(m + 240, (rising->height() - CCSparkline::kHeight) / 2 + CCSparkline::kInset);
+    QCOMPARE(pixelAt(line, end), AppColors::gold);
+    QVERIFY(pixelAt(line, end + QPointF(CCSparkline::kDotRadius + 0.5, 0)).alpha() > 0);
+    for (CCRing *r : {ring, over, under})
+        QVERIFY2(edgeAlpha(r->grab().toImage()) < 8, "a ring's glow is cut at its edge");
     delete w;
 }
 
@@ -650,8 +745,79 @@ void TestGallery::stockWidgets() {
     delete w;
 }
 
+void TestGallery::textCursorIsGold() {
+    QWidget *w = sheet();
+    auto *line = new QLineEdit;
+    auto *area = new QPlainTextEdit;
+    area->setFixedHeight(80);
+    // A spin box keeps the focus itself and types into the line edit inside it.
+    auto *spin = new QSpinBox;
+    box(w)->addWidget(line);
+    box(w)->addWidget(area);
+    box(w)->addWidget(spin);
+    w->resize(360, 260);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const QList<std::pair<QWidget *, QWidget *>> fields{
+        {line, line}, {area, area->viewport()}, {spin, spin->findChild<QLineEdit *>()}};
+    for (const auto &[field, surface] : fields) {
+        field->setFocus();
+        // The gold mark stands where the cursor is, once the field has painted with the focus.
+        QWidget *mark = nullptr;
+        QTRY_VERIFY((mark = surface->findChild<QWidget *>(QStringLiteral("ccCaret"))) &&
+                    mark->isVisible() && mark->geometry() == CCCaretStyle::caretRect(surface));
+        const QRect caret = CCCaretStyle::caretRect(surface);
+        QCOMPARE(caret.width(), int(CCCaretStyle::kCaretWidth));
+        QVERIFY(caret.height() >= QFontMetrics(field->font()).height());
+        const QImage img = surface->grab().toImage();
+        QCOMPARE(pixelAt(img, caret.center()), AppColors::gold);
+        // No stock cursor beside it: nothing dark on the cursor's line in an empty field.
+        const auto *edit = qobject_cast<QLineEdit *>(surface);
+        for (int x = std::max(0, caret.left() - 6);
+             (!edit || edit->text().isEmpty()) && x <= caret.right() + 6; ++x) {
+            if (x >= caret.left() && x <= caret.right())
+                continue;
+            const QColor c = pixelAt(img, QPointF(x, caret.center().y()));
+            QVERIFY2(c.lightness() > 150,
+                     qPrintable(QStringLiteral("%1 at %2").arg(c.name()).arg(x)));
+        }
+        // The mark is a decoration, not something screen readers meet.
+        for (QWidget *holder : {field, surface}) {
+            QAccessibleInterface *a = a11y(holder);
+            for (int i = 0; i < a->childCount(); ++i)
+                QVERIFY(a->child(i)->object() != mark);
+        }
+    }
+    // Typing moves it after the text; leaving the field takes it away.
+    area->setFocus();
+    const int before = CCCaretStyle::caretRect(area->viewport()).left();
+    QTest::keyClicks(area, QStringLiteral("Hello"));
+    QTRY_VERIFY(CCCaretStyle::caretRect(area->viewport()).left() > before);
+    line->setFocus();
+    QTRY_VERIFY(CCCaretStyle::caretRect(area->viewport()).isEmpty());
+    QVERIFY(!area->viewport()->findChild<QWidget *>(QStringLiteral("ccCaret")));
+    QVERIFY(line->findChild<QWidget *>(QStringLiteral("ccCaret")));
+    delete w;
+}
+
 void TestGallery::animationsRunWithoutReducedMotion() {
+    // Every spinner is the one spinner: it stands still under reduced motion and turns once
+    // the desktop allows motion, while it is shown.
+    CCSpinner still(28);
+    still.show();
+    QVERIFY(!still.isTurning());
+    QCOMPARE(still.angle(), 0.0);
+    QCOMPARE(a11y(&still)->role(), QAccessible::ProgressBar);
+    QCOMPARE(a11y(&still)->text(QAccessible::Name), QStringLiteral("Loading"));
     ccSetReduceMotionOverride(false);
+    CCSpinner turning(28);
+    turning.show();
+    QVERIFY(turning.isTurning());
+    QTRY_VERIFY(turning.angle() > 0);
+    turning.hide();
+    QVERIFY(!turning.isTurning());
+
     auto *tile = CCCheckableListTile::group(
         0, QStringLiteral("Animated"), [] {}, false);
     QVERIFY(tile->graphicsEffect()); // the entrance is running

@@ -4,9 +4,11 @@
 #include "fixtures/inbox_fixtures.h"
 #include "model/conversation_display.h"
 #include "pages/v2/inbox/inbox_page.h"
+#include "pages/v2/inbox/inbox_row_delegate.h"
 #include "pages/v2/inbox/inbox_state.h"
 #include "provider/inbox_provider.h"
 #include "screenshot_tour.h"
+#include "theme/app_colors.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_search_field.h"
 #include "widgets/cc_segmented_control.h"
@@ -81,6 +83,7 @@ private Q_SLOTS:
     void paintsEveryKindOfRow();
     void keyboardReachesNamedControlsAndRows();
     void touchpadPullRefreshes();
+    void instagramMarkStandsBesideItsName();
 
 private:
     InboxPage *showPage(int delayMs = 0);
@@ -209,6 +212,17 @@ void TstInboxPage::tapHandsRowToOwner() {
     QTest::keyClick(list, Qt::Key_Return);
     QCOMPARE(opened.size(), 2);
     QCOMPARE(conversation::keyOf(opened.last()), QStringLiteral("wa:+96170111222"));
+
+    // A screen reader opens a row with the row's default action.
+    QAccessibleInterface *row = QAccessible::queryAccessibleInterface(list)->child(2);
+    QVERIFY(row && row->actionInterface());
+    QCOMPARE(row->actionInterface()->actionNames().value(0),
+             QAccessibleActionInterface::pressAction());
+    row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(opened.size(), 3);
+    QCOMPARE(conversation::keyOf(opened.last()), QStringLiteral("ig:ig-1"));
+    QVERIFY(row->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::showMenuAction()));
 }
 
 void TstInboxPage::deleteKeyAndUndo() {
@@ -275,34 +289,19 @@ void TstInboxPage::contextMenuDeleteFromKeyboard() {
     QListView *list = _page->listView();
     list->setFocus();
     list->setCurrentIndex(_page->listModel()->index(2));
-    QStringList offered;
-    // The menu runs its own loop; pick "Delete" once it is up (or give up so nothing hangs).
-    QTimer picker;
-    int tries = 0;
-    picker.setInterval(10);
-    connect(&picker, &QTimer::timeout, this, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu) {
-            if (++tries > 300) {
-                picker.stop();
-                if (auto *w = QApplication::activePopupWidget())
-                    w->close();
-            }
-            return;
-        }
-        picker.stop();
-        for (QAction *a : menu->actions())
-            offered << a->text();
-        // Choose it the way a keyboard user does, so exec() returns the action.
-        menu->setActiveAction(menu->actions().last());
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
-    picker.start();
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
                             list->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(list, &event);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QStringList offered;
+    for (QAction *a : menu->actions())
+        offered << a->text();
+    // Chosen the way a keyboard user does.
+    menu->setActiveAction(menu->actions().last());
+    QTest::keyClick(menu, Qt::Key_Return);
     QCOMPARE(offered, (QStringList{"Open", "Delete"}));
-    QCOMPARE(_store->conversations().size(), 3);
+    QTRY_COMPARE(_store->conversations().size(), 3);
     QVERIFY(std::none_of(_store->conversations().cbegin(), _store->conversations().cend(),
                          [](const Conversation &c) { return c.isInstagram(); }));
     QCOMPARE(_ui->host.lastNoticeText(), QStringLiteral("Chat deleted"));
@@ -398,6 +397,55 @@ void TstInboxPage::touchpadPullRefreshes() {
     QVERIFY(_store->loading());
     QTRY_COMPARE(listRequests().size(), 1);
     QCOMPARE(listRequests().first().queryValue("page"), QStringLiteral("1"));
+}
+
+void TstInboxPage::instagramMarkStandsBesideItsName() {
+    // An Arabic name is set against the right; its camera mark goes beside it there, not at
+    // the far left across the row.
+    const QJsonArray rows{QJsonObject{{"channel", "instagram"},
+                                      {"conversationId", "ig-ar"},
+                                      {"participantHandle", "layla.shop"},
+                                      {"displayName", "\u0644\u064a\u0644\u0649"},
+                                      {"lastMessage", "Hi"}},
+                          QJsonObject{{"channel", "instagram"},
+                                      {"conversationId", "ig-en"},
+                                      {"participantHandle", "lea.boutique"},
+                                      {"displayName", "L\u00e9a"},
+                                      {"lastMessage", "Hi"}}};
+    _server->on("GET", kList, FakeAnswer::json(QJsonObject{{"data", rows}, {"total", 2}}));
+    _page = new InboxPage(nullptr, _store);
+    _page->setOnOpen([](const Conversation &) {});
+    _page->resize(340, 720);
+    _page->show();
+    QTRY_COMPARE(_page->listModel()->conversationCount(), 2);
+    QListView *list = _page->listView();
+    const QImage shot = list->viewport()->grab().toImage();
+    const auto redOnFirstLine = [&](int row) {
+        const QRectF panel =
+            InboxRowDelegate::panelRect(list->visualRect(_page->listModel()->index(row)));
+        // Right of the avatar, on the first line.
+        QList<int> xs;
+        for (int y = int(panel.top()) + 12; y < int(panel.top()) + 33; ++y) {
+            for (int x = int(panel.left()) + 12 + InboxRowDelegate::kAvatarSize; x < panel.right();
+                 ++x) {
+                const QColor c = QColor(shot.pixel(x, y));
+                if (qAbs(c.red() - AppColors::red.red()) < 30 &&
+                    qAbs(c.green() - AppColors::red.green()) < 30 &&
+                    qAbs(c.blue() - AppColors::red.blue()) < 30)
+                    xs << x;
+            }
+        }
+        std::sort(xs.begin(), xs.end());
+        return std::pair{xs, panel};
+    };
+    const auto [arabic, arabicPanel] = redOnFirstLine(0);
+    QVERIFY(!arabic.isEmpty());
+    QVERIFY2(arabic.first() > arabicPanel.center().x(), "the mark is far from the Arabic name");
+    QVERIFY(arabic.last() <= arabicPanel.right() - 12);
+    const auto [latin, latinPanel] = redOnFirstLine(1);
+    QVERIFY(!latin.isEmpty());
+    QVERIFY(latin.last() < latinPanel.left() + 12 + InboxRowDelegate::kAvatarSize + 12 + 16);
+    tour::shoot(_page, QStringLiteral("inbox_instagram"));
 }
 
 QTEST_MAIN(TstInboxPage)

@@ -3,6 +3,7 @@
 #include "pages/login_page.h"
 #include "pages/login_state.h"
 #include "screenshot_tour.h"
+#include "theme/app_colors.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -39,12 +40,49 @@ private Q_SLOTS:
         auto *instance = page.findChild<QLineEdit *>(QStringLiteral("instanceIdField"));
         auto *token = page.findChild<QLineEdit *>(QStringLiteral("tokenField"));
         QVERIFY(instance->property("ccError").toBool() && token->property("ccError").toBool());
+        // One red: the message is written in the red of the field's outline.
+        const QImage shot = page.grab().toImage();
+        for (auto *l : page.findChildren<QLabel *>()) {
+            if (l->isVisible() && l->text() == QLatin1String("* Required"))
+                QCOMPARE(l->palette().color(QPalette::WindowText), AppColors::red);
+        }
+        const QColor outline =
+            QColor(shot.pixel(instance->mapTo(&page, QPoint(0, instance->height() / 2))));
+        QVERIFY2(qAbs(outline.red() - AppColors::red.red()) < 12 &&
+                     qAbs(outline.green() - AppColors::red.green()) < 12 &&
+                     qAbs(outline.blue() - AppColors::red.blue()) < 12,
+                 qPrintable(outline.name()));
 
         // Typing fills the state; Return in a field presses "Login".
         QTest::keyClicks(instance, QStringLiteral("abc"));
         QCOMPARE(page.state()->instanceId(), QStringLiteral("abc"));
         QCOMPARE(token->echoMode(), QLineEdit::Password);
         QCOMPARE(errorsShown(), 2); // errors wait for the next press
+    }
+
+    void loginIsARaisedButtonNotAField() {
+        LoginPage page;
+        page.resize(800, 900);
+        page.show();
+        auto *button = page.findChild<QPushButton *>(QStringLiteral("loginButton"));
+        auto *field = page.findChild<QLineEdit *>(QStringLiteral("tokenField"));
+        QVERIFY(button && field);
+        QVERIFY(button->graphicsEffect()); // lifted off the page by its shadow
+        const QImage shot = page.grab().toImage();
+        const auto at = [&](QWidget *w, int x) {
+            return QColor(shot.pixel(w->mapTo(&page, QPoint(x, w->height() / 2))));
+        };
+        // Filled with the gold gradient, where a field is filled with `field`.
+        QCOMPARE(at(field, 20), AppColors::field);
+        const QColor fill = at(button, 12);
+        QVERIFY2(qAbs(fill.red() - AppColors::goldLight.red()) < 24 &&
+                     qAbs(fill.green() - AppColors::goldLight.green()) < 24 &&
+                     qAbs(fill.blue() - AppColors::goldLight.blue()) < 24,
+                 qPrintable(fill.name()));
+        // A shadow under it, on the page's canvas.
+        const QColor below = QColor(
+            shot.pixel(button->mapTo(&page, QPoint(button->width() / 2, button->height() + 3))));
+        QVERIFY2(below != AppColors::canvas, qPrintable(below.name()));
     }
 
     void everyFieldAndButtonHasAnAccessibleName() {

@@ -7,6 +7,7 @@
 #include "widgets/shell/shell_overlay.h"
 #include "widgets/shell/widget_ui_host.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +33,29 @@ QPushButton *buttonNamed(QWidget *root, const QString &text) {
 
 void screenshot(QWidget *window, const QString &name) {
     tour::shoot(window, QStringLiteral("shell_") + name);
+}
+
+// Plays a user's gestures on a layer, one word each: "primary" and "other" click those buttons,
+// "return", "space", "tab" and "escape" press the key where the keyboard is, "outside" clicks
+// the scrim.
+void play(const QString &gestures, QPushButton *primary, QPushButton *other, QWidget *overlay) {
+    for (const QString &step : gestures.split(u' ')) {
+        QWidget *focus = QApplication::focusWidget();
+        if (step == u"primary")
+            QTest::mouseClick(primary, Qt::LeftButton);
+        else if (step == u"other")
+            QTest::mouseClick(other, Qt::LeftButton);
+        else if (step == u"return")
+            QTest::keyClick(focus, Qt::Key_Return);
+        else if (step == u"space")
+            QTest::keyClick(focus, Qt::Key_Space);
+        else if (step == u"tab")
+            QTest::keyClick(focus, Qt::Key_Tab);
+        else if (step == u"escape")
+            QTest::keyClick(focus, Qt::Key_Escape);
+        else if (step == u"outside")
+            QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(5, 5));
+    }
 }
 
 } // namespace
@@ -140,8 +164,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("dismissible");
         QTest::addColumn<QString>("gesture");
         QTest::addColumn<int>("expected"); // 1 true, 0 false, -1 still open
-        QTest::newRow("confirm by click") << true << "confirm" << 1;
-        QTest::newRow("cancel by click") << true << "cancel" << 0;
+        QTest::newRow("confirm by click") << true << "primary" << 1;
+        QTest::newRow("cancel by click") << true << "other" << 0;
         QTest::newRow("return on the focused confirm") << true << "return" << 1;
         QTest::newRow("escape dismisses") << true << "escape" << 0;
         QTest::newRow("outside click dismisses") << true << "outside" << 0;
@@ -169,19 +193,9 @@ private Q_SLOTS:
         auto *cancel = buttonNamed(overlay->card(), QStringLiteral("Cancel"));
         QVERIFY(confirm && cancel);
         QTRY_COMPARE(QApplication::focusWidget(), confirm);
-        if (gesture == u"confirm")
+        if (gesture == u"primary")
             screenshot(_window.get(), QStringLiteral("dialog"));
-
-        if (gesture == u"confirm")
-            QTest::mouseClick(confirm, Qt::LeftButton);
-        else if (gesture == u"cancel")
-            QTest::mouseClick(cancel, Qt::LeftButton);
-        else if (gesture == u"return")
-            QTest::keyClick(confirm, Qt::Key_Return);
-        else if (gesture == u"escape")
-            QTest::keyClick(confirm, Qt::Key_Escape);
-        else if (gesture == u"outside")
-            QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(5, 5));
+        play(gesture, confirm, cancel, overlay);
 
         if (expected < 0) {
             QTest::qWait(0);
@@ -305,6 +319,110 @@ private Q_SLOTS:
         QTest::mouseClick(close, Qt::LeftButton);
         QTRY_VERIFY(result.done());
         QVERIFY(!result.value->has_value());
+    }
+
+    void confirmSheetAnswers_data() {
+        QTest::addColumn<bool>("dismissible");
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<QString>("expected"); // "-" nothing, "open" still showing
+        QTest::newRow("click the primary") << true << "primary"
+                                           << "on";
+        QTest::newRow("click the text button") << true << "other"
+                                               << "cancel";
+        QTest::newRow("return on the first") << true << "return"
+                                             << "on";
+        QTest::newRow("space on the first") << true << "space"
+                                            << "on";
+        QTest::newRow("tab to the next, then return") << true << "tab return"
+                                                      << "cancel";
+        QTest::newRow("tab round to the first") << true << "tab tab space"
+                                                << "on";
+        QTest::newRow("escape dismisses") << true << "escape"
+                                          << "-";
+        QTest::newRow("outside click dismisses") << true << "outside"
+                                                 << "-";
+        QTest::newRow("escape ignored when not dismissible") << false << "escape"
+                                                             << "open";
+        QTest::newRow("outside ignored when not dismissible") << false << "outside"
+                                                              << "open";
+    }
+
+    void confirmSheetAnswers() {
+        QFETCH(bool, dismissible);
+        QFETCH(QString, gesture);
+        QFETCH(QString, expected);
+        ui::ConfirmSheetSpec request;
+        request.title = QStringLiteral("Turn on Auto-reply?");
+        request.text = QStringLiteral("AI automatically sends replies it's confident about.");
+        request.buttons = {
+            {QStringLiteral("on"), QStringLiteral("Turn on")},
+            {QStringLiteral("cancel"), QStringLiteral("Cancel"), ui::SheetButton::Style::Text}};
+        request.dismissible = dismissible;
+        Captured<std::optional<QString>> result;
+        auto t = _host->showConfirmSheet(request);
+        t.then([&](std::optional<QString> v) { result.value = v; });
+        ShellOverlay *overlay = _host->topOverlay();
+        QVERIFY(overlay);
+        auto *on = buttonNamed(overlay->card(), QStringLiteral("Turn on"));
+        auto *cancel = buttonNamed(overlay->card(), QStringLiteral("Cancel"));
+        QVERIFY(on && cancel);
+        // A sheet on the window's bottom edge; the buttons stacked in the order given.
+        QTRY_COMPARE(overlay->card()->geometry().bottom() >= _window->height() - 1, true);
+        QVERIFY(on->geometry().bottom() < cancel->geometry().top());
+        QTRY_COMPARE(QApplication::focusWidget(), on);
+        if (gesture == u"primary")
+            screenshot(_window.get(), QStringLiteral("confirm_sheet"));
+        play(gesture, on, cancel, overlay);
+
+        if (expected == u"open") {
+            QTest::qWait(0);
+            QVERIFY(!result.done());
+            QVERIFY(overlay->isVisible());
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            QTRY_VERIFY(result.done());
+            QCOMPARE(result.value->value_or(QString()), QStringLiteral("cancel"));
+        } else {
+            QTRY_VERIFY(result.done());
+            QCOMPARE(result.value->has_value(), expected != u"-");
+            if (expected != u"-")
+                QCOMPARE(**result.value, expected);
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), _behind);
+        QTRY_VERIFY(_window->findChildren<ShellOverlay *>().isEmpty());
+    }
+
+    void confirmSheetSpeaksAsADialogAndStartsSafe() {
+        ui::ConfirmSheetSpec request;
+        request.title = QStringLiteral("Delete this chat?");
+        request.text = QStringLiteral("It goes for everyone on your team.");
+        request.buttons = {
+            {QStringLiteral("delete"), QStringLiteral("Delete"),
+             ui::SheetButton::Style::Destructive},
+            {QStringLiteral("keep"), QStringLiteral("Keep it"), ui::SheetButton::Style::Text}};
+        Captured<std::optional<QString>> result;
+        auto t = _host->showConfirmSheet(request);
+        t.then([&](std::optional<QString> v) { result.value = v; });
+        ShellOverlay *overlay = _host->topOverlay();
+        QVERIFY(overlay);
+        QAccessibleInterface *sheet = QAccessible::queryAccessibleInterface(overlay->card());
+        QCOMPARE(sheet->role(), QAccessible::Dialog);
+        QCOMPARE(sheet->text(QAccessible::Name), request.title);
+        QCOMPARE(sheet->text(QAccessible::Description), request.text);
+        for (const ui::SheetButton &b : request.buttons) {
+            QPushButton *button = buttonNamed(overlay->card(), b.label);
+            QVERIFY(button);
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(button);
+            QCOMPARE(a->role(), QAccessible::Button);
+            QCOMPARE(a->text(QAccessible::Name), b.label);
+        }
+        QCOMPARE(buttonNamed(overlay->card(), QStringLiteral("Delete"))->objectName(),
+                 QStringLiteral("shellDestructiveButton"));
+        // A destructive question starts on the safe answer.
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     buttonNamed(overlay->card(), QStringLiteral("Keep it")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(result.done());
+        QCOMPARE(result.value->value_or(QString()), QStringLiteral("keep"));
     }
 
     void promptTextAndCancel_data() {

@@ -7,6 +7,7 @@
 #include "fixtures/fake_service.h"
 #include "fixtures/fake_ui_host.h"
 #include "pages/v2/conversation/conversation_state.h"
+#include "provider/composer_drafts.h"
 #include "provider/inbox_provider.h"
 
 #include <QCoroTask>
@@ -95,6 +96,7 @@ struct Harness {
         };
     }
     ~Harness() {
+        ComposerDrafts::shared().clear();
         auto &socket = SocketService::instance();
         socket.onMessage = nullptr;
         socket.onAiSuggestionReady = nullptr;

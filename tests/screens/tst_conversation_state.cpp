@@ -304,7 +304,7 @@ private Q_SLOTS:
         h.svc.clearRequests();
         // Whatever the sheet reports, a disabled "auto" is never applied.
         h.ui.host.sheetAnswers.enqueue(QStringLiteral("auto"));
-        h.ui.host.dialogAnswers.enqueue(false);
+        h.ui.host.confirmSheetAnswers.enqueue(QStringLiteral("no"));
         QCoro::waitFor(s->_showModeSheet());
         const auto &sheet = h.ui.host.sheets.last();
         QCOMPARE(sheet.title, QStringLiteral("Conversation mode"));
@@ -317,7 +317,7 @@ private Q_SLOTS:
         QCOMPARE(sheet.options[2].description, autoDescription);
         QCOMPARE(sheet.options[3].description, QStringLiteral("Handled by a person — AI pauses."));
         // Enabled: the confirmation is asked and declined; disabled: nothing is asked.
-        QCOMPARE(h.ui.host.dialogs.size(), autoEnabled ? 1 : 0);
+        QCOMPARE(h.ui.host.confirmSheets.size(), autoEnabled ? 1 : 0);
         QCOMPARE(h.svc.requests().size(), 0);
         QCOMPARE(s->mode(), QStringLiteral("suggest"));
     }
@@ -334,10 +334,13 @@ private Q_SLOTS:
         QCoro::waitFor(s->_chooseMode(QStringLiteral("suggest"))); // current: nothing
         QCOMPARE(h.svc.requests().size(), 0);
 
-        h.ui.host.dialogAnswers.enqueue(true);
+        h.ui.host.confirmSheetAnswers.enqueue(QStringLiteral("yes"));
         QCoro::waitFor(s->_chooseMode(QStringLiteral("auto")));
-        QCOMPARE(h.ui.host.dialogs.last().title, QStringLiteral("Turn on Auto-reply?"));
-        QCOMPARE(h.ui.host.dialogs.last().confirmLabel, QStringLiteral("Turn on"));
+        const ui::ConfirmSheetSpec &asked = h.ui.host.confirmSheets.last();
+        QCOMPARE(asked.title, QStringLiteral("Turn on Auto-reply?"));
+        QCOMPARE(asked.buttons.first().label, QStringLiteral("Turn on"));
+        QCOMPARE(asked.buttons.first().style, ui::SheetButton::Style::Primary);
+        QCOMPARE(asked.buttons.last().label, QStringLiteral("Cancel"));
         const FakeRequest put = h.lastTo("PUT conversations/+961 70 123 456/mode");
         QCOMPARE(put.json().toObject().value("mode").toString(), QStringLiteral("auto"));
         QCOMPARE(s->mode(), QStringLiteral("auto"));
@@ -460,8 +463,118 @@ private Q_SLOTS:
             QCOMPARE(s->messages().last().text, QStringLiteral("served"));
         } else {
             QVERIFY(s->messages().isEmpty());
-            QVERIFY(s->composerText().isEmpty()); // the text is not put back
+            // What did not go out is back in the field.
+            QCOMPARE(s->composerText(), QStringLiteral("hello"));
         }
+    }
+
+    // Only a 2xx answer is a sent message: a refused reply or file leaves no bubble, keeps what
+    // was typed and attached, and says what the service said.
+    void whatsappRefusedSendKeepsEverything_data() {
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<int>("filesLeft");
+        QTest::newRow("text 400") << "POST messages/chat"
+                                  << FakeAnswer::json(
+                                         QJsonObject{{"message", "Invalid phone number"}}, 400)
+                                  << "Invalid phone number" << 0;
+        QTest::newRow("text 401") << "POST messages/chat"
+                                  << FakeAnswer::json(QJsonObject{{"message", "Unauthorized"}}, 401)
+                                  << "Unauthorized" << 0;
+        QTest::newRow("text 500 without words")
+            << "POST messages/chat" << FakeAnswer::html(500) << "Error Sending" << 0;
+        QTest::newRow("file 413") << "POST messages/document"
+                                  << FakeAnswer::json(QJsonObject{{"message", "File too large"}},
+                                                      413)
+                                  << "File too large" << 1;
+    }
+    void whatsappRefusedSendKeepsEverything() {
+        QFETCH(QString, refused);
+        QFETCH(FakeAnswer, answer);
+        QFETCH(QString, notice);
+        QFETCH(int, filesLeft);
+        Harness h;
+        auto s = h.open(whatsapp());
+        QTemporaryDir dir;
+        if (filesLeft > 0) {
+            const QString pdf = dir.filePath("big.pdf");
+            QFile f(pdf);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("data");
+            f.close();
+            s->attachments()->addAttachments({MediaAttachment::fromDocument(pdf)});
+        }
+        s->setComposerText(QStringLiteral("hello there"));
+        h.answers["POST messages/chat"] = FakeAnswer::json(QJsonObject{{"message", "ok"}});
+        h.answers[refused] = answer;
+        QCoro::waitFor(s->_send());
+        QVERIFY(s->messages().isEmpty());
+        QCOMPARE(s->composerText(), QStringLiteral("hello there"));
+        QCOMPARE(s->attachments()->count(), filesLeft);
+        QCOMPARE(h.lastNotice(), notice);
+        QVERIFY(s->canSend());
+        QVERIFY(!s->sending());
+    }
+
+    // Leaving while a reply goes out does not cut it short: every file and the text still go,
+    // and the typed text is forgotten only once it has gone.
+    void leavingMidSendSendsEverything() {
+        Harness h;
+        auto s = h.open(whatsapp());
+        h.svc.clearRequests();
+        QTemporaryDir dir;
+        QList<MediaAttachment> files;
+        for (const auto name : {"a.pdf", "b.pdf"}) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("data");
+            files << MediaAttachment::fromDocument(f.fileName());
+        }
+        s->attachments()->addAttachments(files);
+        s->setComposerText(QStringLiteral("and the text"));
+        FakeAnswer slow = FakeAnswer::json(QJsonObject{{"message", "ok"}});
+        slow.delayMs = 100;
+        h.answers["POST messages/document"] = slow;
+        h.answers["POST messages/chat"] = slow;
+        auto task = s->_send();
+        QVERIFY(h.svc.waitForRequests(1));
+        s.reset();
+        QVERIFY(h.svc.waitForRequests(3));
+        QCOMPARE(h.keys(), QStringList({"POST messages/document", "POST messages/document",
+                                        "POST messages/chat"}));
+        QTRY_VERIFY(ComposerDrafts::shared().text(whatsapp().key()).isEmpty());
+    }
+
+    // A failure after the screen has gone is still told, and the text waits in the field.
+    void failureAfterLeavingIsToldAndTheTextKept() {
+        Harness h;
+        auto s = h.open(whatsapp());
+        s->setComposerText(QStringLiteral("will fail"));
+        FakeAnswer refused =
+            FakeAnswer::json(QJsonObject{{"message", "Instance not connected"}}, 409);
+        refused.delayMs = 100;
+        h.answers["POST messages/chat"] = refused;
+        auto task = s->_send();
+        QVERIFY(h.svc.waitForRequests(1));
+        s.reset();
+        QTRY_COMPARE(h.lastNotice(),
+                     QStringLiteral("Your reply to Rami wasn't sent: Instance not connected"));
+        auto again = h.open(whatsapp());
+        QCOMPARE(again->composerText(), QStringLiteral("will fail"));
+        QVERIFY(again->canSend());
+    }
+
+    void typedTextIsKeptPerConversation() {
+        Harness h;
+        auto first = h.open(whatsapp());
+        first->setComposerText(QStringLiteral("half a thought"));
+        first.reset();
+        auto other = h.open(whatsapp(QStringLiteral("+1 555 0100"), QStringLiteral("Other")));
+        QVERIFY(other->composerText().isEmpty());
+        other.reset();
+        auto back = h.open(whatsapp());
+        QCOMPARE(back->composerText(), QStringLiteral("half a thought"));
     }
 
     void formatting_data() {

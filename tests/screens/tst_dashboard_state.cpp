@@ -1,6 +1,7 @@
 // The device link screen's logic against a scripted service: QR requests, link status events,
 // the operators' notice and the forwarding of live inbox events.
 
+#include "api/api_service.h"
 #include "api/app_config.h"
 #include "api/socket_service.h"
 #include "fake_service.h"
@@ -149,9 +150,10 @@ private Q_SLOTS:
         _service->on("GET", kQrPath, FakeAnswer::raw(body, status));
         DashboardState state(_store);
         QSignalSpy changed(&state, &DashboardState::changed);
+        ClientAnswers answers;
         state.open();
-        QTRY_COMPARE(countPath(*_service, kQrPath), 1);
-        QTest::qWait(50);
+        QTRY_COMPARE(answers.count(kQrPath), 1);
+        QCOMPARE(countPath(*_service, kQrPath), 1);
         QCOMPARE(state.view(), DashboardState::View::Standby);
         QCOMPARE(changed.count(), 0);
         // No retry on a timer: new codes come as events.
@@ -220,10 +222,11 @@ private Q_SLOTS:
                      FakeAnswer::json(QJsonObject{{"message", "Session already logged in"}}));
         _service->on("GET", kNoticePath, FakeAnswer::raw(body, status));
         DashboardState state(_store);
+        ClientAnswers answers;
         state.open();
         QTRY_COMPARE(state.view(), DashboardState::View::Linked);
-        QTRY_COMPARE(countPath(*_service, kNoticePath), 1);
-        QTest::qWait(30);
+        QTRY_COMPARE(answers.count(kNoticePath), 1);
+        QCOMPARE(countPath(*_service, kNoticePath), 1);
         QCOMPARE(state.notice(), notice);
     }
 
@@ -283,8 +286,11 @@ private Q_SLOTS:
         socket.onAuthStatus(QJsonValue(QStringLiteral("disconnect")));
         socket.onQrCode(QJsonValue(QJsonObject{{"qrCode", "2"}, {"qrCodeUrl", "b"}}));
         socket.onMessage(QJsonValue(QJsonObject{{"fromPhone", "1"}, {"body", "x"}}));
-        QTest::qWait(50);
-        QCOMPARE(int(apiRequests(*_service).size()), requests);
+        // A QR request of our own, sent after the events, comes back alone: the closed screen
+        // would have asked for a code on the same road, first.
+        QVERIFY(QCoro::waitFor(APIService::getQRCode()).has_value());
+        QCOMPARE(int(apiRequests(*_service).size()), requests + 1);
+        QCOMPARE(countPath(*_service, kQrPath), 2);
     }
 };
 

@@ -111,6 +111,30 @@ private Q_SLOTS:
         }
     }
 
+    // A failed send of an edited draft brings the edit back, still being edited; a failed send of
+    // the draft as drafted brings back only the draft.
+    void failedSendKeepsTheEdit_data() {
+        QTest::addColumn<bool>("ig");
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("whatsapp edited") << false << true;
+        QTest::newRow("instagram edited") << true << true;
+        QTest::newRow("whatsapp unchanged") << false << false;
+    }
+    void failedSendKeepsTheEdit() {
+        QFETCH(bool, ig);
+        QFETCH(bool, edited);
+        Harness h;
+        auto s = openWithDraft(h, ig);
+        const PendingSuggestion draft = *s->suggestion();
+        h.answers[ig ? "POST ig/conversations/ig-1/reply" : "POST messages/chat"] =
+            FakeAnswer::json(QJsonObject{{"message", "Not linked"}}, 400);
+        const QString text = edited ? QStringLiteral("My own words") : draft.text;
+        QCoro::waitFor(s->_sendSuggestion(text, edited));
+        QCOMPARE(s->suggestion(), std::optional(draft));
+        QCOMPARE(s->takeEditToRestore(), edited ? std::optional(text) : std::nullopt);
+        QCOMPARE(h.lastNotice(), QStringLiteral("Not linked"));
+    }
+
     void adoptNewerFromResolve_data() {
         QTest::addColumn<QJsonObject>("result");
         QTest::addColumn<QString>("expected");
@@ -161,7 +185,7 @@ private Q_SLOTS:
         QCoro::waitFor(s->_sendSuggestion(QStringLiteral("x"), false));
         QCoro::waitFor(s->_handoffSuggestion());
         QCOMPARE(h.keys(), QStringList({kResolveWa})); // only the dismiss
-        QVERIFY(h.ui.host.dialogs.isEmpty());
+        QVERIFY(h.ui.host.confirmSheets.isEmpty());
     }
 
     void dismissOfflineStaysDismissed() {
@@ -202,16 +226,20 @@ private Q_SLOTS:
         Harness h;
         auto s = openWithDraft(h);
         h.answers[kResolveWa] = answer;
-        h.ui.host.dialogAnswers.enqueue(confirm);
+        // Pressing "Cancel" and closing the sheet are both a no.
+        h.ui.host.confirmSheetAnswers.enqueue(confirm ? std::optional(QStringLiteral("yes"))
+                                                      : std::nullopt);
         QCoro::waitFor(s->_handoffSuggestion());
 
-        const auto &dialog = h.ui.host.dialogs.last();
-        QCOMPARE(dialog.title, QStringLiteral("Hand off to a human?"));
-        QCOMPARE(dialog.text,
+        const auto &sheet = h.ui.host.confirmSheets.last();
+        QCOMPARE(sheet.title, QStringLiteral("Hand off to a human?"));
+        QCOMPARE(sheet.text,
                  QStringLiteral("AI suggestions pause for this conversation until you switch the "
                                 "mode back."));
-        QCOMPARE(dialog.confirmLabel, QStringLiteral("Hand off"));
-        QCOMPARE(dialog.cancelLabel, QStringLiteral("Cancel"));
+        QCOMPARE(sheet.buttons.first().label, QStringLiteral("Hand off"));
+        QCOMPARE(sheet.buttons.first().style, ui::SheetButton::Style::Primary);
+        QCOMPARE(sheet.buttons.last().label, QStringLiteral("Cancel"));
+        QCOMPARE(sheet.buttons.last().style, ui::SheetButton::Style::Text);
         QCOMPARE(h.keys().size(), confirm ? 1 : 0);
         if (confirm)
             QCOMPARE(h.lastTo(kResolveWa).json().toObject().value("action").toString(),

@@ -16,9 +16,11 @@
 #include "widgets/cc_paint.h"
 #include "widgets/cc_pill.h"
 #include "widgets/cc_stepper.h"
+#include "widgets/cc_text_label.h"
 #include "widgets/chat_doodle_background.h"
 #include "widgets/command_center_background.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -40,6 +42,7 @@ private Q_SLOTS:
     void withOpacityReplacesAlpha();
     void shadowHelpers();
     void typeScale();
+    void textLabelReadsAsALabel();
     void bundledFontsResolve();
     void pillUpperCasesOnlyLatinAndCentresALoneIcon();
     void entranceDelays();
@@ -180,6 +183,16 @@ void TestDesignSystem::shadowHelpers() {
     QCOMPARE(av.blur, 14.0);
     QCOMPARE(av.spread, -6.0);
     QCOMPARE(av.offset, QPointF());
+}
+
+void TestDesignSystem::textLabelReadsAsALabel() {
+    CCTextLabel label(QStringLiteral("Inbox"), AppType::body());
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(&label);
+    QVERIFY(a);
+    QCOMPARE(a->role(), QAccessible::StaticText);
+    QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Inbox"));
+    label.setText(QStringLiteral("Unread"));
+    QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Unread"));
 }
 
 void TestDesignSystem::typeScale() {
@@ -389,10 +402,10 @@ void TestDesignSystem::stepperAtStepThree() {
     QCOMPARE(l.circles.first().left() >= 0, true);
     QVERIFY(l.circles.last().right() <= 360.01);
     for (int i = 0; i < 2; ++i) {
-        // Joins sit at circle height, 8 px clear of their neighbours' columns.
+        // Joins sit at circle height, 8 px from both circles, however wide the labels are.
         QCOMPARE(l.joins.at(i).y1(), l.circles.at(i).center().y());
-        QVERIFY(l.joins.at(i).x1() >= l.circles.at(i).right() + CCStepper::kJoinInset - 0.01);
-        QVERIFY(l.joins.at(i).x2() <= l.circles.at(i + 1).left() - CCStepper::kJoinInset + 0.01);
+        QCOMPARE(l.joins.at(i).x1(), l.circles.at(i).right() + CCStepper::kJoinInset);
+        QCOMPARE(l.joins.at(i).x2(), l.circles.at(i + 1).left() - CCStepper::kJoinInset);
     }
 
     // Painted: both joins green at step 3, line-coloured at step 1.

@@ -58,6 +58,8 @@ private Q_SLOTS:
     void loadMoreAppendsAndFailureKeepsPage();
     void malformedDataOnRefresh();
     void lateRefreshAnswerNeverOverwritesNewer();
+    void pageAnswerLandingBeforeRefreshIsDropped();
+    void pendingDeleteSurvivesReload();
     void inboundEventMovesRowToFront();
     void inboundEventReloadsWhenUnknownOrInstagram_data();
     void inboundEventReloadsWhenUnknownOrInstagram();
@@ -232,6 +234,48 @@ void TstInboxProvider::lateRefreshAnswerNeverOverwritesNewer() {
     QCOMPARE(_store->filter(), QStringLiteral("all"));
 }
 
+// A page asked for before a refresh started belongs to the old list: taken after the refresh's
+// first page, rows 26-50 would be skipped by the next page asked for.
+void TstInboxProvider::pageAnswerLandingBeforeRefreshIsDropped() {
+    load(numbered(0, 25), 60);
+    FakeAnswer page2 = FakeAnswer::json(page(numbered(25, 25), 60));
+    page2.delayMs = 50;
+    FakeAnswer page1 = FakeAnswer::json(page(numbered(0, 25), 60));
+    page1.delayMs = 250;
+    _server->enqueue("GET", kList, page2);
+    _server->enqueue("GET", kList, page1);
+    auto more = _store->loadMore();
+    QVERIFY(_server->waitForRequests(1));
+    auto refreshing = _store->refresh();
+    QCoro::waitFor(std::move(more));
+    QCoro::waitFor(std::move(refreshing));
+    QCOMPARE(_store->conversations().size(), 25);
+    QCOMPARE(_store->page(), 1);
+    _server->clearRequests();
+    _server->enqueue("GET", kList, FakeAnswer::json(page(numbered(25, 25), 60)));
+    QCoro::waitFor(_store->loadMore());
+    QCOMPARE(_server->last().queryValue("page"), QStringLiteral("2"));
+    QCOMPARE(_store->conversations().size(), 50);
+}
+
+// A chat deleted with undo stays gone when the list reloads inside the undo window, and comes
+// back only through Undo.
+void TstInboxProvider::pendingDeleteSurvivesReload() {
+    load({conv("111"), conv("222"), conv("333")}, 3);
+    const Conversation gone = _store->conversations().at(1);
+    const int at = _store->removeLocally(gone);
+    QCOMPARE(at, 1);
+    _server->on("GET", kList, FakeAnswer::json(page({conv("111"), conv("222"), conv("333")}, 3)));
+    QCoro::waitFor(_store->refresh());
+    QCOMPARE(phones(*_store), (QStringList{"111", "333"}));
+    QCOMPARE(_store->total(), 2);
+    _store->restoreLocally(gone, at);
+    QCOMPARE(phones(*_store), (QStringList{"111", "222", "333"}));
+    QCoro::waitFor(_store->refresh());
+    QCOMPARE(phones(*_store), (QStringList{"111", "222", "333"}));
+    QCOMPARE(_store->total(), 3);
+}
+
 void TstInboxProvider::inboundEventMovesRowToFront() {
     load({conv("+961 70 000001", "first"), conv("96170000002", "second", {{"unreadCount", 2}}),
           conv("96170000003", "third")},
@@ -239,10 +283,15 @@ void TstInboxProvider::inboundEventMovesRowToFront() {
     QSignalSpy moved(_store, &QAbstractItemModel::rowsMoved);
     QSignalSpy reset(_store, &QAbstractItemModel::modelReset);
     QSignalSpy changed(_store, &InboxProvider::changed);
+    const QList<Conversation> before = _store->conversations();
 
     // Empty body: the old last message stays, yet the row moves and gains an unread.
     _store->applyInboundEvent(QJsonObject{{"from", "+961-70-000002"}, {"body", ""}});
     QCOMPARE(phones(*_store), (QStringList{"96170000002", "+961 70 000001", "96170000003"}));
+    // A copy of the list taken before keeps its order and its rows.
+    QCOMPARE(before.at(1).customerPhone, QStringLiteral("96170000002"));
+    QCOMPARE(before.at(1).unreadCount, 2);
+    QCOMPARE(before.at(0).customerPhone, QStringLiteral("+961 70 000001"));
     const Conversation &top = _store->conversations().first();
     QCOMPARE(top.lastMessage, QStringLiteral("second"));
     QCOMPARE(top.unreadCount, 3);

@@ -1,16 +1,8 @@
 #include "widgets/media/media_style.h"
 
-#include "theme/motion.h"
-#include "widgets/cc_progress_hud.h"
-
-#include <QPainter>
-#include <QVariantAnimation>
+#include "widgets/cc_spinner.h"
 
 namespace media {
-
-namespace {
-constexpr int kTurnMs = 900;
-} // namespace
 
 QString iconForKind(const QString &kind) {
     if (kind == QLatin1String("image"))
@@ -42,60 +34,21 @@ QColor colorForKind(const QString &kind) {
     return kOtherColor;
 }
 
-QVariantAnimation *startTurning(QWidget *owner, qreal *angle) {
-    if (ccReduceMotion())
-        return nullptr;
-    auto *turn = new QVariantAnimation(owner);
-    turn->setStartValue(0.0);
-    turn->setEndValue(360.0);
-    turn->setDuration(kTurnMs);
-    turn->setLoopCount(-1);
-    QObject::connect(turn, &QVariantAnimation::valueChanged, owner,
-                     [owner, angle](const QVariant &v) {
-                         *angle = v.toReal();
-                         owner->update();
-                     });
-    turn->start();
-    return turn;
-}
-
 void BusyRing::set(QWidget *owner, bool busy) {
     if (busy == _busy)
         return;
     _busy = busy;
     delete _turn;
-    if (busy)
-        _turn = startTurning(owner, &_angle);
+    if (busy) {
+        _turn = new CCSpinnerTurn(owner);
+        QObject::connect(_turn, &CCSpinnerTurn::turned, owner, qOverload<>(&QWidget::update));
+        _turn->setRunning(true);
+    }
     owner->update();
 }
 
 void BusyRing::paint(QPainter *p, const QRectF &box, const QColor &color) const {
-    p->save();
-    p->setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap));
-    p->setBrush(Qt::NoBrush);
-    p->drawArc(box, int((90 - _angle) * 16), int(-270 * 16));
-    p->restore();
-}
-
-Spinner::Spinner(int size, QWidget *parent) : QWidget(parent), _size(size) {
-    setFixedSize(size, size);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAccessibleName(QStringLiteral("Loading"));
-}
-
-void Spinner::showEvent(QShowEvent *) {
-    if (!_spin)
-        _spin = startTurning(this, &_angle);
-}
-
-void Spinner::hideEvent(QHideEvent *) {
-    delete _spin;
-    _spin = nullptr;
-}
-
-void Spinner::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    ProgressHUD::paintSpinner(&p, QRectF(rect()).adjusted(1, 1, -1, -1), _angle);
+    ccPaintSpinner(p, box, _turn ? _turn->angle() : 0, color);
 }
 
 } // namespace media

@@ -1,6 +1,6 @@
 #pragma once
 // The look shared by the attachment pieces: the icon and colour of each kind of file, the
-// sizes of the strip and its tiles, and a small spinner for loading states.
+// sizes of the strip and its tiles, and the busy state of a button.
 
 #include "theme/app_colors.h"
 
@@ -9,8 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+class CCSpinnerTurn;
 class QPainter;
-class QVariantAnimation;
 
 namespace media {
 
@@ -37,13 +37,8 @@ inline constexpr int kPlaceholderIconSize = 40;
 QString iconForKind(const QString &kind);
 QColor colorForKind(const QString &kind);
 
-// An angle that turns 0 → 360° once every 900 ms for as long as `owner` lives or until the
-// returned animation is deleted; each step stores it in `*angle` and repaints `owner`. Null
-// under reduced motion, so the ring stands still.
-QVariantAnimation *startTurning(QWidget *owner, qreal *angle);
-
-// The turning ring a button shows in place of its icon while its action runs. Lives inside
-// the button it turns for.
+// The spinner a button shows in place of its icon while its action runs. Lives inside the
+// button it turns for.
 class BusyRing {
 public:
     // Starts or stops turning for `owner` and repaints it.
@@ -53,26 +48,7 @@ public:
 
 private:
     bool _busy = false;
-    qreal _angle = 0;
-    QPointer<QVariantAnimation> _turn;
-};
-
-// A turning gold ring; still under reduced motion.
-class Spinner final : public QWidget {
-    Q_OBJECT
-public:
-    explicit Spinner(int size, QWidget *parent = nullptr);
-    QSize sizeHint() const override { return {_size, _size}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-    void showEvent(QShowEvent *) override;
-    void hideEvent(QHideEvent *) override;
-
-private:
-    int _size;
-    qreal _angle = 0;
-    QVariantAnimation *_spin = nullptr;
+    QPointer<CCSpinnerTurn> _turn;
 };
 
 } // namespace media

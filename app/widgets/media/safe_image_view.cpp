@@ -1,6 +1,7 @@
 #include "widgets/media/safe_image_view.h"
 
 #include "widgets/cc_paint.h"
+#include "widgets/cc_spinner.h"
 #include "widgets/media/media_style.h"
 
 #include <QFileInfo>
@@ -15,7 +16,7 @@ constexpr int kSpinnerSize = 22;
 } // namespace
 
 SafeImageView::SafeImageView(const QString &path, const QSize &size, Fit fit, QWidget *parent)
-    : QWidget(parent), _box(size), _fit(fit), _spinner(new media::Spinner(kSpinnerSize, this)) {
+    : QWidget(parent), _box(size), _fit(fit), _spinner(new CCSpinner(kSpinnerSize, this)) {
     setFixedSize(size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     _spinner->move((size.width() - kSpinnerSize) / 2, (size.height() - kSpinnerSize) / 2);

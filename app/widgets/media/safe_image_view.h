@@ -6,9 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-namespace media {
-class Spinner;
-}
+class CCSpinner;
 
 class SafeImageView final : public QWidget {
     Q_OBJECT
@@ -49,5 +47,5 @@ private:
     QImage _image;
     bool _spinnerWhenMissing = false;
     quint64 _generation = 0;
-    media::Spinner *_spinner = nullptr;
+    CCSpinner *_spinner = nullptr;
 };

@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 
 namespace shell {
 
@@ -22,8 +21,6 @@ constexpr int kDotSize = 10;
 constexpr int kLeadGap = 12;
 constexpr int kChevronSize = 16;
 constexpr int kTileTint = 38; // alpha of the accent behind an icon
-constexpr int kBusyStepMs = 16;
-constexpr int kBusyStepDeg = 6;
 } // namespace
 
 QPushButton *makeButton(const QString &label, ButtonKind kind, QWidget *parent) {
@@ -217,38 +214,6 @@ void ListRowButton::leaveEvent(QEvent *event) {
     _hover = false;
     update();
     QAbstractButton::leaveEvent(event);
-}
-
-BusyIndicator::BusyIndicator(QWidget *parent, int diameter)
-    : QWidget(parent), _timer(new QTimer(this)), _diameter(diameter) {
-    setFixedSize(diameter, diameter);
-    _timer->setInterval(kBusyStepMs);
-    connect(_timer, &QTimer::timeout, this, [this] {
-        _angle = (_angle + kBusyStepDeg) % 360;
-        update();
-    });
-}
-
-void BusyIndicator::showEvent(QShowEvent *event) {
-    if (!style::reduceMotion())
-        _timer->start();
-    QWidget::showEvent(event);
-}
-
-void BusyIndicator::hideEvent(QHideEvent *event) {
-    _timer->stop();
-    QWidget::hideEvent(event);
-}
-
-void BusyIndicator::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal pen = qMax(2.0, _diameter / 10.0);
-    const QRectF r = QRectF(rect()).adjusted(pen, pen, -pen, -pen);
-    p.setPen(QPen(AppColors::lineSoft, pen));
-    p.drawEllipse(r);
-    p.setPen(QPen(AppColors::gold, pen, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(r, (90 - _angle) * 16, -100 * 16);
 }
 
 } // namespace shell

@@ -1,11 +1,8 @@
 #pragma once
-// Small controls of the shell's layers: the buttons of dialogs, a sheet's option row and a
-// busy indicator.
+// Small controls of the shell's layers: the buttons of dialogs and a sheet's option row.
 
 #include <QAbstractButton>
 #include <QPushButton>
-
-class QTimer;
 
 namespace shell {
 
@@ -62,24 +59,6 @@ private:
 
     [[nodiscard]] int leadingWidth() const;
     [[nodiscard]] int trailingWidth() const;
-};
-
-// A turning gold arc; still when the platform asks for less motion.
-class BusyIndicator final : public QWidget {
-    Q_OBJECT
-public:
-    explicit BusyIndicator(QWidget *parent, int diameter = 28);
-    QSize sizeHint() const override { return {_diameter, _diameter}; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
-private:
-    QTimer *_timer = nullptr;
-    int _diameter;
-    int _angle = 0;
 };
 
 } // namespace shell

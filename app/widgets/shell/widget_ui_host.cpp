@@ -2,6 +2,7 @@
 
 #include "theme/app_colors.h"
 #include "widgets/cc_icon_button.h"
+#include "widgets/cc_spinner.h"
 #include "widgets/shell/notice_bar.h"
 #include "widgets/shell/shell_controls.h"
 #include "widgets/shell/shell_overlay.h"
@@ -20,6 +21,7 @@ using shell::ShellOverlay;
 namespace {
 
 constexpr int kPromptMultilineHeight = 120;
+constexpr int kProgressSpinner = 28;
 
 QLabel *titleLabel(const QString &text, QWidget *parent) {
     auto *l = new QLabel(text, parent);
@@ -38,6 +40,38 @@ QLabel *bodyLabel(const QString &text, QWidget *parent, const QColor &color = Ap
     l->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return l;
+}
+
+shell::ButtonKind buttonKind(ui::SheetButton::Style style) {
+    switch (style) {
+    case ui::SheetButton::Style::Destructive:
+        return shell::ButtonKind::Destructive;
+    case ui::SheetButton::Style::Text:
+        return shell::ButtonKind::Text;
+    case ui::SheetButton::Style::Primary:
+        break;
+    }
+    return shell::ButtonKind::Primary;
+}
+
+// A question's title and text on a layer's card, which screen readers meet as a dialog named
+// by the title and described by the text.
+void addQuestion(ShellOverlay *overlay, const QString &title, const QString &text) {
+    auto *card = overlay->card();
+    card->setAccessibleName(title.isEmpty() ? text : title);
+    card->setAccessibleDescription(text);
+    if (!title.isEmpty())
+        overlay->cardLayout()->addWidget(titleLabel(title, card));
+    if (!text.isEmpty())
+        overlay->cardLayout()->addWidget(bodyLabel(text, card));
+}
+
+// The text a layer ended with; nothing when it was dismissed.
+QCoro::Task<std::optional<QString>> chosenText(shell::Completion<QVariant> done) {
+    const QVariant value = co_await done;
+    if (!value.isValid())
+        co_return std::nullopt;
+    co_return value.toString();
 }
 
 QString fieldCss() {
@@ -99,12 +133,7 @@ QCoro::Task<bool> WidgetUiHost::showDialog(ui::DialogSpec request) {
     const auto done = overlay->completion();
     auto *card = overlay->card();
     auto *col = overlay->cardLayout();
-    card->setAccessibleName(request.title.isEmpty() ? request.text : request.title);
-    card->setAccessibleDescription(request.text);
-    if (!request.title.isEmpty())
-        col->addWidget(titleLabel(request.title, card));
-    if (!request.text.isEmpty())
-        col->addWidget(bodyLabel(request.text, card));
+    addQuestion(overlay, request.title, request.text);
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     row->addStretch(1);
@@ -186,10 +215,42 @@ QCoro::Task<std::optional<QString>> WidgetUiHost::showSheet(ui::SheetSpec reques
     }
     overlay->open(current ? current : first);
     track(overlay);
-    const QVariant value = co_await done;
-    if (!value.isValid())
+    co_return co_await chosenText(done);
+}
+
+QCoro::Task<std::optional<QString>> WidgetUiHost::showConfirmSheet(ui::ConfirmSheetSpec request) {
+    if (!_window)
         co_return std::nullopt;
-    co_return value.toString();
+    auto *overlay = new ShellOverlay(_window, ShellOverlay::Placement::Bottom, request.dismissible);
+    const auto done = overlay->completion();
+    auto *card = overlay->card();
+    auto *col = overlay->cardLayout();
+    col->setContentsMargins(24, 24, 24, 20 + shell::style::kCardRadius);
+    addQuestion(overlay, request.title, request.text);
+    col->addSpacing(8);
+    // The buttons stack across the sheet's width, in the order given. A question with a
+    // destructive answer starts on the safe one, as a dialog does.
+    const bool destructive =
+        std::any_of(request.buttons.cbegin(), request.buttons.cend(),
+                    [](const auto &b) { return b.style == ui::SheetButton::Style::Destructive; });
+    const auto startsHere =
+        destructive ? ui::SheetButton::Style::Text : ui::SheetButton::Style::Primary;
+    QPushButton *first = nullptr;
+    QPushButton *initial = nullptr;
+    for (const ui::SheetButton &b : request.buttons) {
+        auto *button = shell::makeButton(b.label, buttonKind(b.style), card);
+        const QString value = b.value;
+        QObject::connect(button, &QPushButton::clicked, overlay,
+                         [overlay, value] { overlay->finish(value); });
+        col->addWidget(button);
+        if (!first)
+            first = button;
+        if (!initial && b.style == startsHere)
+            initial = button;
+    }
+    overlay->open(initial ? initial : first);
+    track(overlay);
+    co_return co_await chosenText(done);
 }
 
 QCoro::Task<std::optional<QString>> WidgetUiHost::prompt(ui::PromptSpec request) {
@@ -267,10 +328,7 @@ QCoro::Task<std::optional<QString>> WidgetUiHost::prompt(ui::PromptSpec request)
 
     overlay->open(field);
     track(overlay);
-    const QVariant value = co_await done;
-    if (!value.isValid())
-        co_return std::nullopt;
-    co_return value.toString();
+    co_return co_await chosenText(done);
 }
 
 int WidgetUiHost::showProgress(const QString &text) {
@@ -282,7 +340,7 @@ int WidgetUiHost::showProgress(const QString &text) {
     card->setAccessibleName(text);
     auto *row = new QHBoxLayout;
     row->setSpacing(16);
-    auto *busy = new shell::BusyIndicator(card);
+    auto *busy = new CCSpinner(kProgressSpinner, card);
     busy->setAccessibleName(text);
     row->addWidget(busy);
     auto *label = bodyLabel(text, card, AppColors::ink, 14);

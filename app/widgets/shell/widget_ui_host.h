@@ -22,6 +22,7 @@ public:
     QCoro::Task<ui::NoticeClose> showNotice(ui::Notice notice) override;
     QCoro::Task<bool> showDialog(ui::DialogSpec request) override;
     QCoro::Task<std::optional<QString>> showSheet(ui::SheetSpec request) override;
+    QCoro::Task<std::optional<QString>> showConfirmSheet(ui::ConfirmSheetSpec request) override;
     QCoro::Task<std::optional<QString>> prompt(ui::PromptSpec request) override;
     int showProgress(const QString &text) override;
     void hideProgress(int id) override;

@@ -250,6 +250,15 @@ void AiSuggestionCardState::_startEdit() {
     Q_EMIT editStarted();
 }
 
+void AiSuggestionCardState::resumeEdit(const QString &text) {
+    if (_readOnly)
+        return;
+    _editText = text;
+    _editing = true;
+    Q_EMIT changed();
+    Q_EMIT editStarted();
+}
+
 void AiSuggestionCardState::_cancelEdit() {
     if (!_busy.isEmpty())
         return;

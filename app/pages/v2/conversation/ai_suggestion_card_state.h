@@ -85,6 +85,8 @@ public:
     QCoro::Task<> press(Button b);
     QCoro::Task<> _sendCurrent();
     void _startEdit();
+    // Editing again with the user's own words (their edit failed to send).
+    void resumeEdit(const QString &text);
     void _cancelEdit();
     void toggleGrounded();
     // Shows the newest draft ("Newer draft available — tap to refresh").

@@ -321,6 +321,17 @@ void ConversationPage::build() {
         const QSignalBlocker block(_composer);
         _composer->clear();
     });
+    connect(_state, &ConversationState::composerReplaced, this, [this](const QString &text) {
+        const QSignalBlocker block(_composer);
+        _composer->setPlainText(text);
+        _composer->moveCursor(QTextCursor::End);
+    });
+    // Text typed earlier in this conversation and never sent is still there.
+    if (!_state->composerText().isEmpty()) {
+        const QSignalBlocker block(_composer);
+        _composer->setPlainText(_state->composerText());
+        _composer->moveCursor(QTextCursor::End);
+    }
 
     // Files dragged onto the window join the attachments of the open WhatsApp conversation.
     if (!_state->isInstagram()) {
@@ -376,8 +387,13 @@ void ConversationPage::syncCard() {
         _cardSlot->hide();
         return;
     }
+    const auto restoreEdit = [this] {
+        if (const auto edit = _state->takeEditToRestore())
+            _card->state()->resumeEdit(*edit);
+    };
     if (_card) {
         _card->setSuggestion(*suggestion);
+        restoreEdit();
         return;
     }
     ConversationState *st = _state;
@@ -391,6 +407,7 @@ void ConversationPage::syncCard() {
     _card = new AiSuggestionCard(*suggestion, false, std::move(actions), _cardSlot);
     _cardSlot->layout()->addWidget(_card);
     _cardSlot->show();
+    restoreEdit();
 }
 
 // ---------------------------------------------------------------------------------------------

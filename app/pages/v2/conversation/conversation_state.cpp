@@ -4,6 +4,7 @@
 #include "model/conversation_display.h"
 #include "pages/v2/conversation/draft_actions.h"
 #include "platform/ui_host.h"
+#include "provider/composer_drafts.h"
 #include "provider/inbox_provider.h"
 #include "utils/json_read.h"
 #include "utils/text_direction.h"
@@ -30,6 +31,62 @@ ThreadMessage outbound(const QString &text, const QString &status, const QString
     return localMessage(QStringLiteral("outbound"), text, QStringLiteral("TEXT"), status, at);
 }
 
+ThreadMessage fileMessage(const MediaAttachment &file, const QString &at) {
+    ThreadMessage m = localMessage(QStringLiteral("outbound"),
+                                   file.caption().isEmpty()
+                                       ? QStringLiteral("[") + file.kind() + QStringLiteral("]")
+                                       : file.caption(),
+                                   QStringLiteral("DOCUMENT"), QStringLiteral("SENT"), at);
+    m.hasMedia = true;
+    return m;
+}
+
+// What a reply sent from the composer did. A failed step ends the sequence.
+struct ComposedSend {
+    int filesSent = 0;
+    bool textSent = false;
+    std::optional<QString> failure;
+};
+
+// The files in order, then the text. The sequence runs to its end even when the user leaves the
+// conversation meanwhile: what they asked to send goes out, and the typed text is forgotten only
+// once it has. `onFileSent` hears of each file while someone still listens.
+QCoro::Task<ComposedSend> sendComposed(QString phone, QList<MediaAttachment> files, QString text,
+                                       std::shared_ptr<const ConversationChannel> channel,
+                                       QString draftKey, std::function<void(int)> onFileSent) {
+    ComposedSend done;
+    for (const MediaAttachment &file : files) {
+        const SendResult answer = co_await APIService::sendMessageAttachment(
+            phone, file.caption(), file.path(), kAttachmentInterval);
+        if (!answer.ok()) {
+            done.failure = answer.text;
+            co_return done;
+        }
+        onFileSent(done.filesSent++);
+    }
+    if (text.isEmpty())
+        co_return done;
+    const ReplyOutcome outcome = co_await channel->reply(text, false);
+    if (!outcome.accepted) {
+        done.failure = outcome.error;
+        co_return done;
+    }
+    done.textSent = true;
+    ComposerDrafts::shared().clearIfSent(draftKey, text);
+    co_return done;
+}
+
+// A reply that failed after its screen had closed is still told about.
+void noticeUnsent(const QString &name, const QString &error) {
+    if (auto *host = ui::uiHost()) {
+        ui::Notice n;
+        n.text = QStringLiteral("Your reply to %1 wasn't sent: %2").arg(name, error);
+        n.tone = ui::Tone::Error;
+        n.durationMs = ScreenState::kNoticeMs * 2;
+        (void)host->showNotice(std::move(n));
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -39,7 +96,8 @@ ConversationState::ConversationState(ConversationInputs inputs, InboxProvider *s
                                      QObject *parent)
     : ScreenState(parent), _in(std::move(inputs)), _store(store ? store : &InboxProvider::shared()),
       _channel(ConversationChannel::make(_in, *_store)),
-      _drafts(std::make_unique<DraftActions>(*this)), _mode(_in.mode) {
+      _drafts(std::make_unique<DraftActions>(*this)), _mode(_in.mode),
+      _composerText(ComposerDrafts::shared().text(_in.key())) {
     QPointer self(this);
     _attach = new MediaAttachmentController(
         [self](const QList<MediaAttachment> &) {
@@ -49,6 +107,7 @@ ConversationState::ConversationState(ConversationInputs inputs, InboxProvider *s
             Q_EMIT self->changed();
         },
         this);
+    _recomputeCanSend();
     connect(_store, &InboxProvider::changed, this, [this] {
         if (isOpen())
             Q_EMIT changed();
@@ -157,6 +216,7 @@ void ConversationState::setComposerText(const QString &text) {
     if (text == _composerText)
         return;
     _composerText = text;
+    ComposerDrafts::shared().setText(_in.key(), text);
     const bool before = _canSend;
     _recomputeCanSend();
     if (before != _canSend)
@@ -329,51 +389,35 @@ QCoro::Task<> ConversationState::_send() {
     _sending = true;
     Q_EMIT changed();
     const QString at = conversation::nowIsoUtc();
-    const QString phone = _in.customerPhone;
     const QList<MediaAttachment> files = _attach->attachments();
-
-    bool failed = false;
-    int sent = 0;
-    for (const MediaAttachment &file : files) {
-        const auto answer = co_await guarded(APIService::sendMessageAttachment(
-            phone, file.caption(), file.path(), kAttachmentInterval));
-        if (!answer)
-            co_return;
-        if (!answer->ok()) {
-            failed = true;
-            toast(answer->text);
-            break;
-        }
-        ++sent;
-        ThreadMessage m = localMessage(QStringLiteral("outbound"),
-                                       file.caption().isEmpty()
-                                           ? QStringLiteral("[") + file.kind() + QStringLiteral("]")
-                                           : file.caption(),
-                                       QStringLiteral("DOCUMENT"), QStringLiteral("SENT"), at);
-        m.hasMedia = true;
-        _appendMessage(std::move(m));
-    }
-    if (sent > 0 && sent == files.size() && _attach->attachments() == files) {
-        _attach->clearAttachments();
-    } else {
-        // Only what went out leaves the strip, so a retry never sends a file twice.
-        for (int i = 0; i < sent; ++i) {
-            const qsizetype index = _attach->attachments().indexOf(files.at(i));
-            if (index >= 0)
-                _attach->removeAttachment(int(index));
-        }
-    }
-
-    if (!failed && !text.isEmpty()) {
-        const auto outcome = co_await guarded(_channel->reply(text, false));
-        if (!outcome)
-            co_return;
-        if (!outcome->accepted) {
-            toast(outcome->error);
-        } else {
-            _appendMessage(outbound(text, QStringLiteral("SENT"), at));
-            _clearComposerIf(text);
-        }
+    QPointer self(this);
+    // Each file that went out shows at once and leaves the strip, so a retry never sends it
+    // twice.
+    const auto onFileSent = [self, files, at](int index) {
+        if (!self || !self->isOpen())
+            return;
+        const MediaAttachment &file = files.at(index);
+        self->_appendMessage(fileMessage(file, at));
+        const qsizetype shown = self->_attach->attachments().indexOf(file);
+        if (shown >= 0)
+            self->_attach->removeAttachment(int(shown));
+    };
+    const QString name = _displayName();
+    const std::function<void(const ComposedSend &)> whenGone = [name](const ComposedSend &sent) {
+        if (sent.failure)
+            noticeUnsent(name, *sent.failure);
+    };
+    // Built outside the co_await: non-trivial temporaries inside one are not safe with every
+    // compiler.
+    auto sending = sendComposed(_in.customerPhone, files, text, _channel, _in.key(), onFileSent);
+    const auto done = co_await guarded(std::move(sending), whenGone);
+    if (!done)
+        co_return;
+    if (done->failure)
+        toast(*done->failure);
+    if (done->textSent) {
+        _appendMessage(outbound(text, QStringLiteral("SENT"), at));
+        _clearComposerIf(text);
     }
     _sending = false;
     _recomputeCanSend();
@@ -392,9 +436,21 @@ QCoro::Task<> ConversationState::_sendIg(QString text) {
     const ThreadMessage local = outbound(text, QStringLiteral("queued"), conversation::nowIsoUtc());
     _appendMessage(local);
     _clearComposerIf(text);
+    ComposerDrafts::shared().clearIfSent(_in.key(), text);
     Q_EMIT scrollToBottomRequested();
 
-    const auto outcome = co_await guarded(_channel->reply(text, false));
+    // A reply that does not go out goes back to the field, in front of anything typed since.
+    const QString key = _in.key();
+    const QString name = _displayName();
+    const std::function<void(const ReplyOutcome &)> whenGone = [key, text,
+                                                                name](const ReplyOutcome &sent) {
+        if (sent.accepted)
+            return;
+        ComposerDrafts::shared().restoreUnsent(key, text);
+        noticeUnsent(name, sent.error);
+    };
+    auto replying = _channel->reply(text, false);
+    const auto outcome = co_await guarded(std::move(replying), whenGone);
     if (!outcome)
         co_return;
     _sending = false;
@@ -405,6 +461,9 @@ QCoro::Task<> ConversationState::_sendIg(QString text) {
         co_return;
     }
     _removeMessage(local);
+    ComposerDrafts::shared().restoreUnsent(key, text);
+    _composerText = ComposerDrafts::shared().text(key);
+    Q_EMIT composerReplaced(_composerText);
     _recomputeCanSend();
     Q_EMIT changed();
     toast(outcome->error);
@@ -458,7 +517,7 @@ QCoro::Task<> ConversationState::_chooseMode(QString value) {
         co_return;
     if (value == QLatin1String(conversation::kModeAuto) && !co_await _confirmAuto())
         co_return;
-    const auto result = co_await guarded([this, value] { return _channel->setMode(value); });
+    const auto result = co_await guarded([this, &value] { return _channel->setMode(value); });
     if (!result)
         co_return;
     if (!result::ok(*result)) {
@@ -470,14 +529,11 @@ QCoro::Task<> ConversationState::_chooseMode(QString value) {
 }
 
 QCoro::Task<bool> ConversationState::_confirmAuto() {
-    ui::DialogSpec ask;
-    ask.title = QStringLiteral("Turn on Auto-reply?");
-    ask.text = QStringLiteral(
-        "AI automatically sends replies it's confident about. Everything else still waits for "
-        "you, and your handoff rules switch the thread to a human.");
-    ask.confirmLabel = QStringLiteral("Turn on");
-    ask.cancelLabel = QStringLiteral("Cancel");
-    co_return co_await confirm(ask);
+    co_return co_await ask(
+        QStringLiteral("Turn on Auto-reply?"),
+        QStringLiteral("AI automatically sends replies it's confident about. Everything else still "
+                       "waits for you, and your handoff rules switch the thread to a human."),
+        QStringLiteral("Turn on"));
 }
 
 // ---------------------------------------------------------------------------------------------

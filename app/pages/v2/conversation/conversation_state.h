@@ -66,8 +66,13 @@ public:
     [[nodiscard]] MediaAttachmentController *attachments() const { return _attach; }
     [[nodiscard]] const QString &composerText() const { return _composerText; }
 
-    // The composer's text as typed.
+    // The composer's text as typed; kept for the conversation until it is sent, also when the
+    // screen closes.
     void setComposerText(const QString &text);
+    // An edit of the AI draft whose send failed: the card shows it again, still being edited.
+    [[nodiscard]] std::optional<QString> takeEditToRestore() {
+        return std::exchange(_editToRestore, std::nullopt);
+    }
     // Files dragged onto the screen join the attachments (WhatsApp only).
     void addDroppedFiles(const QStringList &paths);
 
@@ -119,6 +124,8 @@ Q_SIGNALS:
     void scrollToBottomRequested();
     // The view should empty the composer's field.
     void composerCleared();
+    // The view should show this text in the composer's field (a reply that did not go out).
+    void composerReplaced(const QString &text);
 
 protected:
     // The opening sequence: live events, the first load, pictures.
@@ -154,4 +161,5 @@ private:
     bool _canSend = false;
     MediaAttachmentController *_attach = nullptr;
     QString _composerText;
+    std::optional<QString> _editToRestore;
 };

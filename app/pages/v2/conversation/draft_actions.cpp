@@ -76,8 +76,10 @@ QCoro::Task<> DraftActions::send(QString text, bool edited) {
     s._appendMessage(local);
     Q_EMIT s.scrollToBottomRequested();
 
-    const auto done =
-        co_await s.guarded(sendDraft(channel, text, action, aside.aiRequestId, finalText));
+    // Built outside the co_await: non-trivial temporaries inside one are not safe with every
+    // compiler.
+    auto sending = sendDraft(channel, text, action, aside.aiRequestId, finalText);
+    const auto done = co_await s.guarded(std::move(sending));
     if (!done)
         co_return;
     if (done->reply.accepted) {
@@ -87,9 +89,13 @@ QCoro::Task<> DraftActions::send(QString text, bool edited) {
             adoptNewerFromResolve(done->resolved);
         co_return;
     }
-    // A draft that arrived while this one was on its way is not overwritten by a restore.
-    if (!s._suggestion)
+    // A draft that arrived while this one was on its way is not overwritten by a restore; the
+    // user's edit comes back, still being edited, on the draft it was made to.
+    if (!s._suggestion) {
+        if (edited)
+            s._editToRestore = text;
         s._setSuggestion(aside);
+    }
     s._removeMessage(local);
     Q_EMIT s.changed();
     s.toast(done->reply.error);
@@ -150,13 +156,12 @@ QCoro::Task<> DraftActions::handoff() {
     if (!s._suggestion || !s.isOpen())
         co_return;
     const PendingSuggestion asked = *s._suggestion;
-    ui::DialogSpec ask;
-    ask.title = QStringLiteral("Hand off to a human?");
-    ask.text = QStringLiteral(
-        "AI suggestions pause for this conversation until you switch the mode back.");
-    ask.confirmLabel = QStringLiteral("Hand off");
-    ask.cancelLabel = QStringLiteral("Cancel");
-    if (!co_await s.confirm(ask))
+    const bool handOff = co_await s.ask(
+        QStringLiteral("Hand off to a human?"),
+        QStringLiteral(
+            "AI suggestions pause for this conversation until you switch the mode back."),
+        QStringLiteral("Hand off"));
+    if (!handOff)
         co_return;
 
     const ConversationChannel &channel = *s._channel;

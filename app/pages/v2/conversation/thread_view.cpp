@@ -4,13 +4,19 @@
 #include "pages/v2/conversation/thread_geometry.h"
 #include "theme/app_typography.h"
 #include "theme/motion.h"
+#include "utils/json_read.h"
 #include "utils/text_direction.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_paint.h"
+#include "widgets/cc_panel.h"
+#include "widgets/cc_spinner.h"
 #include "widgets/chat_doodle_background.h"
-#include "widgets/media/media_style.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEasingCurve>
+#include <QJsonValue>
+#include <QLocale>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -31,12 +37,43 @@ constexpr qreal kIconGap = 4;
 constexpr int kStripHeight = 312; // four doodle rows
 constexpr int kStripCacheCost = 24;
 constexpr int kSpinnerSize = 30;
+// Day separators: a small pill centred across the thread.
+constexpr qreal kDayGap = 14;
+constexpr qreal kDayGapBelow = 8;
+constexpr qreal kDayPadH = 10;
+constexpr qreal kDayPadV = 3;
+constexpr qreal kDayRadius = 10;
+// The empty state sits on a card of its own, so the doodles do not run through its text.
+constexpr qreal kEmptyCardWidth = 360;
+constexpr qreal kEmptyCardMargin = 16;
+constexpr qreal kEmptyCardRadius = 18;
+constexpr qreal kEmptyCardOpacity = 0.94;
 
 CCTextStyle bodyStyle() {
     return AppType::body().withColor(AppColors::ink);
 }
 CCTextStyle footerStyle() {
     return AppType::caption();
+}
+CCTextStyle dayStyle() {
+    return AppType::caption().withWeight(700).withColor(AppColors::inkSoft);
+}
+
+CCEmptyStateData emptyThread() {
+    return {QStringLiteral("message-circle"), QStringLiteral("No messages yet"),
+            QStringLiteral("Send the first message to start this conversation."), AppColors::gold};
+}
+
+// What a screen reader says after a bubble's text: who sent it, when, and its footer's mark.
+QString describeMessage(const ThreadMessage &m, const QString &time, const QString &mark) {
+    QStringList parts{m.isInbound() ? QStringLiteral("Received") : QStringLiteral("Sent")};
+    if (m.hasMedia)
+        parts << QStringLiteral("attachment ") + m.messageType;
+    if (!time.isEmpty())
+        parts << time;
+    if (!mark.isEmpty())
+        parts << mark;
+    return parts.join(QStringLiteral(", "));
 }
 
 // What a bubble's footer shows.
@@ -117,9 +154,127 @@ QPainterPath bubblePath(const QRectF &r, const thread::Corners &c) {
     return path;
 }
 
+// One entry of the thread (a day separator or a message) for screen readers. It reads the view
+// each time it is asked, so it never goes stale while the thread changes.
+class ThreadEntryAccessible final : public QAccessibleInterface {
+public:
+    ThreadEntryAccessible(ThreadView *view, int index) : _view(view), _index(index) {}
+
+    bool isValid() const override { return entry().has_value(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return _view ? _view->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override {
+        return _view ? QAccessible::queryAccessibleInterface(_view.data()) : nullptr;
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        const auto e = entry();
+        if (!e)
+            return {};
+        if (t == QAccessible::Name)
+            return e->name;
+        if (t == QAccessible::Description)
+            return e->description;
+        return {};
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override {
+        const auto e = entry();
+        if (!e || !_view)
+            return {};
+        return QRect(_view->viewport()->mapToGlobal(e->rect.topLeft()), e->rect.size());
+    }
+    QAccessible::Role role() const override {
+        const auto e = entry();
+        return e && e->separator ? QAccessible::StaticText : QAccessible::ListItem;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State st;
+        const auto e = entry();
+        if (!e || !_view)
+            return st;
+        st.readOnly = true;
+        st.offscreen = !_view->viewport()->rect().intersects(e->rect);
+        st.invisible = !_view->isVisible();
+        return st;
+    }
+
+private:
+    std::optional<ThreadView::AccessibleEntry> entry() const {
+        if (!_view)
+            return std::nullopt;
+        const auto entries = _view->accessibleEntries();
+        if (_index < 0 || _index >= entries.size())
+            return std::nullopt;
+        return entries.at(_index);
+    }
+
+    QPointer<ThreadView> _view;
+    int _index;
+};
+
+// The thread as a list whose items are its separators and messages. Entry interfaces are made
+// once per position and live as long as this one.
+class ThreadAccessible final : public QAccessibleWidget {
+public:
+    explicit ThreadAccessible(ThreadView *view) : QAccessibleWidget(view, QAccessible::List) {}
+    ~ThreadAccessible() override {
+        for (const QAccessible::Id id : std::as_const(_entries))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return int(view()->accessibleEntries().size()); }
+    QAccessibleInterface *child(int index) const override {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        if (_entries.size() <= index)
+            _entries.resize(index + 1, 0);
+        if (!_entries.at(index)) {
+            _entries[index] =
+                QAccessible::registerAccessibleInterface(new ThreadEntryAccessible(view(), index));
+        }
+        return QAccessible::accessibleInterface(_entries.at(index));
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override {
+        for (int i = 0; i < _entries.size(); ++i) {
+            if (_entries.at(i) && QAccessible::accessibleInterface(_entries.at(i)) == child)
+                return i;
+        }
+        return -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override {
+        const QPoint at = view()->viewport()->mapFromGlobal(QPoint(x, y));
+        const auto entries = view()->accessibleEntries();
+        for (int i = 0; i < entries.size(); ++i) {
+            if (entries.at(i).rect.contains(at))
+                return child(i);
+        }
+        return nullptr;
+    }
+
+private:
+    ThreadView *view() const { return static_cast<ThreadView *>(widget()); }
+
+    mutable QList<QAccessible::Id> _entries;
+};
+
+QAccessibleInterface *threadAccessible(const QString &className, QObject *object) {
+    if (className == QLatin1String("ThreadView") && object && object->isWidgetType())
+        return new ThreadAccessible(static_cast<ThreadView *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 ThreadView::ThreadView(QWidget *parent) : QAbstractScrollArea(parent) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(threadAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setObjectName(QStringLiteral("threadView"));
     setAccessibleName(QStringLiteral("Messages"));
     setFrameShape(QFrame::NoFrame);
@@ -131,7 +286,7 @@ ThreadView::ThreadView(QWidget *parent) : QAbstractScrollArea(parent) {
     viewport()->setAutoFillBackground(false);
     _strips.setMaxCost(kStripCacheCost);
     verticalScrollBar()->setSingleStep(24);
-    _spinner = new media::Spinner(kSpinnerSize, viewport());
+    _spinner = new CCSpinner(kSpinnerSize, viewport());
     _spinner->show();
 }
 
@@ -185,10 +340,16 @@ void ThreadView::appendMessages(const QList<ThreadMessage> &all, int first) {
         item.time = ConversationState::_bubbleTime(item.message.at);
         _items.append(item);
     }
+    const QDate labelledOn = _labelsDay;
     layoutFrom(changedFrom);
     describeLast();
+    if (_labelsDay != labelledOn) {
+        updateScrollRange();
+        viewport()->update();
+        return;
+    }
     for (int i = changedFrom; i < _items.size(); ++i)
-        dirty = dirty.united(_items.at(i).box);
+        dirty = dirty.united(_items.at(i).box).united(_items.at(i).dayBox);
     updateScrollRange();
     const int y = offset();
     viewport()->update(dirty.translated(0, -y).toAlignedRect().adjusted(-1, -1, 1, 1));
@@ -199,12 +360,18 @@ void ThreadView::removeMessage(const QList<ThreadMessage> &all, int index) {
         setMessages(all);
         return;
     }
-    const qreal top = _items.at(std::max(0, index - 1)).box.top();
+    const Item &above = _items.at(std::max(0, index - 1));
+    const qreal top = above.dayBox.isEmpty() ? above.box.top() : above.dayBox.top();
     _items.removeAt(index);
+    const QDate labelledOn = _labelsDay;
     layoutFrom(std::max(0, index - 1));
+    describeLast();
     updateScrollRange();
     const int y = offset();
-    viewport()->update(QRect(0, int(top) - y - 1, viewport()->width(), viewport()->height()));
+    if (_labelsDay != labelledOn)
+        viewport()->update();
+    else
+        viewport()->update(QRect(0, int(top) - y - 1, viewport()->width(), viewport()->height()));
 }
 
 void ThreadView::scrollToBottom() {
@@ -276,26 +443,49 @@ qreal ThreadView::layoutFrom(int from) {
     messages.reserve(_items.size());
     for (const auto &i : _items)
         messages.append(i.message);
+    // Labels say "Today" relative to when they were laid out; a new day relabels them all.
+    const QDate today = QDate::currentDate();
+    if (today != _labelsDay) {
+        _labelsDay = today;
+        from = 0;
+    }
+    const QStringList days = daySeparators(messages, today);
     const qreal maxWidth = maxBubbleWidth();
     const qreal viewW = viewport()->width();
+    const CCTextStyle dayText = dayStyle();
     qreal y = from > 0 ? _items.at(from - 1).box.bottom() : kTopMargin - thread::kGroupGap;
     for (int i = from; i < _items.size(); ++i) {
         Item &item = _items[i];
         item.firstOfGroup = thread::isFirstOfGroup(messages, i);
         item.lastOfGroup = thread::isLastOfGroup(messages, i);
         measure(item, maxWidth);
-        y += thread::spaceAbove(messages, i);
+        item.dayLabel = days.at(i);
+        item.dayBox = QRectF();
+        if (!item.dayLabel.isEmpty()) {
+            y = i == 0 ? kTopMargin : y + kDayGap;
+            const qreal w = std::ceil(ccTextWidth(dayText, item.dayLabel)) + 1 + 2 * kDayPadH;
+            const qreal h = dayText.lineHeight + 2 * kDayPadV;
+            item.dayBox = QRectF((viewW - w) / 2, y, w, h);
+            y += h + kDayGapBelow;
+        } else {
+            y += thread::spaceAbove(messages, i);
+        }
         const bool atLeft = item.message.isInbound() == (_dir == Qt::LeftToRight);
         const qreal x = atLeft ? kSideMargin : viewW - kSideMargin - item.box.width();
         item.box.moveTopLeft(QPointF(x, y));
         y = item.box.bottom();
     }
     _contentHeight = _items.isEmpty() ? 0 : y + kBottomMargin;
-    return from < _items.size() ? _items.at(from).box.top() : y;
+    if (from >= _items.size())
+        return y;
+    const Item &first = _items.at(from);
+    return first.dayBox.isEmpty() ? first.box.top() : first.dayBox.top();
 }
 
 void ThreadView::describeLast() {
-    // Screen readers get the count and the newest message; the bubbles are painted.
+    // The items of the thread changed; the thread itself also says its count and newest message.
+    QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&reorder);
     if (_items.isEmpty()) {
         setAccessibleDescription(_loading ? QString() : QStringLiteral("No messages yet"));
         return;
@@ -387,15 +577,7 @@ void ThreadView::paintEvent(QPaintEvent *e) {
     if (_loading)
         return; // the spinner is a child
     if (_items.isEmpty()) {
-        CCEmptyStateData empty;
-        empty.icon = QStringLiteral("message-circle");
-        empty.title = QStringLiteral("No messages yet");
-        empty.message = QStringLiteral("Send the first message to start this conversation.");
-        const qreal width = std::min<qreal>(viewport()->width(), 360);
-        const qreal h = CCEmptyState::blockHeight(empty, width);
-        const QRectF box((viewport()->width() - width) / 2, (viewport()->height() - h) / 2, width,
-                         h);
-        CCEmptyState::paint(&p, box, empty);
+        paintEmptyState(p);
         return;
     }
     // Only the bubbles that meet the dirty area.
@@ -403,8 +585,101 @@ void ThreadView::paintEvent(QPaintEvent *e) {
     const qreal bottom = dirty.bottom() + y;
     auto it = std::lower_bound(_items.cbegin(), _items.cend(), top,
                                [](const Item &item, qreal v) { return item.box.bottom() < v; });
-    for (; it != _items.cend() && it->box.top() <= bottom; ++it)
+    for (; it != _items.cend(); ++it) {
+        const qreal itemTop = it->dayBox.isEmpty() ? it->box.top() : it->dayBox.top();
+        if (itemTop > bottom)
+            break;
+        paintDaySeparator(p, *it, y);
         paintItem(p, *it, y);
+    }
+}
+
+void ThreadView::paintEmptyState(QPainter &p) const {
+    const CCEmptyStateData empty = emptyThread();
+    const qreal width =
+        std::max<qreal>(0, std::min(kEmptyCardWidth, viewport()->width() - 2 * kEmptyCardMargin));
+    const qreal h = CCEmptyState::blockHeight(empty, width) + 2 * CCEmptyState::kPadding;
+    const QRectF card((viewport()->width() - width) / 2, (viewport()->height() - h) / 2, width, h);
+    CCPanelStyle backing;
+    backing.radius = kEmptyCardRadius;
+    backing.fill = AppColors::withOpacity(AppColors::surface, kEmptyCardOpacity);
+    backing.border = AppColors::line;
+    CCPanel::paint(&p, card, backing);
+    CCEmptyState::paint(&p, card, empty);
+}
+
+void ThreadView::paintDaySeparator(QPainter &p, const Item &item, qreal offsetY) const {
+    if (item.dayBox.isEmpty())
+        return;
+    const QRectF box = item.dayBox.translated(0, -offsetY);
+    p.setPen(QPen(AppColors::line, 1));
+    p.setBrush(AppColors::surface);
+    p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kDayRadius, kDayRadius);
+    ccDrawText(&p, box, dayStyle(), item.dayLabel, Qt::AlignCenter);
+}
+
+QString ThreadView::daySeparatorAbove(int index) const {
+    return index >= 0 && index < _items.size() ? _items.at(index).dayLabel : QString();
+}
+
+QRect ThreadView::daySeparatorRect(int index) const {
+    if (index < 0 || index >= _items.size() || _items.at(index).dayBox.isEmpty())
+        return {};
+    return _items.at(index).dayBox.translated(0, -offset()).toAlignedRect();
+}
+
+QList<ThreadView::AccessibleEntry> ThreadView::accessibleEntries() const {
+    QList<AccessibleEntry> entries;
+    const int y = offset();
+    for (const Item &item : _items) {
+        if (!item.dayBox.isEmpty())
+            entries.append(
+                {true, item.dayLabel, {}, item.dayBox.translated(0, -y).toAlignedRect()});
+        const ThreadMessage &m = item.message;
+        const Footer footer = footerFor(m, _instagram, item.lastOfGroup, item.time);
+        QString name = m.text;
+        if (name.isEmpty() && m.hasMedia)
+            name = QLatin1Char('[') + m.messageType + QLatin1Char(']');
+        entries.append({false, name, describeMessage(m, item.time, footer.label),
+                        item.box.translated(0, -y).toAlignedRect()});
+    }
+    return entries;
+}
+
+QString ThreadView::dayLabel(const QDate &day, const QDate &today) {
+    if (day == today)
+        return QStringLiteral("Today");
+    if (day == today.addDays(-1))
+        return QStringLiteral("Yesterday");
+    static const QLocale us(QLocale::English, QLocale::UnitedStates);
+    return us.toString(day, day.year() == today.year() ? QStringLiteral("MMMM d")
+                                                       : QStringLiteral("MMMM d, yyyy"));
+}
+
+std::optional<QDate> ThreadView::dayOf(const ThreadMessage &message) {
+    if (!message.at || message.at->isEmpty())
+        return std::nullopt;
+    const auto when = json::dateTime(QJsonValue(*message.at));
+    if (!when || !when->isValid())
+        return std::nullopt;
+    return when->toLocalTime().date();
+}
+
+QStringList ThreadView::daySeparators(const QList<ThreadMessage> &messages, const QDate &today) {
+    QStringList labels;
+    labels.reserve(messages.size());
+    std::optional<QDate> last;
+    for (const ThreadMessage &m : messages) {
+        const std::optional<QDate> day = dayOf(m);
+        // A message without a readable time goes on the day before it.
+        if (day && day != last) {
+            labels << dayLabel(*day, today);
+            last = day;
+        } else {
+            labels << QString();
+        }
+    }
+    return labels;
 }
 
 void ThreadView::paintItem(QPainter &p, const Item &item, qreal offsetY) const {

@@ -1,19 +1,21 @@
 #pragma once
-// The message thread: bubbles on the doodle pattern, oldest at the top. Painted in one viewport
-// that only repaints what changed, so a new message costs the area of its bubble.
+// The message thread: bubbles on the doodle pattern, oldest at the top, with a day separator
+// where the day changes. Painted in one viewport that only repaints what changed, so a new
+// message costs the area of its bubble; screen readers get each separator and bubble as an
+// item of the thread.
 
 #include "model/conversation_model.h"
 
 #include <QAbstractScrollArea>
 #include <QCache>
+#include <QDate>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
+#include <optional>
 
+class CCSpinner;
 class QVariantAnimation;
-namespace media {
-class Spinner;
-}
 
 class ThreadView final : public QAbstractScrollArea {
     Q_OBJECT
@@ -43,6 +45,30 @@ public:
     [[nodiscard]] int contentHeight() const { return int(_contentHeight); }
     [[nodiscard]] bool isLoading() const { return _loading; }
     [[nodiscard]] bool showsEmptyState() const { return !_loading && _items.isEmpty(); }
+    // The day separator above a bubble: its label (empty when the day goes on) and its box in
+    // viewport coordinates.
+    [[nodiscard]] QString daySeparatorAbove(int index) const;
+    [[nodiscard]] QRect daySeparatorRect(int index) const;
+
+    // What screen readers meet in the thread, top to bottom: a day separator (a label) or a
+    // message (an item of the list).
+    struct AccessibleEntry {
+        bool separator = false;
+        QString name;
+        QString description;
+        QRect rect; // viewport coordinates
+    };
+    [[nodiscard]] QList<AccessibleEntry> accessibleEntries() const;
+
+    // ---- the day rule, pure ----
+    // "Today", "Yesterday", else the date: "March 4", with the year when it is not this year.
+    [[nodiscard]] static QString dayLabel(const QDate &day, const QDate &today);
+    // The local day a message was sent on; nothing when its time is missing or unreadable.
+    [[nodiscard]] static std::optional<QDate> dayOf(const ThreadMessage &message);
+    // For each message, the label of the separator above it: at the first message with a
+    // known day and wherever the day differs from the last known one; empty elsewhere.
+    [[nodiscard]] static QStringList daySeparators(const QList<ThreadMessage> &messages,
+                                                   const QDate &today);
 
 protected:
     void paintEvent(QPaintEvent *e) override;
@@ -53,6 +79,8 @@ private:
     struct Item {
         ThreadMessage message;
         QRectF box; // content coordinates
+        QString dayLabel;
+        QRectF dayBox; // content coordinates; empty without a separator
         bool firstOfGroup = true;
         bool lastOfGroup = true;
         QString time;
@@ -65,6 +93,8 @@ private:
     qreal layoutFrom(int from);
     void measure(Item &item, qreal maxBubbleWidth) const;
     void paintItem(QPainter &p, const Item &item, qreal offsetY) const;
+    void paintDaySeparator(QPainter &p, const Item &item, qreal offsetY) const;
+    void paintEmptyState(QPainter &p) const;
     void paintDoodle(QPainter &p, const QRect &dirty, qreal offsetY);
     QPixmap doodleStrip(int index, int width, qreal dpr);
     void updateScrollRange();
@@ -72,12 +102,14 @@ private:
     [[nodiscard]] int offset() const;
 
     QList<Item> _items;
+    // The day the separators' labels were worked out on ("Today" turns into "Yesterday").
+    QDate _labelsDay;
     qreal _contentHeight = 0;
     bool _instagram = false;
     bool _loading = true;
     Qt::LayoutDirection _dir = Qt::LeftToRight;
     QCache<QString, QPixmap> _strips;
-    media::Spinner *_spinner = nullptr;
+    CCSpinner *_spinner = nullptr;
     QVariantAnimation *_scroll = nullptr;
     bool _scrollQueued = false;
 };

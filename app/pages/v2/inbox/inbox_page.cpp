@@ -1,19 +1,21 @@
 #include "pages/v2/inbox/inbox_page.h"
 
+#include "model/conversation_display.h"
 #include "pages/v2/inbox/inbox_row_delegate.h"
 #include "pages/v2/inbox/inbox_state.h"
 #include "provider/inbox_provider.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
-#include "theme/motion.h"
 #include "widgets/cc_accessible.h"
-#include "widgets/cc_control.h"
 #include "widgets/cc_empty.h"
+#include "widgets/cc_list_accessible.h"
+#include "widgets/cc_icon_button.h"
 #include "widgets/cc_image_cache.h"
 #include "widgets/cc_paint.h"
-#include "widgets/cc_progress_hud.h"
+#include "widgets/cc_pull_to_refresh.h"
 #include "widgets/cc_search_field.h"
 #include "widgets/cc_segmented_control.h"
+#include "widgets/cc_spinner.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -27,77 +29,20 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 namespace {
 
-constexpr int kMargin = 16;
+// The one side margin of the screen: the header, the search, the segments, the banner and the
+// row cards all line up on it.
+constexpr int kMargin = InboxRowDelegate::kSideInset;
+constexpr int kTopMargin = 16;
 constexpr int kSpacing = 12;
-constexpr int kRefreshSize = 36;
 constexpr int kSpinnerSize = 28;
-constexpr int kSpinnerTickMs = 60;
-constexpr int kSpinnerStep = 30;
 constexpr int kClockMs = 60 * 1000;
 // A swipe starts once the pointer has moved this far sideways, and deletes past this share of
 // the row's width.
 constexpr int kSwipeSlop = 10;
 constexpr qreal kSwipeCommit = 0.4;
-// Pulling the list this far down past its top with two fingers on a touchpad refreshes it.
-constexpr int kPullDistance = 80;
-
-// The refresh control: a line icon in a field-coloured rounded square.
-class RefreshButton final : public CCTapButton {
-public:
-    explicit RefreshButton(QWidget *parent) : CCTapButton(parent) {
-        setFixedSize(kRefreshSize, kRefreshSize);
-        setAccessibleName(QStringLiteral("Refresh"));
-        setToolTip(QStringLiteral("Refresh (F5)"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setBrush(isDown() || underMouse() ? AppColors::surface : AppColors::field);
-        p.setPen(
-            QPen(showFocusRing() ? AppColors::gold : AppColors::line, showFocusRing() ? 2 : 1));
-        p.drawRoundedRect(box, 11, 11);
-        ccDrawIcon(&p, QRectF(rect()).adjusted(9, 9, -9, -9), QStringLiteral("refresh-cw"),
-                   AppColors::inkSoft);
-    }
-};
-
-// A small turning arc; still under reduced motion.
-class Spinner final : public QWidget {
-public:
-    explicit Spinner(QWidget *parent) : QWidget(parent) {
-        ccSetAccessibleRole(this, QAccessible::ProgressBar);
-        setAccessibleName(QStringLiteral("Loading"));
-        _timer.setInterval(kSpinnerTickMs);
-        QObject::connect(&_timer, &QTimer::timeout, this, [this] {
-            _angle = (_angle + kSpinnerStep) % 360;
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent *) override {
-        if (!ccReduceMotion())
-            _timer.start();
-    }
-    void hideEvent(QHideEvent *) override { _timer.stop(); }
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        const QRectF box(width() / 2.0 - kSpinnerSize / 2.0, height() / 2.0 - kSpinnerSize / 2.0,
-                         kSpinnerSize, kSpinnerSize);
-        ProgressHUD::paintSpinner(&p, box, _angle);
-    }
-
-private:
-    QTimer _timer;
-    int _angle = 0;
-};
 
 } // namespace
 
@@ -107,7 +52,7 @@ InboxPage::InboxPage(QWidget *parent, InboxProvider *store)
     _model = new InboxListModel(_state, this);
 
     auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, kMargin, 0, 0);
+    root->setContentsMargins(0, kTopMargin, 0, 0);
     root->setSpacing(kSpacing);
 
     auto *header = new QHBoxLayout;
@@ -116,8 +61,7 @@ InboxPage::InboxPage(QWidget *parent, InboxProvider *store)
     _title->setFont(AppType::displayLg().font());
     _title->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::ink.name()));
     _title->setAccessibleName(_title->text());
-    auto *refresh = new RefreshButton(this);
-    refresh->setOnTap([this] { _state->pullToRefresh(); });
+    auto *refresh = CCPullToRefresh::makeButton(this);
     _refresh = refresh;
     header->addWidget(_title, 1);
     header->addWidget(refresh, 0, Qt::AlignVCenter);
@@ -164,12 +108,21 @@ InboxPage::InboxPage(QWidget *parent, InboxProvider *store)
     root->addWidget(_banner);
 
     _stack = new QStackedWidget(this);
-    _progress = new Spinner(_stack);
+    _progress = new CCSpinner(kSpinnerSize, _stack);
     _empty =
         new CCEmptyState({QStringLiteral("inbox"), QString::fromLatin1(InboxState::kEmptyTitle),
                           QString::fromLatin1(InboxState::kEmptyText), AppColors::gold},
                          nullptr, _stack);
     _list = new QListView(_stack);
+    // A screen reader opens a row with its default action and reaches its menu too.
+    ccSetRowActions(_list, {[this](const QModelIndex &i) {
+                                if (auto c = conversationAt(i))
+                                    _state->_open(*c);
+                            },
+                            [this](const QModelIndex &i) {
+                                _list->setCurrentIndex(i);
+                                _showContextMenu(_list->visualRect(i).center(), true);
+                            }});
     _list->setAccessibleName(QStringLiteral("Conversations"));
     _list->setModel(_model);
     _delegate = new InboxRowDelegate(_state, _model, _list);
@@ -187,6 +140,7 @@ InboxPage::InboxPage(QWidget *parent, InboxProvider *store)
     _stack->addWidget(_empty);
     _stack->addWidget(_list);
     root->addWidget(_stack, 1);
+    ccAttachPullToRefresh(this, _list, refresh, [this] { _state->pullToRefresh(); });
 
     connect(_list, &QListView::clicked, this, [this](const QModelIndex &index) {
         if (auto c = conversationAt(index))
@@ -197,8 +151,9 @@ InboxPage::InboxPage(QWidget *parent, InboxProvider *store)
     connect(_list->verticalScrollBar(), &QScrollBar::rangeChanged, this, &InboxPage::_checkPaging);
 
     connect(_state, &InboxState::changed, this, &InboxPage::_sync);
-    connect(_state, &InboxState::selectedKeyChanged, _list->viewport(),
-            qOverload<>(&QWidget::update));
+    connect(_state, &InboxState::selectedKeyChanged, this, &InboxPage::_followSelection);
+    // A new search rebuilds the rows, and the list forgets its current row.
+    connect(_model, &QAbstractItemModel::modelReset, this, &InboxPage::_followSelection);
     connect(&CCImageCache::instance(), &CCImageCache::ready, _list->viewport(),
             qOverload<>(&QWidget::update));
 
@@ -208,12 +163,10 @@ InboxPage::InboxPage(QWidget *parent, InboxProvider *store)
     connect(_clock, &QTimer::timeout, _list->viewport(), qOverload<>(&QWidget::update));
     _clock->start();
 
-    _spinnerTimer = new QTimer(this);
-    _spinnerTimer->setInterval(kSpinnerTickMs);
-    connect(_spinnerTimer, &QTimer::timeout, this, [this] {
-        static int angle = 0;
-        angle = (angle + kSpinnerStep) % 360;
-        _delegate->setSpinnerAngle(angle);
+    // The "more" row's spinner is painted by the delegate; this turns it.
+    _moreTurn = new CCSpinnerTurn(this);
+    _delegate->setSpinnerTurn(_moreTurn);
+    connect(_moreTurn, &CCSpinnerTurn::turned, this, [this] {
         const int more = _model->conversationCount();
         if (_model->kindOf(more) == InboxListModel::Kind::More)
             _list->update(_model->index(more));
@@ -274,11 +227,35 @@ void InboxPage::_sync() {
         area = _empty;
     if (_stack->currentWidget() != area)
         _stack->setCurrentWidget(area);
-    const bool spinning =
-        _model->kindOf(_model->conversationCount()) == InboxListModel::Kind::More &&
-        !ccReduceMotion();
-    if (spinning != _spinnerTimer->isActive())
-        spinning ? _spinnerTimer->start() : _spinnerTimer->stop();
+    _moreTurn->setRunning(_model->kindOf(_model->conversationCount()) ==
+                          InboxListModel::Kind::More);
+}
+
+int InboxPage::rowOf(const QString &key) const {
+    const auto *store = _state->store();
+    if (!store)
+        return -1;
+    const auto &all = store->conversations();
+    for (int row = 0, n = _model->conversationCount(); row < n; ++row) {
+        const int src = _model->sourceRow(row);
+        if (src >= 0 && src < all.size() && conversation::keyOf(all.at(src)) == key)
+            return row;
+    }
+    return -1;
+}
+
+void InboxPage::_followSelection() {
+    // The list's current row (the one with the focus ring) is the open conversation, so a
+    // row clicked earlier never looks selected beside the one the arrow keys opened since.
+    if (const auto key = _state->selectedKey()) {
+        const int row = rowOf(*key);
+        if (row >= 0 && _list->currentIndex().row() != row) {
+            const QModelIndex index = _model->index(row);
+            _list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+            _list->scrollTo(index);
+        }
+    }
+    _list->viewport()->update();
 }
 
 void InboxPage::_checkPaging() {
@@ -295,14 +272,16 @@ void InboxPage::_showContextMenu(const QPoint &pos, bool fromKeyboard) {
         return;
     _list->setCurrentIndex(index);
     const QPoint at = fromKeyboard ? _list->visualRect(index).center() : pos;
-    QMenu menu(this);
-    QAction *open = menu.addAction(QStringLiteral("Open"));
-    QAction *del = menu.addAction(QString::fromLatin1(InboxState::kDeleteLabel));
-    QAction *chosen = menu.exec(_list->viewport()->mapToGlobal(at));
-    if (chosen == del)
-        _handleDelete(*c);
-    else if (chosen == open)
-        _state->_open(*c);
+    // Shown without a nested event loop: a live event may take the whole home (and this list)
+    // away while the menu is up.
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const Conversation chosen = *c;
+    connect(menu->addAction(QStringLiteral("Open")), &QAction::triggered, this,
+            [this, chosen] { _state->_open(chosen); });
+    connect(menu->addAction(QString::fromLatin1(InboxState::kDeleteLabel)), &QAction::triggered,
+            this, [this, chosen] { _handleDelete(chosen); });
+    menu->popup(_list->viewport()->mapToGlobal(at));
 }
 
 void InboxPage::showEvent(QShowEvent *e) {
@@ -312,15 +291,6 @@ void InboxPage::showEvent(QShowEvent *e) {
     _started = true;
     // After the first frame, and only while the screen still exists.
     QTimer::singleShot(0, this, [this] { _state->firstFrameShown(); });
-}
-
-void InboxPage::keyPressEvent(QKeyEvent *e) {
-    if (e->key() == Qt::Key_F5) {
-        _state->pullToRefresh();
-        e->accept();
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }
 
 bool InboxPage::eventFilter(QObject *watched, QEvent *event) {
@@ -344,8 +314,6 @@ bool InboxPage::eventFilter(QObject *watched, QEvent *event) {
         _showContextMenu(pos, menu->reason() == QContextMenuEvent::Keyboard);
         return true;
     }
-    if (watched == _list->viewport() && event->type() == QEvent::Wheel)
-        _trackPull(static_cast<QWheelEvent *>(event));
     if (watched == _list->viewport() && _handleViewportMouse(event))
         return true;
     return QWidget::eventFilter(watched, event);
@@ -404,31 +372,4 @@ void InboxPage::_endSwipe(bool complete) {
         return;
     if (auto c = conversationAt(index))
         _handleDelete(*c);
-}
-
-void InboxPage::_trackPull(const QWheelEvent *event) {
-    // Only a finger-driven touchpad scroll counts: a mouse wheel has no phase, and momentum
-    // after the fingers lift is not a pull.
-    switch (event->phase()) {
-    case Qt::ScrollBegin:
-    case Qt::ScrollEnd:
-        _pull = 0;
-        _pulled = false;
-        return;
-    case Qt::ScrollUpdate:
-        break;
-    default:
-        return;
-    }
-    const QScrollBar *bar = _list->verticalScrollBar();
-    const int dy = event->pixelDelta().y();
-    if (dy <= 0 || bar->value() > bar->minimum()) {
-        _pull = 0;
-        return;
-    }
-    _pull += dy;
-    if (!_pulled && _pull >= kPullDistance) {
-        _pulled = true;
-        _state->pullToRefresh();
-    }
 }

@@ -16,6 +16,7 @@
 class CCEmptyState;
 class CCSearchField;
 class CCSegmentedControl;
+class CCSpinnerTurn;
 class InboxListModel;
 class InboxProvider;
 class InboxRowDelegate;
@@ -24,7 +25,6 @@ class QLabel;
 class QListView;
 class QStackedWidget;
 class QTimer;
-class QWheelEvent;
 
 class InboxPage final : public QWidget {
     Q_OBJECT
@@ -51,6 +51,8 @@ public:
     [[nodiscard]] QWidget *refreshButton() const { return _refresh; }
     // Which of progress / empty / list the list area shows.
     [[nodiscard]] QWidget *currentListArea() const;
+    // The list row showing the conversation with this key; -1 when no row does.
+    [[nodiscard]] int rowOf(const QString &key) const;
     // The conversation behind a list row, when the row is one.
     [[nodiscard]] std::optional<Conversation> conversationAt(const QModelIndex &index) const;
     // The context menu's "Delete" and the Delete key run the same delete as the swipe.
@@ -58,16 +60,15 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void _sync();
+    void _followSelection();
     // `pos` in viewport coordinates.
     void _showContextMenu(const QPoint &pos, bool fromKeyboard);
     void _checkPaging();
     bool _handleViewportMouse(QEvent *event);
-    void _trackPull(const QWheelEvent *event);
     void _endSwipe(bool complete);
 
     InboxState *_state;
@@ -83,15 +84,11 @@ private:
     CCEmptyState *_empty;
     QListView *_list;
     QTimer *_clock;
-    QTimer *_spinnerTimer;
+    CCSpinnerTurn *_moreTurn;
     bool _started = false;
 
     // Swipe-to-delete tracking.
     QPersistentModelIndex _pressIndex;
     QPoint _pressPos;
     bool _swiping = false;
-
-    // Touchpad pull past the top of the list, in pixels, for the current gesture.
-    int _pull = 0;
-    bool _pulled = false;
 };

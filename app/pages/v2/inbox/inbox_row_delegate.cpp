@@ -11,7 +11,7 @@
 #include "widgets/cc_paint.h"
 #include "widgets/cc_panel.h"
 #include "widgets/cc_pill.h"
-#include "widgets/cc_progress_hud.h"
+#include "widgets/cc_spinner.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
@@ -168,7 +168,7 @@ void InboxRowDelegate::paintDeleteStrip(QPainter *p, const QRectF &panel,
 void InboxRowDelegate::paintMore(QPainter *p, const QRect &r) const {
     const QRectF box(r.center().x() - kSpinner / 2, r.center().y() - kSpinner / 2, kSpinner,
                      kSpinner);
-    ProgressHUD::paintSpinner(p, box, _spinnerAngle);
+    ccPaintSpinner(p, box, _spinnerTurn ? _spinnerTurn->angle() : 0);
 }
 
 void InboxRowDelegate::paintConversation(QPainter *p, const QStyleOptionViewItem &option,
@@ -211,15 +211,13 @@ void InboxRowDelegate::paintConversation(QPainter *p, const QStyleOptionViewItem
     const CCTextStyle timeStyle = AppType::caption();
     const QString time = conversation::relativeTime(c.lastMessageAt);
     const qreal timeW = time.isEmpty() ? 0 : ccTextWidth(timeStyle, time) + 1;
-    qreal nameX = x;
-    if (c.isInstagram()) {
-        ccDrawIcon(p, QRectF(nameX, y + (kTitleLine - kMarkSize) / 2, kMarkSize, kMarkSize),
-                   kCamera, AppColors::red);
-        nameX += kMarkSize + kMarkGap;
-    }
-    const qreal nameRight = right - (timeW > 0 ? timeW + 8 : 0);
-    ccDrawText(p, QRectF(nameX, y, std::max<qreal>(0, nameRight - nameX), kTitleLine),
-               AppType::titleMd(), name, Qt::AlignLeft | Qt::AlignVCenter, ccDirOf(name));
+    QRectF nameBox(x, y, std::max<qreal>(0, right - (timeW > 0 ? timeW + 8 : 0) - x), kTitleLine);
+    const Qt::LayoutDirection nameDir = ccDirOf(name);
+    // The camera mark leads the name on its reading side, beside it whichever way it runs.
+    if (c.isInstagram() && nameBox.width() > kMarkSize + kMarkGap)
+        ccDrawIcon(p, ccTakeLeadingMark(nameBox, kMarkSize, kMarkGap, nameDir), kCamera,
+                   AppColors::red);
+    ccDrawText(p, nameBox, AppType::titleMd(), name, Qt::AlignLeft | Qt::AlignVCenter, nameDir);
     if (timeW > 0)
         ccDrawText(p, QRectF(right - timeW, y, timeW, kTitleLine), timeStyle, time,
                    Qt::AlignRight | Qt::AlignVCenter);
@@ -263,15 +261,9 @@ void InboxRowDelegate::paintConversation(QPainter *p, const QStyleOptionViewItem
     // The mark is drawn as the sparkle icon: the bundled faces have no emoji glyph.
     QRectF lastBox(x, y, std::max<qreal>(0, trailing - x), kLastLine);
     const Qt::LayoutDirection dir = ccDirOf(c.lastMessage);
-    if (conversation::showsAutoSentMark(c) && lastBox.width() > kLastMark + kMarkGap) {
-        const qreal markX = dir == Qt::RightToLeft ? lastBox.right() - kLastMark : lastBox.left();
-        ccDrawIcon(p, QRectF(markX, midY - kLastMark / 2, kLastMark, kLastMark), kSparkles,
+    if (conversation::showsAutoSentMark(c) && lastBox.width() > kLastMark + kMarkGap)
+        ccDrawIcon(p, ccTakeLeadingMark(lastBox, kLastMark, kMarkGap, dir), kSparkles,
                    AppColors::gold);
-        if (dir == Qt::RightToLeft)
-            lastBox.setRight(lastBox.right() - kLastMark - kMarkGap);
-        else
-            lastBox.setLeft(lastBox.left() + kLastMark + kMarkGap);
-    }
     const CCTextStyle lastStyle =
         AppType::body().withColor(c.unreadCount >= 1 ? AppColors::ink : AppColors::muted);
     ccDrawText(p, lastBox, lastStyle, conversation::lastMessageOrDash(c),

@@ -3,6 +3,8 @@
 // Instagram handle line, the last message with its chips and badges, the selected look, and
 // the red "Delete" strip behind a row being swiped away.
 
+#include "widgets/cc_spinner.h"
+
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -34,8 +36,8 @@ public:
     // The rounded panel of a row inside its item rect.
     [[nodiscard]] static QRectF panelRect(const QRect &itemRect);
 
-    // Angle of the "more" spinner, advanced by the view's timer.
-    void setSpinnerAngle(int degrees) { _spinnerAngle = degrees; }
+    // What turns the "more" row's spinner (the view repaints the row as it turns).
+    void setSpinnerTurn(CCSpinnerTurn *turn) { _spinnerTurn = turn; }
 
 private:
     void paintConversation(QPainter *p, const QStyleOptionViewItem &option,
@@ -49,5 +51,5 @@ private:
     InboxListModel *_model;
     QPersistentModelIndex _swipeIndex;
     int _swipeOffset = 0;
-    int _spinnerAngle = 0;
+    QPointer<CCSpinnerTurn> _spinnerTurn;
 };

@@ -1,0 +1,30 @@
+#include "provider/composer_drafts.h"
+
+ComposerDrafts &ComposerDrafts::shared() {
+    static ComposerDrafts drafts;
+    return drafts;
+}
+
+QString ComposerDrafts::text(const QString &conversationKey) const {
+    return _texts.value(conversationKey);
+}
+
+void ComposerDrafts::setText(const QString &conversationKey, const QString &text) {
+    if (text.isEmpty())
+        _texts.remove(conversationKey);
+    else
+        _texts.insert(conversationKey, text);
+}
+
+void ComposerDrafts::clearIfSent(const QString &conversationKey, const QString &sent) {
+    const auto it = _texts.constFind(conversationKey);
+    if (it != _texts.constEnd() && it->trimmed() == sent)
+        _texts.remove(conversationKey);
+}
+
+void ComposerDrafts::restoreUnsent(const QString &conversationKey, const QString &unsent) {
+    const QString typed = _texts.value(conversationKey);
+    if (typed.trimmed() == unsent.trimmed())
+        return;
+    setText(conversationKey, typed.isEmpty() ? unsent : unsent + QLatin1Char('\n') + typed);
+}
