@@ -4,6 +4,8 @@
 #include <QImageReader>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace imagedecode {
 
 QByteArray sniffFormat(const QByteArray &bytes) {
@@ -31,6 +33,8 @@ QImage decode(const QByteArray &bytes, const Limits &limits) {
     // Only the handler of the sniffed format may read: no other plugin gets to guess.
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
+    // Qt's own ceiling as a second line, should a handler allocate before it knows the size.
+    reader.setAllocationLimit(int(std::max<qint64>(1, (limits.maxPixels * 4) >> 20) + 1));
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty() ||
         qint64(size.width()) * qint64(size.height()) > limits.maxPixels)
@@ -43,6 +47,12 @@ QImage decode(const QByteArray &bytes, const Limits &limits) {
     // A handler that decoded more than its header promised is not trusted either.
     if (image.isNull() || qint64(image.width()) * qint64(image.height()) > limits.maxPixels)
         return {};
+    // Not every handler honours the scaled size (a GIF's frame may differ from its screen).
+    if (limits.maxSide > 0 && (image.width() > limits.maxSide || image.height() > limits.maxSide))
+        image = image.scaled(image.size()
+                                 .scaled(limits.maxSide, limits.maxSide, Qt::KeepAspectRatio)
+                                 .expandedTo(QSize(1, 1)),
+                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 

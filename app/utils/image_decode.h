@@ -18,8 +18,10 @@ struct Limits {
     int maxSide = 0;
 };
 
-// Avatars: a 12-megapixel photo still passes (JPEG decodes it scaled), a bomb does not.
-inline constexpr Limits kPictureLimits{16 * 1024 * 1024, 4096LL * 4096, 1024};
+// Avatars: a 12-megapixel photo still passes (JPEG decodes it scaled), a bomb does not. They are
+// kept at the largest size an avatar is shown (72 px at up to 3× scale), not as sent.
+inline constexpr int kAvatarSide = 256;
+inline constexpr Limits kPictureLimits{16 * 1024 * 1024, 4096LL * 4096, kAvatarSide};
 
 // The link QR code arrives as Base64 text of a small PNG.
 inline constexpr qsizetype kQrTextMaxChars = 64 * 1024;

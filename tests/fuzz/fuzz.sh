@@ -28,12 +28,12 @@ export QT_QPA_PLATFORM=offscreen
 # a run, and the process stops paging in fresh memory on every allocation.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=32}
 # A property that does not hold aborts; everything else is a sanitizer's report.
-nice -n 10 "$fuzzer" "$work/found" "${regressions[@]}" $dict -runs="$runs" \
+nice -n 15 "$fuzzer" "$work/found" "${regressions[@]}" $dict -runs="$runs" \
     -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$work/" 2>&1 | tee "$work/log" | grep -E "^#[0-9]+.*(pulse|DONE)|ERROR|SUMMARY|stat::"
 
 # The kept corpus: only the inputs that reach something no smaller one does.
 rm -rf "$work/merged" && mkdir -p "$work/merged"
-nice -n 10 "$fuzzer" -merge=1 "$work/merged" "$corpus" "$work/found" 2>&1 | tail -1
+nice -n 15 "$fuzzer" -merge=1 "$work/merged" "$corpus" "$work/found" 2>&1 | tail -1
 rm -f "$corpus"/* && cp "$work/merged"/* "$corpus/"
 echo "$target: $(ls "$corpus" | wc -l) inputs kept in $corpus"

@@ -82,7 +82,7 @@ private Q_SLOTS:
         QTest::newRow("scaled to the side") << png << Limits{n, 1000, 12} << QSize(12, 8);
         const QByteArray wide = encoded(filled(3000, 1), "png");
         QTest::newRow("never scaled to nothing")
-            << wide << imagedecode::kPictureLimits << QSize(1024, 1);
+            << wide << imagedecode::kPictureLimits << QSize(imagedecode::kAvatarSide, 1);
         QTest::newRow("empty") << QByteArray() << imagedecode::kPictureLimits << QSize();
         QTest::newRow("header only") << png.left(33) << imagedecode::kPictureLimits << QSize();
     }
