@@ -8,6 +8,11 @@
 
 namespace imagedecode {
 
+namespace {
+constexpr qint64 kSmallPixels = 256 * 256;
+constexpr qint64 kMaxPixelsPerByte = 4096;
+} // namespace
+
 QByteArray sniffFormat(const QByteArray &bytes) {
     if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
         return QByteArrayLiteral("png");
@@ -35,9 +40,20 @@ QImage decode(const QByteArray &bytes, const Limits &limits) {
     reader.setAutoTransform(true);
     // Qt's own ceiling as a second line, should a handler allocate before it knows the size.
     reader.setAllocationLimit(int(std::max<qint64>(1, (limits.maxPixels * 4) >> 20) + 1));
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() ||
-        qint64(size.width()) * qint64(size.height()) > limits.maxPixels)
+    QSize size = reader.size();
+    // A GIF reader gives the first frame's size but allocates the whole screen of the header.
+    if (format == "gif" && bytes.size() >= 10) {
+        const auto le16 = [&bytes](int at) {
+            return int(uchar(bytes.at(at))) | int(uchar(bytes.at(at + 1))) << 8;
+        };
+        size = size.expandedTo(QSize(le16(6), le16(8)));
+    }
+    const qint64 pixels = qint64(size.width()) * qint64(size.height());
+    if (!size.isValid() || size.isEmpty() || pixels > limits.maxPixels)
+        return {};
+    // A few bytes that claim megapixels are a bomb, not a picture: no real encoder packs more
+    // than a few thousand pixels into a byte, and small pictures pass whatever their bytes.
+    if (pixels > kSmallPixels && pixels / bytes.size() > kMaxPixelsPerByte)
         return {};
     if (limits.maxSide > 0 && (size.width() > limits.maxSide || size.height() > limits.maxSide)) {
         QSize scaled = size.scaled(limits.maxSide, limits.maxSide, Qt::KeepAspectRatio);

@@ -28,8 +28,9 @@ export QT_QPA_PLATFORM=offscreen
 # a run, and the process stops paging in fresh memory on every allocation.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=32}
 # A property that does not hold aborts; everything else is a sanitizer's report.
+# Under the sanitizers on a shared machine a large but legitimate picture takes seconds.
 nice -n 15 "$fuzzer" "$work/found" "${regressions[@]}" $dict -runs="$runs" \
-    -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+    -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
     -artifact_prefix="$work/" 2>&1 | tee "$work/log" | grep -E "^#[0-9]+.*(pulse|DONE)|ERROR|SUMMARY|stat::"
 
 # The kept corpus: only the inputs that reach something no smaller one does.

@@ -32,6 +32,16 @@ const QByteArray kGif = QByteArray::fromHex("474946383961010001008000"
                                             "00ffffff000000"
                                             "21f90401000000002c00000000010001000002024401003b");
 
+// The same pixel with the header's screen set to another size.
+QByteArray gifWithScreen(int width, int height) {
+    QByteArray gif = kGif;
+    gif[6] = char(width & 0xff);
+    gif[7] = char(width >> 8);
+    gif[8] = char(height & 0xff);
+    gif[9] = char(height >> 8);
+    return gif;
+}
+
 } // namespace
 
 class TestImageDecode : public QObject {
@@ -83,6 +93,14 @@ private Q_SLOTS:
         const QByteArray wide = encoded(filled(3000, 1), "png");
         QTest::newRow("never scaled to nothing")
             << wide << imagedecode::kPictureLimits << QSize(imagedecode::kAvatarSide, 1);
+        // The GIF reader gives the frame's size but allocates the screen.
+        QTest::newRow("gif screen past the pixel cap")
+            << gifWithScreen(257, 65535) << imagedecode::kPictureLimits << QSize();
+        QTest::newRow("megapixels claimed by a few bytes")
+            << gifWithScreen(4000, 4000) << imagedecode::kPictureLimits << QSize();
+        QTest::newRow("gif screen past the side")
+            << gifWithScreen(1, 2049) << imagedecode::kPictureLimits
+            << QSize(1, imagedecode::kAvatarSide);
         QTest::newRow("empty") << QByteArray() << imagedecode::kPictureLimits << QSize();
         QTest::newRow("header only") << png.left(33) << imagedecode::kPictureLimits << QSize();
     }
