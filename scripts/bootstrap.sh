@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
     cmake ninja-build g++ clang ccache pkg-config git
+    libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins qt6-websockets-dev
     qt6-httpserver-dev qt6-webengine-dev qt6-l10n-tools libgl-dev
     qcoro-qt6-dev qtkeychain-qt6-dev

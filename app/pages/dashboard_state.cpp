@@ -4,11 +4,11 @@
 #include "api/shared_service.h"
 #include "api/socket_service.h"
 #include "provider/inbox_provider.h"
+#include "utils/image_decode.h"
 #include "utils/json_read.h"
 
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QRegularExpression>
 
 Q_LOGGING_CATEGORY(lcLink, "norvik.link")
 
@@ -47,17 +47,8 @@ DashboardState::View DashboardState::view() const {
 }
 
 std::optional<QByteArray> DashboardState::decodeQrImage(const QString &address) {
-    static const QRegularExpression prefix(QStringLiteral("^data:image\\/\\w+;base64,"));
-    QString rest = address;
-    rest.remove(prefix);
-    rest = rest.trimmed();
-    if (rest.isEmpty())
-        return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(
-        rest.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.isEmpty())
-        return std::nullopt;
-    return decoded.decoded;
+    // The text comes from the service: a longer one than any QR code is refused unread.
+    return imagedecode::base64Bytes(address, imagedecode::kQrTextMaxChars);
 }
 
 void DashboardState::onOpen() {

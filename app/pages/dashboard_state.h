@@ -58,7 +58,7 @@ public:
     [[nodiscard]] bool liveOff() const { return _liveOff; }
 
     // The image bytes of a QR address, with or without its data-address prefix; nothing when the
-    // rest is not standard Base64.
+    // rest is not standard Base64 or the text is longer than any QR code's.
     [[nodiscard]] static std::optional<QByteArray> decodeQrImage(const QString &address);
 
     // ---- the realtime handlers (the slots call these while the screen is open) ----

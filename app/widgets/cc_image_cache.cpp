@@ -1,16 +1,17 @@
 #include "widgets/cc_image_cache.h"
 
-#include <QBuffer>
+#include "api/app_config.h"
+#include "utils/image_decode.h"
+
 #include <QFile>
-#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace {
 constexpr int kCacheKb = 64 * 1024;
-constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
-constexpr int kMaxSide = 1024; // avatars and thumbnails never need more
+constexpr int kTransferTimeoutMs = 30000;
 } // namespace
 
 CCImageCache &CCImageCache::instance() {
@@ -24,12 +25,22 @@ QUrl CCImageCache::normalize(const QString &address) {
     const QString a = address.trimmed();
     if (a.isEmpty())
         return {};
-    if (a.startsWith(u':'))
-        return QUrl(QStringLiteral("qrc") + a);
-    const QUrl url(a);
-    if (url.scheme().size() > 1)
-        return url;
-    return QUrl::fromLocalFile(a);
+    const QUrl url = a.startsWith(u':') ? QUrl(QStringLiteral("qrc") + a) : QUrl(a);
+    return isLoadable(url) ? url : QUrl();
+}
+
+bool CCImageCache::isLoadable(const QUrl &url) {
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme();
+    if (scheme == u"qrc")
+        return true;
+    if (url.host().isEmpty())
+        return false;
+    if (scheme == u"https")
+        return true;
+    // A service run over plain http (on this machine, a test deployment) serves its pictures so.
+    return scheme == u"http" && AppConfig::serviceUrl().scheme() == u"http";
 }
 
 CCImageCache::State CCImageCache::state(const QUrl &url) const {
@@ -52,21 +63,19 @@ QImage CCImageCache::image(const QUrl &url) {
 
 void CCImageCache::start(const QUrl &url) {
     _states.insert(url, State::Loading);
-    const QString scheme = url.scheme();
-    if (scheme == u"file" || scheme == u"qrc") {
-        const QString path = scheme == u"qrc" ? u':' + url.path() : url.toLocalFile();
-        // Deliver on the next turn so callers always see the Loading state first.
-        QTimer::singleShot(0, this, [this, url, path] {
-            QFile f(path);
-            QByteArray data;
-            if (f.size() <= kMaxBytes && f.open(QIODevice::ReadOnly))
-                data = f.readAll();
-            finish(url, data);
-        });
+    if (!isLoadable(url)) {
+        // Delivered on the next turn, like every answer, so callers see Loading first.
+        QTimer::singleShot(0, this, [this, url] { finish(url, {}); });
         return;
     }
-    if (scheme != u"http" && scheme != u"https") {
-        QTimer::singleShot(0, this, [this, url] { finish(url, {}); });
+    if (url.scheme() == u"qrc") {
+        QTimer::singleShot(0, this, [this, url] {
+            QFile f(u':' + url.path());
+            QByteArray data;
+            if (f.size() <= imagedecode::kPictureLimits.maxBytes && f.open(QIODevice::ReadOnly))
+                data = f.readAll();
+            decodeLater(url, data);
+        });
         return;
     }
     if (!_net)
@@ -74,37 +83,45 @@ void CCImageCache::start(const QUrl &url) {
     QNetworkRequest req(url);
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                      QNetworkRequest::NoLessSafeRedirectPolicy);
-    req.setTransferTimeout(30000);
+    req.setTransferTimeout(kTransferTimeoutMs);
     QNetworkReply *reply = _net->get(req);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > kMaxBytes)
+    const auto tooLarge = [](qint64 bytes) { return bytes > imagedecode::kPictureLimits.maxBytes; };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, tooLarge] {
+        if (tooLarge(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()))
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge](qint64 received) {
+        if (tooLarge(received))
             reply->abort();
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
         reply->deleteLater();
-        finish(url, reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray());
+        decodeLater(url,
+                    reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray());
     });
 }
 
-void CCImageCache::finish(const QUrl &url, const QByteArray &data) {
-    QImage img;
-    if (!data.isEmpty()) {
-        QBuffer buf;
-        buf.setData(data);
-        buf.open(QIODevice::ReadOnly);
-        QImageReader reader(&buf);
-        reader.setAutoTransform(true);
-        const QSize size = reader.size();
-        if (size.isValid() && (size.width() > kMaxSide || size.height() > kMaxSide))
-            reader.setScaledSize(size.scaled(kMaxSide, kMaxSide, Qt::KeepAspectRatio));
-        img = reader.read();
+void CCImageCache::decodeLater(const QUrl &url, const QByteArray &data) {
+    if (data.isEmpty()) {
+        finish(url, {});
+        return;
     }
+    // Decoding a large picture takes longer than a frame; it never holds up the window.
+    QThreadPool::globalInstance()->start([this, url, data] {
+        QImage img = imagedecode::decode(data, imagedecode::kPictureLimits);
+        if (!img.isNull())
+            img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QMetaObject::invokeMethod(
+            this, [this, url, img] { finish(url, img); }, Qt::QueuedConnection);
+    });
+}
+
+void CCImageCache::finish(const QUrl &url, const QImage &img) {
     if (img.isNull()) {
         _states.insert(url, State::Failed);
         Q_EMIT failed(url);
         return;
     }
-    img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     _images.insert(url, new QImage(img), std::max<int>(1, int(img.sizeInBytes() / 1024)));
     _states.insert(url, State::Ready);
     Q_EMIT ready(url);

@@ -4,9 +4,9 @@
 // follows in the next n bytes; the rest is the body.
 
 #include "api/api_service_decode.h"
+#include "fuzz_support.h"
 #include "utils/json_read.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <cstddef>
 #include <cstdint>
@@ -15,8 +15,6 @@ namespace {
 
 constexpr int kStatuses[] = {0, 200, 201, 204, 299, 300, 400, 404, 500, 503};
 constexpr int kMaxDepth = 6;
-
-void readAll(const QJsonValue &v, int depth);
 
 void readValue(const QJsonValue &v) {
     (void)json::text(v, QStringLiteral("fallback"));
@@ -42,29 +40,16 @@ void readValue(const QJsonValue &v) {
         (void)json::truncated(t, n);
 }
 
-void readAll(const QJsonValue &v, int depth) {
-    readValue(v);
-    if (depth >= kMaxDepth)
-        return;
-    if (v.isObject()) {
+void readAll(const QJsonValue &root) {
+    fuzz::forEachValue(root, kMaxDepth, [](const QJsonValue &v) {
+        readValue(v);
         const QJsonObject o = v.toObject();
-        for (auto it = o.begin(); it != o.end(); ++it) {
+        for (auto it = o.begin(); it != o.end(); ++it)
             (void)json::presentButNotArray(o, it.key());
-            readAll(it.value(), depth + 1);
-        }
-    } else if (v.isArray()) {
-        for (const QJsonValue &e : v.toArray())
-            readAll(e, depth + 1);
-    }
+    });
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
-    // Codecs by name are looked up through the application's plumbing.
-    static QCoreApplication app(*argc, *argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2)
@@ -77,14 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     const ResultMap map = apidecode::decodeBody(status, contentType, body);
     // The status always decides; the body can never forge it.
-    if (map.value(QStringLiteral("_status")).toInt() != status ||
-        map.value(QStringLiteral("_ok")).toBool() != (status >= 200 && status <= 299))
-        __builtin_trap();
-    readAll(map, 0);
+    FUZZ_CHECK(map.value(QStringLiteral("_status")).toInt() == status);
+    FUZZ_CHECK(map.value(QStringLiteral("_ok")).toBool() == (status >= 200 && status <= 299));
+    readAll(map);
     (void)apidecode::charsetOf(contentType);
     (void)apidecode::bodyObject(contentType, body);
 
     if (const auto parsed = json::parse(body))
-        readAll(*parsed, 0);
+        readAll(*parsed);
     return 0;
 }

@@ -3,6 +3,8 @@
 // NORVIK_SCREENSHOTS=<dir>, writes each piece as <name>@1x.png and, from a second run of itself
 // at scale factor 2, <name>@2x.png.
 
+#include "api/app_config.h"
+#include "fake_service.h"
 #include "theme/app_theme.h"
 #include "theme/text_caret.h"
 #include "widgets/cc_accessible.h"
@@ -31,6 +33,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -106,7 +109,6 @@ private:
 
     QString _outDir;
     QString _suffix = QStringLiteral("@1x");
-    QTemporaryDir _tmp;
 };
 
 void TestGallery::initTestCase() {
@@ -133,11 +135,20 @@ QImage TestGallery::shoot(QWidget *w, const QString &name, QSize size) {
 }
 
 void TestGallery::avatars() {
-    // A local picture and a broken address: the picture loads, the broken one keeps initials.
-    const QString picture = _tmp.filePath(QStringLiteral("face.png"));
+    // A picture the service serves and a broken address: the picture loads, the broken one
+    // keeps initials.
+    FakeService service;
+    AppConfig::setServiceUrl(service.url());
     QImage face(64, 64, QImage::Format_ARGB32);
     face.fill(QColor(0x30, 0x60, 0xA0));
-    QVERIFY(face.save(picture));
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && face.save(&buffer, "png"));
+    service.on("GET", QStringLiteral("/face.png"), FakeAnswer::raw(png, 200, "image/png"));
+    const auto address = [&service](const char *path) {
+        return service.url().resolved(QUrl(QString::fromLatin1(path))).toString();
+    };
+    const QString picture = address("face.png");
 
     QWidget *w = sheet(QBoxLayout::LeftToRight);
     auto *latin = new CCAvatar(QStringLiteral("ana maria lopez"), AppColors::violet, 44);
@@ -146,8 +157,8 @@ void TestGallery::avatars() {
     auto *blank = new CCAvatar(QStringLiteral("   "), AppColors::slate, 44);
     auto *withPicture =
         new CCAvatar(QStringLiteral("Picture Person"), AppColors::pink, 56, picture);
-    auto *broken = new CCAvatar(QStringLiteral("Broken Link"), AppColors::amber, 56,
-                                _tmp.filePath(QStringLiteral("missing.png")));
+    auto *broken =
+        new CCAvatar(QStringLiteral("Broken Link"), AppColors::amber, 56, address("missing.png"));
     auto *big = new CCAvatar(QStringLiteral("Zed"), AppColors::green, 72);
     for (QWidget *a : {static_cast<QWidget *>(latin), static_cast<QWidget *>(single),
                        static_cast<QWidget *>(arabic), static_cast<QWidget *>(blank),
@@ -155,12 +166,11 @@ void TestGallery::avatars() {
                        static_cast<QWidget *>(big), static_cast<QWidget *>(new CCGroupAvatar(44))})
         box(w)->addWidget(a);
     QTRY_VERIFY(!withPicture->data().picture.isNull());
-    QTRY_COMPARE(CCImageCache::instance().state(
-                     CCImageCache::normalize(_tmp.filePath(QStringLiteral("missing.png")))),
+    QTRY_COMPARE(CCImageCache::instance().state(CCImageCache::normalize(address("missing.png"))),
                  CCImageCache::State::Failed);
     QVERIFY(broken->data().picture.isNull());
     // A picture stays while a new address loads, then the failed one falls back to initials.
-    withPicture->setPictureAddress(_tmp.filePath(QStringLiteral("other-missing.png")));
+    withPicture->setPictureAddress(address("other-missing.png"));
     QVERIFY(!withPicture->data().picture.isNull());
     QTRY_VERIFY(withPicture->data().picture.isNull());
     withPicture->setPictureAddress(picture);

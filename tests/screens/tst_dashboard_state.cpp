@@ -83,6 +83,11 @@ private Q_SLOTS:
         QTest::newRow("not base64") << QStringLiteral("data:image/png;base64,***") << false;
         QTest::newRow("prefix only") << QStringLiteral("data:image/png;base64,") << false;
         QTest::newRow("empty") << QString() << false;
+        // Valid Base64 of a picture padded past any real code's size is refused undecoded.
+        const QByteArray padded = pngBytes() + QByteArray(48 * 1024, '\0');
+        QTest::newRow("longer than any QR code")
+            << QStringLiteral("data:image/png;base64,") + QString::fromLatin1(padded.toBase64())
+            << false;
     }
 
     void qrAddressDecodesWithOrWithoutPrefix() {

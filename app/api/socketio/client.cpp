@@ -28,24 +28,48 @@ QString messageFrame(const QString &socketPacket) {
     return engine::encode(engine::Type::Message, socketPacket);
 }
 
-// Closes a transport that is no longer ours: after the current signal has returned, politely
-// if it is open (so that frames already written still leave), and never for longer than the
-// grace period.
-void retire(QWebSocket *ws) {
-    QTimer::singleShot(0, ws, [ws] {
-        if (ws->state() != QAbstractSocket::ConnectedState) {
-            ws->abort();
-            ws->deleteLater();
-            return;
-        }
-        QObject::connect(ws, &QWebSocket::disconnected, ws, &QObject::deleteLater);
-        QTimer::singleShot(kCloseGraceMs, ws, [ws] {
-            ws->abort();
-            ws->deleteLater();
+// The program's transport.
+class WebSocketTransport final : public Transport {
+public:
+    WebSocketTransport(qint64 maxMessageBytes, QObject *parent)
+        : Transport(parent),
+          _ws(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this)) {
+        _ws->setMaxAllowedIncomingMessageSize(quint64(maxMessageBytes));
+        _ws->setMaxAllowedIncomingFrameSize(quint64(maxMessageBytes));
+        connect(_ws, &QWebSocket::textMessageReceived, this, &Transport::textReceived);
+        connect(_ws, &QWebSocket::binaryMessageReceived, this, &Transport::binaryReceived);
+        connect(_ws, &QWebSocket::disconnected, this, &Transport::lost);
+        connect(_ws, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+                [this](QAbstractSocket::SocketError error) {
+                    qCDebug(lcSocketIo) << "transport error" << error;
+                    Q_EMIT lost();
+                });
+    }
+
+    void open(const QNetworkRequest &request) override { _ws->open(request); }
+    void sendText(const QString &frame) override { _ws->sendTextMessage(frame); }
+
+    // After the current signal has returned: politely if open (so that frames already written
+    // still leave), and never for longer than the grace period.
+    void retire() override {
+        QTimer::singleShot(0, this, [this] {
+            if (_ws->state() != QAbstractSocket::ConnectedState) {
+                _ws->abort();
+                deleteLater();
+                return;
+            }
+            connect(_ws, &QWebSocket::disconnected, this, &QObject::deleteLater);
+            QTimer::singleShot(kCloseGraceMs, this, [this] {
+                _ws->abort();
+                deleteLater();
+            });
+            _ws->close();
         });
-        ws->close();
-    });
-}
+    }
+
+private:
+    QWebSocket *_ws;
+};
 
 } // namespace
 
@@ -118,28 +142,20 @@ void Client::emitEvent(const QString &name, const QJsonValue &payload) {
 void Client::startAttempt() {
     _state = State::Opening;
     const quint64 gen = ++_generation;
-    _ws = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-    _ws->setMaxAllowedIncomingMessageSize(quint64(_options.maxMessageBytes));
-    _ws->setMaxAllowedIncomingFrameSize(quint64(_options.maxMessageBytes));
-    connect(_ws, &QWebSocket::textMessageReceived, this, [this, gen](const QString &frame) {
+    _ws = _options.transport ? _options.transport(_options, this)
+                             : new WebSocketTransport(_options.maxMessageBytes, this);
+    connect(_ws, &Transport::textReceived, this, [this, gen](const QString &frame) {
         if (gen == _generation)
             onText(frame);
     });
-    connect(_ws, &QWebSocket::binaryMessageReceived, this, [this, gen](const QByteArray &data) {
+    connect(_ws, &Transport::binaryReceived, this, [this, gen](const QByteArray &data) {
         if (gen == _generation)
             onBinary(data);
     });
-    connect(_ws, &QWebSocket::disconnected, this, [this, gen] {
+    connect(_ws, &Transport::lost, this, [this, gen] {
         if (gen == _generation)
             onTransportGone();
     });
-    connect(_ws, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-            [this, gen](QAbstractSocket::SocketError error) {
-                if (gen != _generation)
-                    return;
-                qCDebug(lcSocketIo) << "transport error" << error;
-                onTransportGone();
-            });
 
     _openTimer = _clock->callLater(_options.timeoutMs, [this, gen] {
         _openTimer = 0;
@@ -150,9 +166,9 @@ void Client::startAttempt() {
     QNetworkRequest request(handshakeUrl());
     for (const auto &[name, value] : std::as_const(_options.extraHeaders))
         request.setRawHeader(name, value);
-    // open() may report a failure at once; the handlers above take care of it.
-    QPointer ws = _ws;
-    ws->open(request);
+    // open() may report a failure at once; the handlers above take care of it, and the transport
+    // outlives the call even when it is retired meanwhile.
+    _ws->open(request);
 }
 
 void Client::attemptFailed(const QString &reason) {
@@ -220,9 +236,9 @@ void Client::dropTransport() {
     _pendingAttachments = 0;
     _pingDeadline = 0;
     _engineId.clear();
-    if (QWebSocket *ws = std::exchange(_ws, nullptr)) {
+    if (Transport *ws = std::exchange(_ws, nullptr)) {
         QObject::disconnect(ws, nullptr, this, nullptr);
-        retire(ws);
+        ws->retire();
     }
 }
 
@@ -234,7 +250,7 @@ void Client::cancelTimer(quint64 &id) {
 
 void Client::sendFrame(const QString &frame) {
     if (_ws)
-        _ws->sendTextMessage(frame);
+        _ws->sendText(frame);
 }
 
 // ---- Engine.IO ----------------------------------------------------------------------------
@@ -327,6 +343,9 @@ bool Client::pingExpired() {
     if (_pingDeadline == 0 || _clock->nowMs() <= _pingDeadline)
         return false;
     _pingDeadline = 0;
+    // One close is enough, however many sends find the link dead before it runs.
+    if (_closeSoonTimer)
+        return true;
     const quint64 gen = _generation;
     _closeSoonTimer = _clock->callLater(0, [this, gen] {
         _closeSoonTimer = 0;
@@ -388,10 +407,18 @@ void Client::handlePacket(const Packet &packet) {
         return;
     }
     case PacketType::ConnectError: {
+        // A refusal also ends a link the namespace had accepted: its session is gone, and
+        // whoever was told "connected" is told it is over.
         const QJsonValue data = packet.data;
+        const bool wasConnected = _state == State::Connected;
         dropTransport();
+        _id.clear();
         _state = State::Closed;
-        Q_EMIT connectError(data);
+        QPointer self(this);
+        if (wasConnected)
+            Q_EMIT disconnected(QStringLiteral("io server disconnect"));
+        if (self)
+            Q_EMIT connectError(data);
         return;
     }
     case PacketType::Ack:

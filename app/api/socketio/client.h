@@ -17,11 +17,30 @@
 #include <functional>
 #include <memory>
 
-class QWebSocket;
+class QNetworkRequest;
 
 namespace socketio {
 
 class Clock;
+
+// The link under the client: a WebSocket in the program. The fuzzer puts its own in its place
+// (Options::transport) to feed frames to the state machine without a network.
+class Transport : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual void open(const QNetworkRequest &request) = 0;
+    virtual void sendText(const QString &frame) = 0;
+    // No longer wanted: closes, politely when open, and deletes itself later (never within the
+    // call, which may come from one of its own signals).
+    virtual void retire() = 0;
+
+Q_SIGNALS:
+    void textReceived(const QString &frame);
+    void binaryReceived(const QByteArray &data);
+    // Closed by the other side, or failed.
+    void lost();
+};
 
 struct Options {
     // The server's origin: http/ws or https/wss, host and port. Its path is not used.
@@ -39,6 +58,8 @@ struct Options {
     std::function<double()> random;
     // Incoming messages above this size close the link.
     qint64 maxMessageBytes = 100 * 1024 * 1024;
+    // Makes the transport of each attempt, owned by `parent`; a WebSocket when empty.
+    std::function<Transport *(const Options &options, QObject *parent)> transport;
 };
 
 class Client final : public QObject {
@@ -118,7 +139,7 @@ private:
     Clock *_clock = nullptr;
 
     State _state = State::Idle;
-    QWebSocket *_ws = nullptr;
+    Transport *_ws = nullptr;
     // Bumped for every transport so that late callbacks of an old one are recognised.
     quint64 _generation = 0;
     int _attempts = 0;

@@ -4,6 +4,7 @@
 #include "pages/dashboard_state.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
+#include "utils/image_decode.h"
 #include "widgets/cc_panel.h"
 #include "widgets/cc_text_label.h"
 
@@ -102,6 +103,6 @@ void AuthorizationWidget::setQrCodeUrl(const QString &address) {
     _address = address;
     QImage image;
     if (const auto bytes = DashboardState::decodeQrImage(address))
-        image = QImage::fromData(*bytes);
+        image = imagedecode::decode(*bytes, imagedecode::kQrLimits);
     _qr->setImage(image);
 }
