@@ -4,7 +4,6 @@
 
 #include "api/api_service_decode.h"
 #include "api/api_service_internal.h"
-#include "utils/json_write.h"
 #include "api/app_config.h"
 #include "api/shared_service.h"
 #include "utils/json_read.h"
@@ -271,7 +270,11 @@ QCoro::Task<std::optional<Session>> session() {
 }
 
 QByteArray jsonText(const QJsonValue &value) {
-    return json::compact(value);
+    // Wrapping in an array lets QJsonDocument write any value, including texts and numbers.
+    QJsonArray wrapper;
+    wrapper.append(value);
+    QByteArray text = QJsonDocument(wrapper).toJson(QJsonDocument::Compact);
+    return text.mid(1, text.size() - 2);
 }
 
 JsonBody &JsonBody::add(const QString &key, const QJsonValue &value) {

@@ -3,7 +3,6 @@
 // its result map or the failure value its documentation names.
 
 #include "api/result_map.h"
-#include "utils/json_write.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -145,17 +144,16 @@ public:
     // ---- knowledge, AI and business profile ----
     [[nodiscard]] static QCoro::Task<ResultMap> getKnowledgeSummary();
     [[nodiscard]] static QCoro::Task<ResultMap> listKnowledge(int page, QString type);
-    // Item and profile bodies are written with their members in the order given.
-    [[nodiscard]] static QCoro::Task<ResultMap> createKnowledgeItem(json::OrderedObject item);
+    [[nodiscard]] static QCoro::Task<ResultMap> createKnowledgeItem(QJsonObject item);
     [[nodiscard]] static QCoro::Task<ResultMap> updateKnowledgeItem(QString itemId,
-                                                                    json::OrderedObject item);
+                                                                    QJsonObject item);
     [[nodiscard]] static QCoro::Task<ResultMap> deleteKnowledgeItem(QString itemId);
     [[nodiscard]] static QCoro::Task<ResultMap> uploadKnowledgeImage(QString itemId,
                                                                      QString filePath);
     [[nodiscard]] static QCoro::Task<ResultMap> deleteKnowledgeImage(QString itemId, QString key);
     [[nodiscard]] static QCoro::Task<ResultMap> testAi(QString question);
     [[nodiscard]] static QCoro::Task<ResultMap> getCompanyProfile();
-    [[nodiscard]] static QCoro::Task<ResultMap> saveCompanyProfile(json::OrderedObject profile);
+    [[nodiscard]] static QCoro::Task<ResultMap> saveCompanyProfile(QJsonObject profile);
 
     // ---- analytics and webhook ----
     [[nodiscard]] static QCoro::Task<ResultMap> getAnalyticsSummary(QString from, QString to);

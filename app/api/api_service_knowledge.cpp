@@ -24,14 +24,14 @@ QCoro::Task<ResultMap> APIService::listKnowledge(int page, QString type) {
     co_return co_await getMap(std::move(rest), std::move(query));
 }
 
-QCoro::Task<ResultMap> APIService::createKnowledgeItem(json::OrderedObject item) {
+QCoro::Task<ResultMap> APIService::createKnowledgeItem(QJsonObject item) {
     QStringList rest{kKnowledge};
-    co_return co_await sendJson("POST", std::move(rest), item.bytes());
+    co_return co_await sendJson("POST", std::move(rest), jsonText(item));
 }
 
-QCoro::Task<ResultMap> APIService::updateKnowledgeItem(QString itemId, json::OrderedObject item) {
+QCoro::Task<ResultMap> APIService::updateKnowledgeItem(QString itemId, QJsonObject item) {
     QStringList rest{kKnowledge, itemId};
-    co_return co_await sendJson("PUT", std::move(rest), item.bytes());
+    co_return co_await sendJson("PUT", std::move(rest), jsonText(item));
 }
 
 QCoro::Task<ResultMap> APIService::deleteKnowledgeItem(QString itemId) {
@@ -64,9 +64,9 @@ QCoro::Task<ResultMap> APIService::getCompanyProfile() {
     co_return co_await getMap(std::move(rest));
 }
 
-QCoro::Task<ResultMap> APIService::saveCompanyProfile(json::OrderedObject profile) {
+QCoro::Task<ResultMap> APIService::saveCompanyProfile(QJsonObject profile) {
     QStringList rest{QStringLiteral("company-profile")};
-    co_return co_await sendJson("PUT", std::move(rest), profile.bytes());
+    co_return co_await sendJson("PUT", std::move(rest), jsonText(profile));
 }
 
 // ---- analytics and webhook ----

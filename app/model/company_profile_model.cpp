@@ -122,7 +122,8 @@ std::optional<CompanyProfile> CompanyProfile::fromJson(const QJsonObject &json) 
     }
     p.phone = textOf(json, "phone");
     p.website = textOf(json, "website");
-    p.socialLinks = json::nonEmptyTextList(json.value(QStringLiteral("socialLinks")));
+    p.socialLinks = json::textList(json.value(QStringLiteral("socialLinks")));
+    p.socialLinks.removeAll(QString());
     p.handoffPhone = textOf(json, "handoffPhone");
     p.handoffMessage = textOf(json, "handoffMessage");
     return p;

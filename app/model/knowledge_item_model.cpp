@@ -54,7 +54,10 @@ std::optional<KnowledgeTypeMeta> KnowledgeTypeMeta::find(const QString &type) {
 }
 
 QStringList KnowledgeItem::_strList(const QJsonValue &v) {
-    return json::nonEmptyTextList(v);
+    // Null elements are skipped by the reader; empty texts go here.
+    QStringList out = json::textList(v);
+    out.removeAll(QString());
+    return out;
 }
 
 KnowledgeItem KnowledgeItem::fromJson(const QJsonObject &json) {

@@ -7,9 +7,16 @@
 #include "pages/desktop_v2/desk_dashboard.h"
 #include "pages/desktop_v2/desk_dashboard_state.h"
 #include "pages/login_page.h"
+#include "pages/v2/ai_settings/ai_settings_page.h"
+#include "pages/v2/business_profile/business_profile_page.h"
 #include "pages/v2/conversation/conversation_page.h"
+#include "pages/v2/knowledge/knowledge_home_page.h"
+#include "pages/v2/knowledge/knowledge_item_form_page.h"
+#include "pages/v2/knowledge/knowledge_type_list_page.h"
+#include "pages/v2/test_your_ai/test_your_ai_page.h"
 #include "pages/web_page.h"
 #include "routes/conversation_route.h"
+#include "routes/knowledge_route.h"
 #include "routes/routes.h"
 #include "widgets/shell/page_stack.h"
 
@@ -32,6 +39,11 @@ const Screen kScreens[] = {
      [](const QVariantMap &args) -> QWidget * {
          return new ConversationPage(ConversationInputs::fromArgs(args));
      }},
+    {routes::kKnowledge, [](const QVariantMap &) -> QWidget * { return new KnowledgeHomePage(); }},
+    {routes::kAiSettings, [](const QVariantMap &) -> QWidget * { return new AiSettingsPage(); }},
+    {routes::kBusinessProfile,
+     [](const QVariantMap &) -> QWidget * { return new BusinessProfilePage(); }},
+    {routes::kTestYourAi, [](const QVariantMap &) -> QWidget * { return new TestYourAiPage(); }},
 };
 
 // The rail's tabs after "Messages" (which the home builds itself), by their index in the rail:
@@ -58,4 +70,15 @@ void registerScreens() {
         registerRoute(QString::fromLatin1(screen.route), screen.build);
     for (const DeskTab &tab : kDeskTabs)
         registerDeskTab(tab.index, tab.build);
+    // Each knowledge type has a list route and an item form route of its own.
+    for (const KnowledgeTypeMeta &meta : KnowledgeTypeMeta::all()) {
+        registerRoute(KnowledgeTypeListInputs::routeFor(meta.type), [](const QVariantMap &args) {
+            return static_cast<QWidget *>(
+                new KnowledgeTypeListPage(KnowledgeTypeListInputs::fromArgs(args)));
+        });
+        registerRoute(KnowledgeFormInputs::routeFor(meta.type), [](const QVariantMap &args) {
+            return static_cast<QWidget *>(
+                new KnowledgeItemFormPage(KnowledgeFormInputs::fromArgs(args)));
+        });
+    }
 }

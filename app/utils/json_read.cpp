@@ -122,12 +122,6 @@ QStringList textList(const QJsonValue &v) {
     return out;
 }
 
-QStringList nonEmptyTextList(const QJsonValue &v) {
-    QStringList out = textList(v);
-    out.removeAll(QString());
-    return out;
-}
-
 QJsonObject object(const QJsonValue &v) {
     return v.isObject() ? v.toObject() : QJsonObject{};
 }

@@ -55,8 +55,6 @@ namespace json {
 
 // The text forms of a list's elements; a non-list gives an empty list. Null elements are skipped.
 [[nodiscard]] QStringList textList(const QJsonValue &v);
-// The same with empty texts dropped (null elements read as empty, so they go too).
-[[nodiscard]] QStringList nonEmptyTextList(const QJsonValue &v);
 
 // The object, or an empty object for anything else.
 [[nodiscard]] QJsonObject object(const QJsonValue &v);

@@ -8,10 +8,6 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
-const QString kTurnOn = QStringLiteral("on");
-} // namespace
-
 AiSettingsState::AiSettingsState(InboxProvider *store, QObject *parent)
     : ScreenState(parent), _store(store ? store : &InboxProvider::shared()) {}
 
@@ -140,21 +136,12 @@ QCoro::Task<> AiSettingsState::_onAutoReplyToggle(bool on) {
 }
 
 QCoro::Task<bool> AiSettingsState::_confirmAutoReply() {
-    auto *host = ui::uiHost();
-    if (!host || !isOpen())
-        co_return false;
-    ui::ConfirmSheetSpec sheet;
-    sheet.title = QStringLiteral("Turn on Auto-reply?");
-    sheet.text = QStringLiteral(
-        "Conversations you set to Auto will start sending replies automatically when the AI is "
-        "confident. Everything else still waits for you, and your handoff rules switch threads to "
-        "a human.");
-    sheet.buttons = {{kTurnOn, QStringLiteral("Turn on"), ui::SheetButton::Style::Primary},
-                     {QStringLiteral("cancel"), QStringLiteral("Cancel"),
-                      ui::SheetButton::Style::Text}};
-    auto asking = host->showConfirmSheet(std::move(sheet));
-    const auto answer = co_await guarded(std::move(asking));
-    co_return answer && *answer == kTurnOn;
+    co_return co_await ask(
+        QStringLiteral("Turn on Auto-reply?"),
+        QStringLiteral("Conversations you set to Auto will start sending replies automatically "
+                       "when the AI is confident. Everything else still waits for you, and your "
+                       "handoff rules switch threads to a human."),
+        QStringLiteral("Turn on"));
 }
 
 QCoro::Task<bool> AiSettingsState::_showConsentDialog() {
@@ -170,7 +157,8 @@ QCoro::Task<> AiSettingsState::_saveSwitch(json::OrderedObject body) {
         co_return;
     _saving = true;
     Q_EMIT changed();
-    const auto result = co_await guarded(APIService::saveCompanyProfile, body);
+    const QJsonObject payload = body.toObject();
+    const auto result = co_await guarded(APIService::saveCompanyProfile, payload);
     if (!result)
         co_return;
     _saving = false;

@@ -4,6 +4,7 @@
 // dialog. Every state the service answers with goes to the inbox store as well, so the inbox
 // and conversation screens follow at once.
 
+#include "api/result_map.h"
 #include "model/conversation_model.h"
 #include "pages/screen_state.h"
 #include "utils/json_write.h"

@@ -190,7 +190,7 @@ QCoro::Task<> BusinessProfileState::_save() {
         co_return;
     _saving = true;
     Q_EMIT changed();
-    const json::OrderedObject body = profile().toJson();
+    const QJsonObject body = profile().toJson().toObject();
     const auto result = co_await guarded(APIService::saveCompanyProfile, body);
     if (!result)
         co_return;

@@ -1,6 +1,7 @@
 #include "pages/v2/knowledge/knowledge_home_page.h"
 
 #include "pages/v2/knowledge/knowledge_home_state.h"
+#include "routes/routes.h"
 #include "pages/v2/knowledge/screen_kit.h"
 #include "theme/app_typography.h"
 #include "widgets/cc_buttons.h"
@@ -9,6 +10,7 @@
 #include "widgets/cc_pull_to_refresh.h"
 #include "widgets/cc_spinner.h"
 #include "widgets/cc_text_label.h"
+#include "widgets/shell/page_stack.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -143,6 +145,8 @@ KnowledgeHomePage::KnowledgeHomePage(QWidget *parent)
     _test->setLeadingIcon(QStringLiteral("flask-conical"));
     _test->setTrailingArrow(true);
     heroCol->addWidget(_test);
+    // Shown only once the AI test screen is part of the program.
+    _test->setVisible(bool(routeFactory(QString::fromLatin1(routes::kTestYourAi))));
     CCPanelStyle heroStyle;
     heroStyle.fill = AppColors::surface;
     heroStyle.border = AppColors::withOpacity(AppColors::gold, 0.35);

@@ -313,8 +313,14 @@ void KnowledgeItemFormState::_pickPhotos() {
     MediaAttachmentPicker picker(this, _attach, kMaxPhotos - onService,
                                  {QStringLiteral("jpg"), QStringLiteral("jpeg"),
                                   QStringLiteral("png"), QStringLiteral("webp")});
-    if (_captions)
-        picker.setCaptionPresenter(_captions);
+    // Knowledge photos carry no caption: the picker is not to ask for one.
+    media::CaptionPresenter captions = _captions;
+    if (!captions) {
+        captions = [](media::CaptionRequest) -> QCoro::Task<std::optional<QString>> {
+            co_return std::nullopt;
+        };
+    }
+    picker.setCaptionPresenter(std::move(captions));
     picker.showAttachmentOptions();
 }
 
@@ -431,7 +437,7 @@ QCoro::Task<> KnowledgeItemFormState::_save() {
         co_return;
     _saving = true;
     Q_EMIT changed();
-    const json::OrderedObject payload = body();
+    const QJsonObject payload = body().toObject();
     std::optional<ResultMap> result;
     if (_item)
         result = co_await guarded(APIService::updateKnowledgeItem, _item->id, payload);

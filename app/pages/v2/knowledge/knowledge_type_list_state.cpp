@@ -133,9 +133,9 @@ QCoro::Task<> KnowledgeTypeListState::_toggleStatus(KnowledgeItem item) {
         co_return;
     _busy = true;
     Q_EMIT changed();
-    json::OrderedObject body;
-    body.add(QStringLiteral("status"),
-             QLatin1String(item.isActive() ? KnowledgeItem::kDisabled : KnowledgeItem::kActive));
+    const QJsonObject body{
+        {QStringLiteral("status"),
+         QLatin1String(item.isActive() ? KnowledgeItem::kDisabled : KnowledgeItem::kActive)}};
     const auto result = co_await guarded(APIService::updateKnowledgeItem, item.id, body);
     if (!result)
         co_return;

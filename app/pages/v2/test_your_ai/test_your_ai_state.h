@@ -3,6 +3,7 @@
 // it: the exact draft, how sure it is, whether it would go out on its own, wait for review, go
 // to a human, or not be answered at all. The results live only as long as the screen.
 
+#include "api/result_map.h"
 #include "model/conversation_model.h"
 #include "pages/screen_state.h"
 
