@@ -54,17 +54,17 @@ WorkingHour WorkingHour::copyWith(std::optional<bool> newIsOpen, std::optional<Q
 }
 
 const QStringList &CompanyProfile::industries() {
-    static const QStringList list{QStringLiteral("salon"),      QStringLiteral("clinic"),
+    static const QStringList list{QStringLiteral("salon"),       QStringLiteral("clinic"),
                                   QStringLiteral("real_estate"), QStringLiteral("retail"),
-                                  QStringLiteral("restaurant"), QStringLiteral("services"),
+                                  QStringLiteral("restaurant"),  QStringLiteral("services"),
                                   QStringLiteral("other")};
     return list;
 }
 
 const QStringList &CompanyProfile::industryLabels() {
-    static const QStringList list{QStringLiteral("Salon"),      QStringLiteral("Clinic"),
+    static const QStringList list{QStringLiteral("Salon"),       QStringLiteral("Clinic"),
                                   QStringLiteral("Real Estate"), QStringLiteral("Retail"),
-                                  QStringLiteral("Restaurant"), QStringLiteral("Services"),
+                                  QStringLiteral("Restaurant"),  QStringLiteral("Services"),
                                   QStringLiteral("Other")};
     return list;
 }

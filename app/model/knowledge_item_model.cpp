@@ -39,8 +39,7 @@ const QList<KnowledgeTypeMeta> &KnowledgeTypeMeta::all() {
          QStringLiteral("Name, dates, terms, eligibility"), AppColors::slate,
          QStringLiteral("tag")},
         {QStringLiteral("handoff_rule"), QStringLiteral("Handoff rules"),
-         QStringLiteral("When to escalate to a human"), AppColors::red,
-         QStringLiteral("headset")},
+         QStringLiteral("When to escalate to a human"), AppColors::red, QStringLiteral("headset")},
     };
     return table;
 }

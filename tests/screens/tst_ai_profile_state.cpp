@@ -90,16 +90,16 @@ private Q_SLOTS:
         QFETCH(QString, notice);
         QFETCH(bool, asksConsent);
         QFETCH(bool, asksSheet);
-        _service->on("GET", kProfile,
-                     FakeAnswer::json(profileResult(kb.isEmpty() ? nullptr : kb.constData(),
-                                                    acknowledged)));
+        _service->on(
+            "GET", kProfile,
+            FakeAnswer::json(profileResult(kb.isEmpty() ? nullptr : kb.constData(), acknowledged)));
         AiSettingsState state(_store);
         QList<AiSettingsState::ConsentSpec> consents;
-        state.setConsentPresenter([&consents](AiSettingsState::ConsentSpec spec)
-                                      -> QCoro::Task<bool> {
-            consents << spec;
-            co_return true;
-        });
+        state.setConsentPresenter(
+            [&consents](AiSettingsState::ConsentSpec spec) -> QCoro::Task<bool> {
+                consents << spec;
+                co_return true;
+            });
         state.open();
         QTRY_VERIFY(!state.loading());
         QVERIFY(state.autoRowActive());
@@ -171,11 +171,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("notice");
-        QTest::newRow("ok without ai") << 200 << QByteArray(R"({"success":true})")
-                                       << "Could not save the setting";
-        QTest::newRow("refused with a message") << 409 << QByteArray(R"({"message":"Paused"})")
-                                                << "Paused";
-        QTest::newRow("refused without one") << 500 << QByteArray("<html>") << "Could not save the setting";
+        QTest::newRow("ok without ai")
+            << 200 << QByteArray(R"({"success":true})") << "Could not save the setting";
+        QTest::newRow("refused with a message")
+            << 409 << QByteArray(R"({"message":"Paused"})") << "Paused";
+        QTest::newRow("refused without one")
+            << 500 << QByteArray("<html>") << "Could not save the setting";
     }
     void saveWithoutSwitchesIsAFailure() {
         QFETCH(int, status);
@@ -248,12 +249,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notice");
         QTest::newRow("budget") << 200 << QByteArray(R"({"skipped":"budget"})")
                                 << "Daily AI limit reached. Try again tomorrow.";
-        QTest::newRow("other skip") << 200 << QByteArray(R"({"skipped":"ai_disabled"})")
-                                    << "Test skipped (ai_disabled).";
-        QTest::newRow("failure with message") << 400 << QByteArray(R"({"message":"Too long"})")
-                                              << "Too long";
-        QTest::newRow("failure without") << 500 << QByteArray("oops")
-                                         << "Test failed \u2014 try again.";
+        QTest::newRow("other skip")
+            << 200 << QByteArray(R"({"skipped":"ai_disabled"})") << "Test skipped (ai_disabled).";
+        QTest::newRow("failure with message")
+            << 400 << QByteArray(R"({"message":"Too long"})") << "Too long";
+        QTest::newRow("failure without")
+            << 500 << QByteArray("oops") << "Test failed \u2014 try again.";
     }
     void testBenchNotices() {
         QFETCH(int, status);

@@ -131,9 +131,12 @@ private Q_SLOTS:
     void toggleSendsTheOtherStatus_data() {
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("active") << "active" << "disabled";
-        QTest::newRow("disabled") << "disabled" << "active";
-        QTest::newRow("unknown enables") << "archived" << "active";
+        QTest::newRow("active") << "active"
+                                << "disabled";
+        QTest::newRow("disabled") << "disabled"
+                                  << "active";
+        QTest::newRow("unknown enables") << "archived"
+                                         << "active";
     }
     void toggleSendsTheOtherStatus() {
         QFETCH(QString, status);
@@ -150,8 +153,7 @@ private Q_SLOTS:
         QVERIFY(list.busy());
         QTRY_VERIFY(!list.busy());
         QCOMPARE(_service->requests().first().method, QByteArray("PUT"));
-        QCOMPARE(_service->requests().first().json().toObject(),
-                 (QJsonObject{{"status", sent}}));
+        QCOMPARE(_service->requests().first().json().toObject(), (QJsonObject{{"status", sent}}));
         QVERIFY(_service->waitForRequests(2)); // and reloads
     }
 
@@ -266,8 +268,8 @@ private Q_SLOTS:
                     "imageUrls":["u1","u2","u3"]})"));
         KnowledgeItemFormState form(meta("product"), product);
         form.open();
-        form.attachments()->addAttachments(
-            {MediaAttachment::fromImage(photo("a.png")), MediaAttachment::fromImage(photo("b.png"))});
+        form.attachments()->addAttachments({MediaAttachment::fromImage(photo("a.png")),
+                                            MediaAttachment::fromImage(photo("b.png"))});
         QVERIFY(!form.showsAddTile());
         QCOMPARE(form.pendingNote(), QStringLiteral("2 photo(s) will upload when you save."));
         form._pickPhotos();
@@ -304,17 +306,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("uploads");
         QTest::addColumn<QString>("notice");
         QTest::addColumn<bool>("closed");
-        QTest::newRow("all photos up") << QByteArray(R"({"item":{"_id":"n1"}})")
-                                       << QList<int>{200, 200} << 2
-                                       << "Saved to knowledge base" << true;
+        QTest::newRow("all photos up")
+            << QByteArray(R"({"item":{"_id":"n1"}})") << QList<int>{200, 200} << 2
+            << "Saved to knowledge base" << true;
         QTest::newRow("one 503") << QByteArray(R"({"item":{"_id":"n1"}})") << QList<int>{503, 200}
                                  << 2 << "Item saved \u2014 photos aren't available yet" << true;
         QTest::newRow("one other failure")
             << QByteArray(R"({"item":{"_id":"n1"}})") << QList<int>{200, 500} << 2
             << "Item saved, but 1 photo(s) failed to upload" << true;
-        QTest::newRow("no new id, no uploads")
-            << QByteArray(R"({"item":{}})") << QList<int>{} << 0 << "Saved to knowledge base"
-            << true;
+        QTest::newRow("no new id, no uploads") << QByteArray(R"({"item":{}})") << QList<int>{} << 0
+                                               << "Saved to knowledge base" << true;
     }
     void saveOutcomes() {
         QFETCH(QByteArray, created);
@@ -323,8 +324,8 @@ private Q_SLOTS:
         _ui->nav.stack.append({QStringLiteral("KnowledgeForm:product"), {}});
         KnowledgeItemFormState form(meta("product"), std::nullopt);
         form.open();
-        form.attachments()->addAttachments(
-            {MediaAttachment::fromImage(photo("a.png")), MediaAttachment::fromImage(photo("b.png"))});
+        form.attachments()->addAttachments({MediaAttachment::fromImage(photo("a.png")),
+                                            MediaAttachment::fromImage(photo("b.png"))});
         _service->on("POST", kBase, ok(obj(created.constData())));
         for (int status : uploadStatuses)
             _service->enqueue("POST", kBase + "/n1/images", FakeAnswer::json({}, status));
@@ -344,7 +345,8 @@ private Q_SLOTS:
         KnowledgeItemFormState form(meta("faq"), std::nullopt);
         form.open();
         form.setText("question", "Q");
-        _service->on("POST", kBase, FakeAnswer::json(obj(R"({"message":"question is required"})"), 400));
+        _service->on("POST", kBase,
+                     FakeAnswer::json(obj(R"({"message":"question is required"})"), 400));
         form._save();
         QTRY_VERIFY(!form.saving());
         QCOMPARE(_ui->host.lastNoticeText(), QStringLiteral("question is required"));

@@ -83,11 +83,10 @@ private Q_SLOTS:
             << QByteArray(R"({"_id":"a","tags":[7,"",null]})") << "a" << QStringList{"7"} << 0.0
             << "both" << true << QStringList();
         QTest::newRow("tags not a list") << QByteArray(R"({"_id":"a","tags":"x, y"})") << "a"
-                                         << QStringList() << 0.0 << "both" << true
-                                         << QStringList();
+                                         << QStringList() << 0.0 << "both" << true << QStringList();
         QTest::newRow("priority only from a number")
-            << QByteArray(R"({"_id":"a","priority":"5"})") << "a" << QStringList() << 0.0
-            << "both" << true << QStringList();
+            << QByteArray(R"({"_id":"a","priority":"5"})") << "a" << QStringList() << 0.0 << "both"
+            << true << QStringList();
         QTest::newRow("real priority") << QByteArray(R"({"_id":"a","priority":2.5})") << "a"
                                        << QStringList() << 2.5 << "both" << true << QStringList();
         QTest::newRow("unknown status is not active")
@@ -102,8 +101,7 @@ private Q_SLOTS:
     }
     void itemReading() {
         QFETCH(QByteArray, json);
-        const KnowledgeItem item =
-            KnowledgeItem::fromJson(QJsonDocument::fromJson(json).object());
+        const KnowledgeItem item = KnowledgeItem::fromJson(QJsonDocument::fromJson(json).object());
         QTEST(item.id, "id");
         QTEST(item.tags, "tags");
         QTEST(item.priority, "priority");
@@ -118,8 +116,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("total");
         QTest::newRow("active plus disabled")
-            << QByteArray(R"({"total":5,"counts":{"faq":{"active":2,"disabled":3}}})") << "faq"
-            << 5 << 5;
+            << QByteArray(R"({"total":5,"counts":{"faq":{"active":2,"disabled":3}}})") << "faq" << 5
+            << 5;
         QTest::newRow("type missing from counts")
             << QByteArray(R"({"total":5,"counts":{"faq":{"active":2}}})") << "offer" << 0 << 5;
         QTest::newRow("non-object entry skipped")
@@ -195,8 +193,7 @@ private Q_SLOTS:
         QCOMPARE(TestYourAiState::_verdictPanel(*named).text,
                  QStringLiteral("This would be routed to a human (rule: Refunds)."));
         const auto weak = draft(R"({"verdict":"weak","reasons":[]})");
-        QCOMPARE(TestYourAiState::_verdictPanel(*weak).kind,
-                 TestYourAiState::Verdict::Kind::Weak);
+        QCOMPARE(TestYourAiState::_verdictPanel(*weak).kind, TestYourAiState::Verdict::Kind::Weak);
     }
 
     void profileReading_data() {
@@ -206,18 +203,19 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("social");
         QTest::addColumn<int>("firstDay");
         QTest::newRow("industry outside the seven")
-            << QByteArray(R"({"industry":"bakery","languageDefault":"fr"})") << "other" << "auto"
-            << QStringList() << -1;
+            << QByteArray(R"({"industry":"bakery","languageDefault":"fr"})") << "other"
+            << "auto" << QStringList() << -1;
         QTest::newRow("social links drop empty texts")
             << QByteArray(R"({"industry":"salon","languageDefault":"ar",
                              "socialLinks":["","https://x.example"]})")
-            << "salon" << "ar" << QStringList{"https://x.example"} << -1;
+            << "salon"
+            << "ar" << QStringList{"https://x.example"} << -1;
         QTest::newRow("day as a text reads as 0")
             << QByteArray(R"({"workingHours":[{"day":"5","isOpen":true},3]})") << "other"
             << "auto" << QStringList() << 0;
         QTest::newRow("day as a real is truncated")
-            << QByteArray(R"({"workingHours":[{"day":4.8}]})") << "other" << "auto"
-            << QStringList() << 4;
+            << QByteArray(R"({"workingHours":[{"day":4.8}]})") << "other"
+            << "auto" << QStringList() << 4;
     }
     void profileReading() {
         QFETCH(QByteArray, json);
@@ -251,7 +249,8 @@ private Q_SLOTS:
                               "workingHours", "phone", "website", "socialLinks", "handoffPhone",
                               "handoffMessage"}));
         QVERIFY(!bytes.contains("instanceId"));
-        QVERIFY(bytes.contains(R"("workingHours":[{"day":1,"isOpen":false,"open":"09:00","close":"17:00"}])"));
+        QVERIFY(bytes.contains(
+            R"("workingHours":[{"day":1,"isOpen":false,"open":"09:00","close":"17:00"}])"));
     }
 
     void timeTexts_data() {

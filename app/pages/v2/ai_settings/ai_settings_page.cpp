@@ -24,12 +24,6 @@ constexpr qreal kInactiveOpacity = 0.55;
 constexpr int kRowGap = 14;
 constexpr int kConsentWidth = 460;
 
-CCPanelStyle panelStyle() {
-    CCPanelStyle s;
-    s.fill = AppColors::surface;
-    return s;
-}
-
 // A switch row: the title (with room for a tag), the text under it, the switch at the end.
 struct SwitchRow {
     QWidget *row = nullptr;
@@ -128,17 +122,17 @@ AiSettingsPage::AiSettingsPage(QWidget *parent)
     connect(_autoReply, &kit::Toggle::flipped, this,
             [this](bool on) { _state->_onAutoReplyToggle(on); });
     col->addWidget(_autoRow);
-    scroll.column->addWidget(new CCPanel(switches, panelStyle(), scroll.content));
+    scroll.column->addWidget(new CCPanel(switches, kit::panelStyle(), scroll.content));
 
     auto *off = new QWidget;
     auto *offCol = new QVBoxLayout(off);
     offCol->setContentsMargins(0, 0, 0, 0);
     offCol->setSpacing(6);
-    offCol->addWidget(kit::label(QString::fromLatin1(AiSettingsState::kOffTitle),
-                                 AppType::titleMd(), off, 1));
+    offCol->addWidget(
+        kit::label(QString::fromLatin1(AiSettingsState::kOffTitle), AppType::titleMd(), off, 1));
     offCol->addWidget(
         kit::label(QString::fromUtf8(AiSettingsState::kOffText), AppType::body(), off));
-    scroll.column->addWidget(new CCPanel(off, panelStyle(), scroll.content));
+    scroll.column->addWidget(new CCPanel(off, kit::panelStyle(), scroll.content));
     scroll.column->addStretch(1);
 
     connect(_state, &AiSettingsState::changed, this, &AiSettingsPage::_sync);
@@ -202,9 +196,9 @@ QCoro::Task<bool> AiSettingsPage::showConsent(QWidget *anchor, AiSettingsState::
     warnStyle.fill = AppColors::withOpacity(AppColors::amber, 0.1);
     warnStyle.border = AppColors::withOpacity(AppColors::amber, 0.4);
     warnStyle.padding = QMarginsF(12, 10, 12, 10);
-    col->addWidget(new CCPanel(kit::label(spec.warning,
-                                          AppType::caption().withColor(AppColors::amber), nullptr),
-                               warnStyle, card));
+    col->addWidget(new CCPanel(
+        kit::label(spec.warning, AppType::caption().withColor(AppColors::amber), nullptr),
+        warnStyle, card));
 
     auto *checkRow = new QHBoxLayout;
     checkRow->setSpacing(10);
@@ -221,10 +215,10 @@ QCoro::Task<bool> AiSettingsPage::showConsent(QWidget *anchor, AiSettingsState::
     auto *cancel = shell::makeButton(spec.cancelLabel, shell::ButtonKind::Text, card);
     auto *enable = shell::makeButton(spec.confirmLabel, shell::ButtonKind::Primary, card);
     enable->setObjectName(QStringLiteral("enableAutoReply"));
-    enable->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }"
-                                         "QPushButton:disabled { background: %3; }")
-                              .arg(AppColors::green.name(), AppColors::white.name(),
-                                   AppColors::faint.name()));
+    enable->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; }"
+                       "QPushButton:disabled { background: %3; }")
+            .arg(AppColors::green.name(), AppColors::white.name(), AppColors::faint.name()));
     enable->setEnabled(false);
     buttons->addWidget(cancel);
     buttons->addWidget(enable);
@@ -247,5 +241,5 @@ QCoro::Task<bool> AiSettingsPage::showConsent(QWidget *anchor, AiSettingsState::
     const auto done = overlay->completion();
     overlay->open(check);
     const QVariant answer = co_await done;
-    co_return alive && answer.toBool();
+    co_return alive &&answer.toBool();
 }

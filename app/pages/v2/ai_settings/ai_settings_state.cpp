@@ -51,8 +51,8 @@ AiSettingsState::ConsentSpec AiSettingsState::consentSpec() const {
         bullet + QStringLiteral("Make sure your Knowledge Base is properly populated with your "
                                 "services, prices, policies, FAQs, and business information."),
         bullet + QStringLiteral("Test your AI using the \"Test Your AI\" screen."),
-        bullet + QStringLiteral(
-                     "Review AI suggestions in Suggest Mode before switching to Auto Reply."),
+        bullet +
+            QStringLiteral("Review AI suggestions in Suggest Mode before switching to Auto Reply."),
         bullet + QStringLiteral("Auto Reply only sends responses that pass Norvik's safety and "
                                 "confidence checks. Other conversations will still wait for human "
                                 "review."),

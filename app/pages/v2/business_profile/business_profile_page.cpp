@@ -23,12 +23,6 @@ constexpr int kDayNameWidth = 96;
 constexpr int kExplainerIcon = 18;
 constexpr int kExplainerTile = 34;
 
-CCPanelStyle panelStyle() {
-    CCPanelStyle s;
-    s.fill = AppColors::surface;
-    return s;
-}
-
 QList<CCSegment> segmentsOf(const QStringList &labels) {
     QList<CCSegment> out;
     for (const QString &label : labels)
@@ -72,7 +66,7 @@ BusinessProfilePage::BusinessProfilePage(QWidget *parent)
                                   "replying for you in a later update."),
                    AppType::body(), explainer),
         1);
-    col->addWidget(new CCPanel(explainer, panelStyle(), content));
+    col->addWidget(new CCPanel(explainer, kit::panelStyle(), content));
 
     const auto section = [&](const char *title) {
         col->addSpacing(kit::kSectionGap - kit::kFieldGap);
@@ -90,8 +84,8 @@ BusinessProfilePage::BusinessProfilePage(QWidget *parent)
                    QStringLiteral("e.g. Glow Salon"), 1, true, false));
     QList<kit::DropDown::Option> industries;
     for (int i = 0; i < CompanyProfile::industries().size(); ++i)
-        industries.append({CompanyProfile::industries().at(i),
-                           CompanyProfile::industryLabels().at(i)});
+        industries.append(
+            {CompanyProfile::industries().at(i), CompanyProfile::industryLabels().at(i)});
     _industry = new kit::DropDown(QStringLiteral("Industry"), industries);
     connect(_industry, &kit::DropDown::chosen, this,
             [this](const QString &v) { _state->setIndustry(v); });
@@ -113,8 +107,8 @@ BusinessProfilePage::BusinessProfilePage(QWidget *parent)
         boxCol->setContentsMargins(0, 0, 0, 0);
         boxCol->setSpacing(6);
         boxCol->addWidget(kit::fieldLabel(QString::fromLatin1(label), box));
-        QWidget *edit = _text(key, QString::fromLatin1(label), QString::fromLatin1(hint), 1,
-                              false, false);
+        QWidget *edit =
+            _text(key, QString::fromLatin1(label), QString::fromLatin1(hint), 1, false, false);
         edit->setParent(box);
         boxCol->addWidget(edit);
         placeRow->addWidget(box, 1);
@@ -189,7 +183,7 @@ BusinessProfilePage::BusinessProfilePage(QWidget *parent)
         hoursCol->addLayout(row);
         _days << r;
     }
-    col->addWidget(new CCPanel(hours, panelStyle(), content));
+    col->addWidget(new CCPanel(hours, kit::panelStyle(), content));
 
     section("Contact");
     QWidget *phone = _text(BusinessProfileState::kPhone, QStringLiteral("Public phone"),
@@ -215,8 +209,8 @@ BusinessProfilePage::BusinessProfilePage(QWidget *parent)
                    QStringLiteral("e.g. A team member will reply shortly."), 2, true, false));
 
     col->addSpacing(kit::kFieldGap);
-    _save = new CCPrimaryButton(QString::fromLatin1(BusinessProfileState::kSave),
-                                [this] { _state->_save(); }, content);
+    _save = new CCPrimaryButton(
+        QString::fromLatin1(BusinessProfileState::kSave), [this] { _state->_save(); }, content);
     _save->setObjectName(QStringLiteral("saveBusinessProfile"));
     col->addWidget(_save);
     col->addStretch(1);

@@ -10,11 +10,11 @@ namespace {
 
 constexpr int kDays = 7;
 
-const QStringList kRegions{QStringLiteral("Africa"),   QStringLiteral("America"),
+const QStringList kRegions{QStringLiteral("Africa"),     QStringLiteral("America"),
                            QStringLiteral("Antarctica"), QStringLiteral("Arctic"),
-                           QStringLiteral("Asia"),     QStringLiteral("Atlantic"),
-                           QStringLiteral("Australia"), QStringLiteral("Europe"),
-                           QStringLiteral("Indian"),   QStringLiteral("Pacific")};
+                           QStringLiteral("Asia"),       QStringLiteral("Atlantic"),
+                           QStringLiteral("Australia"),  QStringLiteral("Europe"),
+                           QStringLiteral("Indian"),     QStringLiteral("Pacific")};
 
 } // namespace
 
@@ -116,7 +116,7 @@ QCoro::Task<> BusinessProfileState::_pickTime(int day, bool opening) {
         co_return;
     const QString value = _fmtHHmm({picked->value().hour(), picked->value().minute()});
     _hours[day] = opening ? _hours.at(day).copyWith(std::nullopt, value)
-                         : _hours.at(day).copyWith(std::nullopt, std::nullopt, value);
+                          : _hours.at(day).copyWith(std::nullopt, std::nullopt, value);
     Q_EMIT changed();
 }
 

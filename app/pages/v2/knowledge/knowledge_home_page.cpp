@@ -1,8 +1,8 @@
 #include "pages/v2/knowledge/knowledge_home_page.h"
 
 #include "pages/v2/knowledge/knowledge_home_state.h"
-#include "routes/routes.h"
 #include "pages/v2/knowledge/screen_kit.h"
+#include "routes/routes.h"
 #include "theme/app_typography.h"
 #include "widgets/cc_buttons.h"
 #include "widgets/cc_paint.h"
@@ -43,11 +43,11 @@ void TypeRow::setCount(int count) {
     _count = count;
     setText(_meta.name);
     setAccessibleName(_meta.name);
-    setAccessibleDescription(QStringLiteral("%1. %2 %3")
-                                 .arg(_meta.description)
-                                 .arg(count)
-                                 .arg(count == 1 ? QStringLiteral("item")
-                                                 : QStringLiteral("items")));
+    setAccessibleDescription(
+        QStringLiteral("%1. %2 %3")
+            .arg(_meta.description)
+            .arg(count)
+            .arg(count == 1 ? QStringLiteral("item") : QStringLiteral("items")));
     update();
 }
 
@@ -89,8 +89,8 @@ void TypeRow::paintEvent(QPaintEvent *) {
     const qreal block = title.lineHeight + 2 + caption.lineHeight;
     const qreal top = box.center().y() - block / 2;
     ccDrawText(&p, QRectF(inner.left(), top, inner.width(), title.lineHeight), title, _meta.name);
-    ccDrawText(&p, QRectF(inner.left(), top + title.lineHeight + 2, inner.width(),
-                          caption.lineHeight),
+    ccDrawText(&p,
+               QRectF(inner.left(), top + title.lineHeight + 2, inner.width(), caption.lineHeight),
                caption, _meta.description);
     if (showFocusRing())
         ccDrawFocusRing(&p, box, kRadius);
@@ -126,8 +126,8 @@ KnowledgeHomePage::KnowledgeHomePage(QWidget *parent)
     heroCol->setSpacing(6);
     auto *heroTop = new QHBoxLayout;
     heroTop->setSpacing(kGap);
-    auto *mark = new kit::IconTile(QStringLiteral("sparkles"), AppColors::gold, kHeroTile,
-                                   kHeroIcon, hero);
+    auto *mark =
+        new kit::IconTile(QStringLiteral("sparkles"), AppColors::gold, kHeroTile, kHeroIcon, hero);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     _heroTitle = kit::label(KnowledgeHomeState::heroTitle(0), AppType::displayLg(), hero, 1);
@@ -139,8 +139,8 @@ KnowledgeHomePage::KnowledgeHomePage(QWidget *parent)
     heroTop->addLayout(texts, 1);
     heroCol->addLayout(heroTop);
     heroCol->addSpacing(8);
-    _test = new CCPrimaryButton(QString::fromLatin1(KnowledgeHomeState::kTestButton),
-                                [this] { _state->openTest(); }, hero);
+    _test = new CCPrimaryButton(
+        QString::fromLatin1(KnowledgeHomeState::kTestButton), [this] { _state->openTest(); }, hero);
     _test->setObjectName(QStringLiteral("testYourAiButton"));
     _test->setLeadingIcon(QStringLiteral("flask-conical"));
     _test->setTrailingArrow(true);
@@ -161,8 +161,7 @@ KnowledgeHomePage::KnowledgeHomePage(QWidget *parent)
     QWidget *previous = _test;
     for (const KnowledgeTypeMeta &meta : KnowledgeTypeMeta::all()) {
         auto *row = new knowledgehome::TypeRow(meta, scroll.content);
-        connect(row, &QAbstractButton::clicked, this,
-                [this, meta] { _state->openType(meta); });
+        connect(row, &QAbstractButton::clicked, this, [this, meta] { _state->openType(meta); });
         scroll.column->addWidget(row);
         setTabOrder(previous, row);
         previous = row;

@@ -85,8 +85,8 @@ protected:
             if (!image.isNull()) {
                 p.save();
                 p.setClipPath(clip);
-                const QSizeF scaled = QSizeF(image.size()).scaled(box.size(),
-                                                                  Qt::KeepAspectRatioByExpanding);
+                const QSizeF scaled =
+                    QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
                 QRectF target(QPointF(), scaled);
                 target.moveCenter(box.center());
                 p.drawImage(target, image);
@@ -150,12 +150,6 @@ QWidget *labelled(const QString &label, QWidget *control, QWidget *parent) {
     return box;
 }
 
-CCPanelStyle panelStyle() {
-    CCPanelStyle s;
-    s.fill = AppColors::surface;
-    return s;
-}
-
 } // namespace
 
 KnowledgeItemFormPage::KnowledgeItemFormPage(const KnowledgeFormInputs &inputs, QWidget *parent)
@@ -175,9 +169,8 @@ KnowledgeItemFormPage::KnowledgeItemFormPage(const KnowledgeFormInputs &inputs, 
     root->addWidget(scroll.area, 1);
     QVBoxLayout *column = scroll.column;
 
-    auto *overline = kit::label(_state->overline(),
-                                AppType::overline().withColor(_state->meta().color),
-                                scroll.content, 1);
+    auto *overline = kit::label(
+        _state->overline(), AppType::overline().withColor(_state->meta().color), scroll.content, 1);
     column->addWidget(overline);
 
     if (!_state->fields().isEmpty()) {
@@ -186,14 +179,15 @@ KnowledgeItemFormPage::KnowledgeItemFormPage(const KnowledgeFormInputs &inputs, 
         panel->setContentsMargins(0, 0, 0, 0);
         panel->setSpacing(kit::kFieldGap);
         _buildFields(panel);
-        column->addWidget(new CCPanel(fields, panelStyle(), scroll.content));
+        column->addWidget(new CCPanel(fields, kit::panelStyle(), scroll.content));
     }
     if (_state->hasPhotos())
         _buildPhotos(column);
     _buildDetails(column);
 
     column->addSpacing(kit::kFieldGap);
-    _save = new CCPrimaryButton(_state->saveLabel(), [this] { _state->_save(); }, scroll.content);
+    _save = new CCPrimaryButton(
+        _state->saveLabel(), [this] { _state->_save(); }, scroll.content);
     _save->setObjectName(QStringLiteral("saveKnowledgeItem"));
     column->addWidget(_save);
     column->addStretch(1);
@@ -369,7 +363,7 @@ void KnowledgeItemFormPage::_buildDetails(QVBoxLayout *column) {
         _controls.insert(key, line);
         panel->addWidget(labelled(label, line, details));
     }
-    column->addWidget(new CCPanel(details, panelStyle(), parent));
+    column->addWidget(new CCPanel(details, kit::panelStyle(), parent));
 }
 
 void KnowledgeItemFormPage::_sync() {

@@ -31,8 +31,8 @@ const QStringList kTones{QString(), QStringLiteral("friendly"), QStringLiteral("
                          QStringLiteral("concise")};
 const QStringList kLanguages{QStringLiteral("ar"), QStringLiteral("en"), QStringLiteral("both")};
 
-Field text(const char *key, const char *label, const char *hint, int lines = 1,
-           bool rtl = true) {
+Field textField(const char *key, const char *label, const char *hint, int lines = 1,
+                bool rtl = true) {
     Field f;
     f.key = QString::fromLatin1(key);
     f.label = QString::fromUtf8(label);
@@ -42,19 +42,19 @@ Field text(const char *key, const char *label, const char *hint, int lines = 1,
     return f;
 }
 
-Field mono(const char *key, const char *label, const char *hint, int lines = 1) {
-    Field f = text(key, label, hint, lines, false);
+Field monoField(const char *key, const char *label, const char *hint, int lines = 1) {
+    Field f = textField(key, label, hint, lines, false);
     f.mono = true;
     return f;
 }
 
-Field list(Field f) {
+Field listField(Field f) {
     f.list = true;
     return f;
 }
 
-Field control(const char *key, Control c, const char *label, const char *hint = "") {
-    Field f = text(key, label, hint, 1, false);
+Field controlField(const char *key, Control c, const char *label, const char *hint = "") {
+    Field f = textField(key, label, hint, 1, false);
     f.control = c;
     return f;
 }
@@ -85,39 +85,41 @@ QCoro::Task<Uploads> uploadPhotos(QString itemId, QStringList paths) {
 QList<Field> KnowledgeItemFormState::fieldsFor(const QString &type) {
     static const QHash<QString, QList<Field>> table{
         {QStringLiteral("business_info"),
-         {control("subject", Control::Choice, "Subject"),
-          text("value", "Details", "e.g. JLT Cluster X, Dubai — free parking at P2", 3)}},
+         {controlField("subject", Control::Choice, "Subject"),
+          textField("value", "Details", "e.g. JLT Cluster X, Dubai — free parking at P2", 3)}},
         {QStringLiteral("product"),
-         {text("name", "Service / product name", "e.g. Hair colour / صبغة شعر"),
-          text("description", "Description", "What it includes", 3),
-          mono("price", "Price", "e.g. 120 or \"from 120\""), mono("currency", "Currency", "AED"),
-          text("duration", "Duration", "e.g. 90 min", 1, false),
-          control("availability", Control::Availability, "Availability"),
-          text("conditions", "Conditions (optional)", "e.g. booking required", 2),
-          list(mono("links", "Links (optional, one per line)", "https://…", 2))}},
+         {textField("name", "Service / product name", "e.g. Hair colour / صبغة شعر"),
+          textField("description", "Description", "What it includes", 3),
+          monoField("price", "Price", "e.g. 120 or \"from 120\""),
+          monoField("currency", "Currency", "AED"),
+          textField("duration", "Duration", "e.g. 90 min", 1, false),
+          controlField("availability", Control::Availability, "Availability"),
+          textField("conditions", "Conditions (optional)", "e.g. booking required", 2),
+          listField(monoField("links", "Links (optional, one per line)", "https://…", 2))}},
         {QStringLiteral("faq"),
-         {text("question", "Question", "How a customer would ask it"),
-          text("answer", "Answer", "The answer the AI should give", 4),
-          list(text("altQuestions", "Other ways it's asked (optional, one per line)", "", 3))}},
+         {textField("question", "Question", "How a customer would ask it"),
+          textField("answer", "Answer", "The answer the AI should give", 4),
+          listField(
+              textField("altQuestions", "Other ways it's asked (optional, one per line)", "", 3))}},
         {QStringLiteral("policy"),
-         {control("policyType", Control::Choice, "Policy type"),
-          text("text", "Policy text", "e.g. Refunds within 7 days with receipt.", 4)}},
+         {controlField("policyType", Control::Choice, "Policy type"),
+          textField("text", "Policy text", "e.g. Refunds within 7 days with receipt.", 4)}},
         {QStringLiteral("example_reply"),
-         {text("customerQuestion", "Customer asks", "A typical customer message"),
-          text("idealReply", "Your ideal reply", "Exactly how YOU would answer it", 4),
-          control("tone", Control::Tone, "Tone")}},
+         {textField("customerQuestion", "Customer asks", "A typical customer message"),
+          textField("idealReply", "Your ideal reply", "Exactly how YOU would answer it", 4),
+          controlField("tone", Control::Tone, "Tone")}},
         {QStringLiteral("offer"),
-         {text("offerName", "Offer name", "e.g. Ramadan 20% off"),
-          text("description", "Description", "What's included", 2),
-          control("startDate", Control::Date, "Starts", "Pick a date"),
-          control("endDate", Control::Date, "Ends", "Pick a date"),
-          text("terms", "Terms (optional)", "e.g. Not valid with other offers", 2),
-          text("eligibility", "Eligibility (optional)", "e.g. New customers only")}},
+         {textField("offerName", "Offer name", "e.g. Ramadan 20% off"),
+          textField("description", "Description", "What's included", 2),
+          controlField("startDate", Control::Date, "Starts", "Pick a date"),
+          controlField("endDate", Control::Date, "Ends", "Pick a date"),
+          textField("terms", "Terms (optional)", "e.g. Not valid with other offers", 2),
+          textField("eligibility", "Eligibility (optional)", "e.g. New customers only")}},
         {QStringLiteral("handoff_rule"),
-         {control("trigger", Control::Choice, "When"),
-          text("action", "What should happen (optional)",
-               "e.g. Forward to the manager on +97150…", 2),
-          text("note", "Note (optional)", "")}},
+         {controlField("trigger", Control::Choice, "When"),
+          textField("action", "What should happen (optional)",
+                    "e.g. Forward to the manager on +97150…", 2),
+          textField("note", "Note (optional)", "")}},
     };
     return table.value(type);
 }
@@ -427,7 +429,8 @@ json::OrderedObject KnowledgeItemFormState::body() const {
     b.add(QStringLiteral("structured"), _structured());
     b.add(QStringLiteral("language"), kLanguages.value(_languageIndex));
     b.add(QStringLiteral("category"), text(QString::fromLatin1(kCategory)).trimmed());
-    b.add(QStringLiteral("tags"), QJsonArray::fromStringList(_tags(text(QString::fromLatin1(kTags)))));
+    b.add(QStringLiteral("tags"),
+          QJsonArray::fromStringList(_tags(text(QString::fromLatin1(kTags)))));
     b.add(QStringLiteral("priority"), _priority(text(QString::fromLatin1(kPriority))));
     return b;
 }
@@ -452,8 +455,10 @@ QCoro::Task<> KnowledgeItemFormState::_save() {
         co_return;
     }
     const QString id =
-        _item ? _item->id
-              : json::text(json::object(result->value(QStringLiteral("item"))).value(QStringLiteral("_id")));
+        _item
+            ? _item->id
+            : json::text(
+                  json::object(result->value(QStringLiteral("item"))).value(QStringLiteral("_id")));
 
     Uploads uploads;
     if (hasPhotos() && pendingCount() > 0 && !id.isEmpty()) {

@@ -6,6 +6,7 @@
 #include "utils/text_direction.h"
 #include "widgets/cc_buttons.h"
 #include "widgets/cc_empty.h"
+#include "widgets/cc_list_accessible.h"
 #include "widgets/cc_paint.h"
 #include "widgets/cc_pill.h"
 #include "widgets/cc_pull_to_refresh.h"
@@ -65,11 +66,10 @@ RowLayout layoutRow(const QRectF &rect, const KnowledgeItem &item) {
     l.menu = knowledgelist::ItemDelegate::menuRect(rect);
     const QSizeF pill = CCPill::sizeFor(pillFor(item));
     const CCTextStyle title = titleStyle(true);
-    l.pill = QRectF(l.menu.left() - 6 - pill.width(),
-                    inner.top() + (title.lineHeight - pill.height()) / 2, pill.width(),
-                    pill.height());
-    l.title = QRectF(inner.left(), inner.top(), l.pill.left() - 8 - inner.left(),
-                     title.lineHeight);
+    l.pill =
+        QRectF(l.menu.left() - 6 - pill.width(),
+               inner.top() + (title.lineHeight - pill.height()) / 2, pill.width(), pill.height());
+    l.title = QRectF(inner.left(), inner.top(), l.pill.left() - 8 - inner.left(), title.lineHeight);
     qreal y = l.title.bottom();
     if (!item.content.isEmpty()) {
         const qreal w = l.menu.left() - inner.left();
@@ -174,15 +174,13 @@ ItemDelegate::ItemDelegate(KnowledgeTypeListState *state, CCSpinnerTurn *turn, Q
     : QStyledItemDelegate(parent), _state(state), _turn(turn) {}
 
 QRectF ItemDelegate::menuRect(const QRectF &row) {
-    return QRectF(row.right() - kPadH / 2 - kMenuSize, row.top() + kPadV / 2, kMenuSize,
-                  kMenuSize);
+    return QRectF(row.right() - kPadH / 2 - kMenuSize, row.top() + kPadV / 2, kMenuSize, kMenuSize);
 }
 
 QSize ItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
     // Rows wrap their text to the list's width, which the option does not always carry.
     const auto *view = qobject_cast<const QAbstractItemView *>(parent());
-    const int width =
-        std::max(240, view ? view->viewport()->width() : option.rect.width());
+    const int width = std::max(240, view ? view->viewport()->width() : option.rect.width());
     if (index.data(ItemModel::IsMoreRole).toBool())
         return {width, kMoreHeight};
     const auto item = index.data(ItemModel::ItemRole).value<KnowledgeItem>();
@@ -205,9 +203,8 @@ void ItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
             ccDrawText(p, rect, style, QString::fromLatin1(KnowledgeTypeListState::kLoadMore),
                        Qt::AlignCenter);
             if (focused) {
-                const qreal w = ccTextWidth(style, QString::fromLatin1(
-                                                       KnowledgeTypeListState::kLoadMore)) +
-                                24;
+                const qreal w =
+                    ccTextWidth(style, QString::fromLatin1(KnowledgeTypeListState::kLoadMore)) + 24;
                 QRectF ring(0, 0, w, 32);
                 ring.moveCenter(rect.center());
                 ccDrawFocusRing(p, ring, 10);
@@ -234,10 +231,10 @@ void ItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     }
     if (!l.photos.isNull()) {
         const QColor color = _state->meta().color;
-        ccDrawIcon(p,
-                   QRectF(l.photos.left(), l.photos.center().y() - kPhotoIcon / 2, kPhotoIcon,
-                          kPhotoIcon),
-                   QStringLiteral("image"), color);
+        ccDrawIcon(
+            p,
+            QRectF(l.photos.left(), l.photos.center().y() - kPhotoIcon / 2, kPhotoIcon, kPhotoIcon),
+            QStringLiteral("image"), color);
         ccDrawText(p, l.photos.adjusted(kPhotoIcon + 6, 0, 0, 0),
                    AppType::caption().withWeight(700).withColor(color),
                    KnowledgeTypeListState::photoLine(item));
@@ -277,8 +274,8 @@ void ActivatingList::setModel(QAbstractItemModel *model) {
             });
 }
 
-QItemSelectionModel::SelectionFlags
-ActivatingList::selectionCommand(const QModelIndex &, const QEvent *) const {
+QItemSelectionModel::SelectionFlags ActivatingList::selectionCommand(const QModelIndex &,
+                                                                     const QEvent *) const {
     return QItemSelectionModel::NoUpdate;
 }
 
@@ -317,16 +314,16 @@ void ActivatingList::contextMenuEvent(QContextMenuEvent *event) {
     if (!index.isValid())
         return;
     setCurrentIndex(index);
-    const QPoint at = keyboard ? viewport()->mapToGlobal(visualRect(index).center())
-                               : event->globalPos();
+    const QPoint at =
+        keyboard ? viewport()->mapToGlobal(visualRect(index).center()) : event->globalPos();
     Q_EMIT menuRequested(index, at);
 }
 
 void ActivatingList::mouseReleaseEvent(QMouseEvent *event) {
     const QPoint pos = event->position().toPoint();
     const QModelIndex index = indexAt(pos);
-    const bool click = event->button() == Qt::LeftButton && index.isValid() &&
-                       index == currentIndex();
+    const bool click =
+        event->button() == Qt::LeftButton && index.isValid() && index == currentIndex();
     QListView::mouseReleaseEvent(event);
     if (!click)
         return;
@@ -341,8 +338,7 @@ void ActivatingList::mouseReleaseEvent(QMouseEvent *event) {
 
 using knowledgelist::ActivatingList;
 
-KnowledgeTypeListPage::KnowledgeTypeListPage(const KnowledgeTypeListInputs &inputs,
-                                             QWidget *parent)
+KnowledgeTypeListPage::KnowledgeTypeListPage(const KnowledgeTypeListInputs &inputs, QWidget *parent)
     : QWidget(parent), _state(new KnowledgeTypeListState(inputs.meta, this)) {
     setObjectName(QStringLiteral("KnowledgeTypeListPage"));
     setAccessibleName(_state->title());
@@ -359,13 +355,20 @@ KnowledgeTypeListPage::KnowledgeTypeListPage(const KnowledgeTypeListInputs &inpu
     _model = new knowledgelist::ItemModel(_state, this);
     _stack = new QStackedWidget(this);
     _progress = new CCSpinner(kSpinner, _stack);
-    _empty = new CCEmptyState({inputs.meta.icon, _state->emptyTitle(),
-                               QString::fromUtf8(KnowledgeTypeListState::kEmptyText),
-                               inputs.meta.color},
-                              nullptr, _stack);
+    _empty =
+        new CCEmptyState({inputs.meta.icon, _state->emptyTitle(),
+                          QString::fromUtf8(KnowledgeTypeListState::kEmptyText), inputs.meta.color},
+                         nullptr, _stack);
     _list = new ActivatingList(_stack);
     _list->setObjectName(QStringLiteral("knowledgeItems"));
     _list->setAccessibleName(_state->title());
+    // A screen reader opens a row with its default action and reaches its menu too.
+    ccSetRowActions(_list, {[this](const QModelIndex &i) { _activate(i); },
+                            [this](const QModelIndex &i) {
+                                _list->setCurrentIndex(i);
+                                showMenu(i.row(), _list->viewport()->mapToGlobal(
+                                                      _list->visualRect(i).center()));
+                            }});
     _list->setModel(_model);
     _list->setItemDelegate(new knowledgelist::ItemDelegate(_state, _turn, _list));
     _stack->addWidget(_progress);
@@ -376,8 +379,8 @@ KnowledgeTypeListPage::KnowledgeTypeListPage(const KnowledgeTypeListInputs &inpu
     body->addWidget(_stack);
     root->addLayout(body, 1);
 
-    _add = new CCPrimaryButton(_state->addLabel(), [this] { _state->_openForm(std::nullopt); },
-                               this);
+    _add = new CCPrimaryButton(
+        _state->addLabel(), [this] { _state->_openForm(std::nullopt); }, this);
     _add->setObjectName(QStringLiteral("addKnowledgeItem"));
     _add->setLeadingIcon(QStringLiteral("plus"));
     auto *addRow = new QVBoxLayout;
@@ -448,8 +451,8 @@ void KnowledgeTypeListPage::showMenu(int row, const QPoint &globalPos) {
     const KnowledgeItem chosen = *item;
     const auto entry = [this, menu, chosen](const QString &label, const char *value,
                                             const QString &icon, const QColor &color) {
-        QAction *a = menu->addAction(QIcon(ccIconPixmap(icon, 16, color, devicePixelRatioF())),
-                                     label);
+        QAction *a =
+            menu->addAction(QIcon(ccIconPixmap(icon, 16, color, devicePixelRatioF())), label);
         const QString v = QString::fromLatin1(value);
         connect(a, &QAction::triggered, this, [this, chosen, v] { _state->menuChosen(chosen, v); });
     };

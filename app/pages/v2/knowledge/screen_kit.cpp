@@ -71,7 +71,8 @@ protected:
         p.setPen(QPen(on ? AppColors::withOpacity(_color, 0.55) : AppColors::line, 1));
         p.setBrush(on ? AppColors::withOpacity(_color, 0.14) : AppColors::field);
         p.drawRoundedRect(box, kChoiceRadius, kChoiceRadius);
-        ccDrawText(&p, box, AppType::body().withWeight(700).withColor(on ? _color : AppColors::muted),
+        ccDrawText(&p, box,
+                   AppType::body().withWeight(700).withColor(on ? _color : AppColors::muted),
                    text(), Qt::AlignCenter);
         if (showFocusRing())
             ccDrawFocusRing(&p, box, kChoiceRadius);
@@ -108,6 +109,12 @@ void ScreenHeader::setTitle(const QString &title) {
 void ScreenHeader::addTrailing(QWidget *w) {
     w->setParent(this);
     _row->addWidget(w, 0, Qt::AlignVCenter);
+}
+
+CCPanelStyle panelStyle() {
+    CCPanelStyle s;
+    s.fill = AppColors::surface;
+    return s;
 }
 
 ScrollColumn scrollColumn(QWidget *parent) {
@@ -300,13 +307,16 @@ void Chip::paintEvent(QPaintEvent *) {
     p.setBrush(isDown() ? AppColors::goldWash : AppColors::field);
     p.drawRoundedRect(box, kChipRadius, kChipRadius);
     QRectF inner = box.adjusted(kChipPadH, 0, -kChipPadH, 0);
-    const QColor fg = !isEnabled() ? AppColors::faint : (_placeholder ? AppColors::muted : AppColors::ink);
+    const QColor fg =
+        !isEnabled() ? AppColors::faint : (_placeholder ? AppColors::muted : AppColors::ink);
     if (!_icon.isEmpty()) {
-        ccDrawIcon(&p, QRectF(inner.left(), inner.center().y() - kChipIcon / 2.0, kChipIcon, kChipIcon),
+        ccDrawIcon(&p,
+                   QRectF(inner.left(), inner.center().y() - kChipIcon / 2.0, kChipIcon, kChipIcon),
                    _icon, _placeholder ? AppColors::muted : AppColors::gold);
         inner.setLeft(inner.left() + kChipIcon + 7);
     }
-    const CCTextStyle style = (_mono ? AppType::mono().withSize(13) : AppType::body()).withColor(fg);
+    const CCTextStyle style =
+        (_mono ? AppType::mono().withSize(13) : AppType::body()).withColor(fg);
     ccDrawText(&p, inner, style, _text, Qt::AlignLeft | Qt::AlignVCenter);
     if (showFocusRing())
         ccDrawFocusRing(&p, box, kChipRadius);
@@ -420,7 +430,7 @@ PickerLayer pickerLayer(QWidget *window, const QString &title, QWidget *control)
 } // namespace
 
 QCoro::Task<std::optional<QDate>> pickDate(QWidget *anchor, QDate initial, QDate first,
-                                          QDate last) {
+                                           QDate last) {
     QWidget *window = anchor ? anchor->window() : nullptr;
     if (!window)
         co_return std::nullopt;

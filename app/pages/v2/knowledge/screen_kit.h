@@ -6,6 +6,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
 #include "widgets/cc_control.h"
+#include "widgets/cc_panel.h"
 
 #include <QComboBox>
 #include <QCoroTask>
@@ -47,6 +48,9 @@ private:
     QHBoxLayout *_row;
 };
 
+// The panel the form screens group their fields in.
+[[nodiscard]] CCPanelStyle panelStyle();
+
 // A scrolling column of content with the screen's margins.
 struct ScrollColumn {
     QScrollArea *area = nullptr;
@@ -56,8 +60,8 @@ struct ScrollColumn {
 [[nodiscard]] ScrollColumn scrollColumn(QWidget *parent);
 
 // Text in a type style that screen readers read as static text.
-[[nodiscard]] CCTextLabel *label(const QString &text, const CCTextStyle &style,
-                                 QWidget *parent, int maxLines = 0);
+[[nodiscard]] CCTextLabel *label(const QString &text, const CCTextStyle &style, QWidget *parent,
+                                 int maxLines = 0);
 // A section's heading (overline).
 [[nodiscard]] CCTextLabel *sectionLabel(const QString &text, QWidget *parent);
 // A field's label, above it.
@@ -200,8 +204,7 @@ private:
 };
 
 // The platform pickers, over `anchor`'s window: the picked value, or nothing when cancelled.
-QCoro::Task<std::optional<QDate>> pickDate(QWidget *anchor, QDate initial, QDate first,
-                                          QDate last);
+QCoro::Task<std::optional<QDate>> pickDate(QWidget *anchor, QDate initial, QDate first, QDate last);
 QCoro::Task<std::optional<QTime>> pickTime(QWidget *anchor, QTime initial);
 
 } // namespace kit

@@ -61,7 +61,8 @@ TestYourAiPage::TestYourAiPage(QWidget *parent)
     QVBoxLayout *col = scroll.column;
     QWidget *content = scroll.content;
 
-    col->addWidget(kit::label(QString::fromUtf8(TestYourAiState::kIntro), AppType::body(), content));
+    col->addWidget(
+        kit::label(QString::fromUtf8(TestYourAiState::kIntro), AppType::body(), content));
 
     auto *inputRow = new QHBoxLayout;
     inputRow->setSpacing(10);
@@ -88,9 +89,9 @@ TestYourAiPage::TestYourAiPage(QWidget *parent)
     runStyle.fill = AppColors::gold;
     runStyle.border = AppColors::gold;
     runStyle.iconColor = AppColors::onGold;
-    _run = new CCIconButton(QStringLiteral("send-horizontal"),
-                            QString::fromLatin1(TestYourAiState::kRunLabel),
-                            [this] { _state->_run(); }, runStyle, content);
+    _run = new CCIconButton(
+        QStringLiteral("send-horizontal"), QString::fromLatin1(TestYourAiState::kRunLabel),
+        [this] { _state->_run(); }, runStyle, content);
     _run->setObjectName(QStringLiteral("runTest"));
     _spinner = new CCSpinner(kSpinner, content);
     inputRow->addWidget(_run, 0, Qt::AlignBottom);
@@ -141,8 +142,8 @@ QWidget *TestYourAiPage::_block(int index) {
     head->addWidget(question, 1);
     const QString latency = TestYourAiState::latencyText(r.latencyMs);
     if (!latency.isEmpty())
-        head->addWidget(kit::label(latency, AppType::mono().withSize(12).withColor(AppColors::muted),
-                                   block, 1));
+        head->addWidget(kit::label(
+            latency, AppType::mono().withSize(12).withColor(AppColors::muted), block, 1));
     col->addLayout(head);
     QStringList spoken{r.question};
     if (r.noKnowledge) {
@@ -155,8 +156,9 @@ QWidget *TestYourAiPage::_block(int index) {
                                            AppType::titleMd(), nullptr)));
         p->addWidget(kit::label(QString::fromLatin1(TestYourAiState::kNoKnowledgeText),
                                 AppType::body(), panel));
-        auto *add = new CCPrimaryButton(QString::fromLatin1(TestYourAiState::kAddKnowledge),
-                                        [this] { _state->addKnowledge(); }, panel);
+        auto *add = new CCPrimaryButton(
+            QString::fromLatin1(TestYourAiState::kAddKnowledge), [this] { _state->addKnowledge(); },
+            panel);
         add->setObjectName(QStringLiteral("addKnowledge"));
         p->addWidget(add);
         col->addWidget(new CCPanel(panel, tinted(AppColors::red), block));
