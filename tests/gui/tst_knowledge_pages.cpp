@@ -21,6 +21,7 @@
 #include "widgets/cc_buttons.h"
 #include "widgets/cc_check.h"
 #include "widgets/cc_empty.h"
+#include "widgets/cc_icon_button.h"
 #include "widgets/cc_segmented_control.h"
 #include "widgets/cc_text_label.h"
 
@@ -44,7 +45,7 @@ QJsonObject obj(const char *json) {
 QJsonArray products() {
     return QJsonDocument::fromJson(R"([
         {"_id":"p1","type":"product","title":"Hair colour","content":"From 120 AED, 90 min",
-         "status":"active","imageUrls":["http://127.0.0.1:1/a.png"]},
+         "status":"active","imageUrls":["missing-photo.png"]},
         {"_id":"p2","type":"product","title":"صبغة شعر","content":"من ١٢٠ درهم",
          "status":"disabled"},
         {"_id":"p3","type":"product","title":"Blow-dry","content":"45 AED","status":"paused",
@@ -159,7 +160,7 @@ private Q_SLOTS:
         if (type == QLatin1String("product")) {
             inputs.item = KnowledgeItem::fromJson(obj(R"({"_id":"p1","type":"product",
                 "structured":{"name":"Hair colour","price":"120","images":["k1"]},
-                "imageUrls":["http://127.0.0.1:1/a.png"],"priority":3})"));
+                "imageUrls":["missing-photo.png"],"priority":3})"));
         }
         KnowledgeItemFormPage page(inputs);
         show(&page);

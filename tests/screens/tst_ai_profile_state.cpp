@@ -277,7 +277,7 @@ private Q_SLOTS:
             "workingHours":[{"day":1,"isOpen":true,"open":"10:00","close":"18:00"},
                             {"day":5,"isOpen":true,"open":"8:5","close":"12:00"},
                             {"day":7,"isOpen":true},{"day":"3","isOpen":true,"open":"07:00"}],
-            "socialLinks":["","https://x.example"]}})")));
+            "socialLinks":["","x.example/glow"]}})")));
         BusinessProfileState state;
         state.setTimePicker([](QTime initial) -> QCoro::Task<std::optional<QTime>> {
             // The picker opens at 08:05 for "8:5" and answers 07:30.
@@ -310,7 +310,7 @@ private Q_SLOTS:
         QCOMPARE(sent.value("city").toString(), QStringLiteral("Dubai"));
         QCOMPARE(sent.value("industry").toString(), QStringLiteral("other"));
         QCOMPARE(sent.value("languageDefault").toString(), QStringLiteral("auto"));
-        QCOMPARE(sent.value("socialLinks").toArray(), QJsonArray{"https://x.example"});
+        QCOMPARE(sent.value("socialLinks").toArray(), QJsonArray{"x.example/glow"});
         const QJsonArray hours = sent.value("workingHours").toArray();
         QCOMPARE(hours.size(), 7);
         for (int day = 0; day < 7; ++day)

@@ -252,10 +252,10 @@ private Q_SLOTS:
 
         const KnowledgeItem product = KnowledgeItem::fromJson(obj(
             R"({"_id":"x","type":"product","structured":{"availability":"unavailable",
-                "links":["https://a","https://b"],"images":["k1"]},"imageUrls":["u1"]})"));
+                "links":["a.example","b.example"],"images":["k1"]},"imageUrls":["u1"]})"));
         KnowledgeItemFormState edit(meta("product"), product);
         QVERIFY(!edit.available());
-        QCOMPARE(edit.text("links"), QStringLiteral("https://a\nhttps://b"));
+        QCOMPARE(edit.text("links"), QStringLiteral("a.example\nb.example"));
         const QJsonObject structured =
             QJsonDocument::fromJson(edit.body().bytes()).object().value("structured").toObject();
         QVERIFY(!structured.contains("images")); // the service's own entry
@@ -328,7 +328,8 @@ private Q_SLOTS:
                                             MediaAttachment::fromImage(photo("b.png"))});
         _service->on("POST", kBase, ok(obj(created.constData())));
         for (int status : uploadStatuses)
-            _service->enqueue("POST", kBase + "/n1/images", FakeAnswer::json({}, status));
+            _service->enqueue("POST", kBase + "/n1/images",
+                              FakeAnswer::json(QJsonObject{}, status));
         QSignalSpy popped(&_ui->nav, &FakeNavigator::popped);
         form._save();
         QCOMPARE(form.saveLabel(), QStringLiteral("Saving\u2026"));

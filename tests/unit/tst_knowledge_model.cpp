@@ -207,9 +207,9 @@ private Q_SLOTS:
             << "auto" << QStringList() << -1;
         QTest::newRow("social links drop empty texts")
             << QByteArray(R"({"industry":"salon","languageDefault":"ar",
-                             "socialLinks":["","https://x.example"]})")
+                             "socialLinks":["","x.example/glow"]})")
             << "salon"
-            << "ar" << QStringList{"https://x.example"} << -1;
+            << "ar" << QStringList{"x.example/glow"} << -1;
         QTest::newRow("day as a text reads as 0")
             << QByteArray(R"({"workingHours":[{"day":"5","isOpen":true},3]})") << "other"
             << "auto" << QStringList() << 0;

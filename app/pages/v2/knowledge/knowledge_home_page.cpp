@@ -5,6 +5,7 @@
 #include "routes/routes.h"
 #include "theme/app_typography.h"
 #include "widgets/cc_buttons.h"
+#include "widgets/cc_icon_button.h"
 #include "widgets/cc_paint.h"
 #include "widgets/cc_panel.h"
 #include "widgets/cc_pull_to_refresh.h"

@@ -6,6 +6,7 @@
 #include "utils/text_direction.h"
 #include "widgets/cc_buttons.h"
 #include "widgets/cc_empty.h"
+#include "widgets/cc_icon_button.h"
 #include "widgets/cc_list_accessible.h"
 #include "widgets/cc_paint.h"
 #include "widgets/cc_pill.h"
