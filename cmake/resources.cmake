@@ -24,12 +24,12 @@ set(NORVIK_ICONS
     chevron-up circle circle-alert circle-check circle-dollar-sign circle-help circle-pause
     circle-stop circle-user circle-x clipboard-list clock cloud-off contact copy download
     ellipsis ellipsis-vertical external-link eye eye-off file file-archive file-audio file-image
-    file-spreadsheet file-text file-video filter forward globe hand hash headset heart history
-    hourglass house image image-off inbox info key languages layers layout-dashboard link link-2
+    file-spreadsheet file-text file-video filter flask-conical forward globe hand hash headset heart history
+    hourglass house image image-off image-plus inbox info key languages layers layout-dashboard link link-2
     list list-checks loader-circle lock log-out mail map-pin megaphone menu message-circle
     message-square message-square-text messages-square mic minus moon music package
     panel-left-close panel-left-open paperclip pause pencil phone play plus qr-code radio
-    receipt refresh-cw repeat reply rotate-ccw save scroll-text search send send-horizontal
+    receipt refresh-cw repeat reply rotate-ccw save scroll-text search search-x send send-horizontal
     settings shield-check shopping-bag sliders-horizontal smartphone sparkles square square-pen
     star store sun tag timer trash trash-2 trending-up triangle-alert truck undo-2 unlink upload
     user user-plus user-round users users-round video wand-sparkles webhook x zap)

@@ -8,15 +8,22 @@
 #include "pages/desktop_v2/desk_dashboard_state.h"
 #include "pages/login_page.h"
 #include "pages/settings_page.h"
+#include "pages/v2/ai_settings/ai_settings_page.h"
 #include "pages/v2/bulk/messages_contacts_page.h"
 #include "pages/v2/bulk/send_message_screen.h"
+#include "pages/v2/business_profile/business_profile_page.h"
 #include "pages/v2/conversation/conversation_page.h"
+#include "pages/v2/knowledge/knowledge_home_page.h"
+#include "pages/v2/knowledge/knowledge_item_form_page.h"
+#include "pages/v2/knowledge/knowledge_type_list_page.h"
 #include "pages/v2/message_interval/message_interval_page.h"
 #include "pages/v2/schedule/create_scheduled_message.h"
 #include "pages/v2/schedule/schedule_messages_list_page.h"
+#include "pages/v2/test_your_ai/test_your_ai_page.h"
 #include "pages/v2/webhook/webhook_settings_page.h"
 #include "pages/web_page.h"
 #include "routes/conversation_route.h"
+#include "routes/knowledge_route.h"
 #include "routes/routes.h"
 #include "routes/schedule_route.h"
 #include "routes/send_message_route.h"
@@ -52,6 +59,11 @@ const Screen kScreens[] = {
      [](const QVariantMap &) -> QWidget * { return new MessageIntervalScreen(); }},
     {routes::kWebhookSettings,
      [](const QVariantMap &) -> QWidget * { return new WebhookSettingsScreen(); }},
+    {routes::kKnowledge, [](const QVariantMap &) -> QWidget * { return new KnowledgeHomePage(); }},
+    {routes::kAiSettings, [](const QVariantMap &) -> QWidget * { return new AiSettingsPage(); }},
+    {routes::kBusinessProfile,
+     [](const QVariantMap &) -> QWidget * { return new BusinessProfilePage(); }},
+    {routes::kTestYourAi, [](const QVariantMap &) -> QWidget * { return new TestYourAiPage(); }},
 };
 
 // The rail's tabs after "Messages" (which the home builds itself), by their index in the rail:
@@ -82,4 +94,15 @@ void registerScreens() {
         registerRoute(QString::fromLatin1(screen.route), screen.build);
     for (const DeskTab &tab : kDeskTabs)
         registerDeskTab(tab.index, tab.build);
+    // Each knowledge type has a list route and an item form route of its own.
+    for (const KnowledgeTypeMeta &meta : KnowledgeTypeMeta::all()) {
+        registerRoute(KnowledgeTypeListInputs::routeFor(meta.type), [](const QVariantMap &args) {
+            return static_cast<QWidget *>(
+                new KnowledgeTypeListPage(KnowledgeTypeListInputs::fromArgs(args)));
+        });
+        registerRoute(KnowledgeFormInputs::routeFor(meta.type), [](const QVariantMap &args) {
+            return static_cast<QWidget *>(
+                new KnowledgeItemFormPage(KnowledgeFormInputs::fromArgs(args)));
+        });
+    }
 }

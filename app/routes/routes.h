@@ -14,6 +14,10 @@ inline constexpr auto kDashboard = "/dashboard";
 inline constexpr auto kWebPage = "/web";
 inline constexpr auto kConversation = "/conversation";
 inline constexpr auto kSendMessage = "/send-message";
+inline constexpr auto kKnowledge = "/knowledge";
+inline constexpr auto kAiSettings = "/ai-settings";
+inline constexpr auto kBusinessProfile = "/business-profile";
+inline constexpr auto kTestYourAi = "Knowledge:TestYourAI";
 
 // The in-app web page.
 struct WebPageInputs {

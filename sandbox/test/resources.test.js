@@ -148,6 +148,27 @@ describe('audience, schedules, reports and knowledge', () => {
     assert.equal((await ctx.api('DELETE', `knowledge/${id}`)).status, 200);
   });
 
+  test('photo storage can be switched off (503) and the AI test can run out of budget', async () => {
+    const upload = () => {
+      const f = new FormData();
+      f.append('image', new Blob([Buffer.from([0x89, 0x50])], { type: 'image/png' }), 'photo.png');
+      return fetch(`${ctx.url}/api/${INSTANCE}/knowledge/kb_004/images?${Q}`, { method: 'POST', body: f });
+    };
+    assert.equal((await ctx.control('POST', 'knowledge-photos', { available: 'no' })).status, 400);
+    await ctx.control('POST', 'knowledge-photos', { available: false });
+    const refused = await upload();
+    assert.equal(refused.status, 503);
+    assert.equal((await refused.json()).message, 'Photo storage is not available yet');
+    await ctx.control('POST', 'knowledge-photos', { available: true });
+    assert.notEqual((await upload()).status, 503);
+
+    await ctx.control('POST', 'ai', { budgetExhausted: true });
+    const skipped = await ctx.api('POST', 'ai/test', { q: 'Is there parking?' });
+    assert.deepEqual([skipped.status, skipped.json.skipped, skipped.json.reply], [200, 'budget', undefined]);
+    await ctx.control('POST', 'ai', { budgetExhausted: false });
+    assert.equal((await ctx.api('POST', 'ai/test', { q: 'Is there parking?' })).json.skipped, undefined);
+  });
+
   test('campaigns progress, obey actions, and the preview rates the risk', async () => {
     const action = (id, verb) => ctx.call('POST', `/api/${INSTANCE}/campaigns/${id}/${verb}?${Q}`);
     assert.equal((await action('cmp_001', 'pause')).json.campaign.status, 'paused');

@@ -35,6 +35,9 @@ const QSet<QString> kNotIcons{
     QStringLiteral("files"),   QStringLiteral("group"), QStringLiteral("images"),
     QStringLiteral("numbers"), QStringLiteral("share"), QStringLiteral("summary"),
     QStringLiteral("text"),    QStringLiteral("type"),
+    // Knowledge and profile data: a trigger value, JSON keys and menu values.
+    QStringLiteral("angry"),   QStringLiteral("cap"),   QStringLiteral("currency"),
+    QStringLiteral("delete"),  QStringLiteral("edit"),  QStringLiteral("tags"),
 };
 
 QString sourceDir() {

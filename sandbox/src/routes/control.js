@@ -179,12 +179,26 @@ export function routes(sb) {
 
   r.post('/ai', (req, res) => {
     const body = requireObjectBody(req);
-    for (const key of ['enabled', 'autoReplyEnabled', 'autoReplyAvailable', 'acknowledged']) {
+    for (const key of ['enabled', 'autoReplyEnabled', 'autoReplyAvailable', 'acknowledged', 'budgetExhausted']) {
       if (body[key] !== undefined && typeof body[key] !== 'boolean') throw new HttpError(400, `${key} must be true or false`);
     }
     for (const key of ['enabled', 'autoReplyEnabled', 'autoReplyAvailable']) if (body[key] !== undefined) sb.db.ai[key] = body[key];
     if (body.acknowledged !== undefined) sb.db.autoReplyAcknowledgedAt = body.acknowledged ? new Date().toISOString() : null;
-    res.json({ success: true, ai: sb.aiState(), autoReplyAcknowledgedAt: sb.db.autoReplyAcknowledgedAt });
+    if (body.budgetExhausted !== undefined) sb.db.aiBudgetExhausted = body.budgetExhausted;
+    res.json({
+      success: true,
+      ai: sb.aiState(),
+      autoReplyAcknowledgedAt: sb.db.autoReplyAcknowledgedAt,
+      budgetExhausted: Boolean(sb.db.aiBudgetExhausted),
+    });
+  });
+
+  // Photo storage switched off: knowledge photo uploads answer 503 until switched on or reset.
+  r.post('/knowledge-photos', (req, res) => {
+    const body = requireObjectBody(req);
+    if (typeof body.available !== 'boolean') throw new HttpError(400, 'available must be true or false');
+    sb.db.photosUnavailable = !body.available;
+    res.json({ success: true, available: body.available });
   });
 
   r.post('/emit', (req, res) => {

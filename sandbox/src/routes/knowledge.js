@@ -140,6 +140,7 @@ export function instanceRoutes(router, sb) {
 
   router.post('/knowledge/:itemId/images', multipart({ fileSize: MAX_PHOTO_BYTES }), (req, res) => {
     const item = find(req.params.itemId);
+    if (sb.db.photosUnavailable) throw new HttpError(503, 'Photo storage is not available yet');
     if (item.type !== 'product') throw new HttpError(400, 'Only products can have photos');
     const file = Array.isArray(req.files) ? req.files.find((f) => f.fieldname === 'image') : null;
     if (!file) throw new HttpError(400, 'A photo is required in the field "image"');

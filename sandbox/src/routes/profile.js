@@ -113,6 +113,10 @@ export function instanceRoutes(router, sb) {
     const body = requireObjectBody(req);
     if (typeof body.q !== 'string' || !body.q.trim()) throw new HttpError(400, 'q is required');
     const question = body.q.trim().slice(0, 2000);
+    if (sb.db.aiBudgetExhausted) {
+      res.json({ success: true, skipped: 'budget' });
+      return;
+    }
     const started = process.hrtime.bigint();
     const draft = draftReply(sb.db.knowledge, question);
     // What the keyword search costs is nothing; report a plausible model latency instead.

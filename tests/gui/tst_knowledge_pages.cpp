@@ -1,0 +1,283 @@
+// The knowledge, AI switch, AI test and business profile screens on screen: what each shows
+// from a scripted service, how rows and controls are named for screen readers and reached by
+// keyboard, and where they lead. Each state is also written to the screenshot tour.
+
+#include "api/app_config.h"
+#include "fake_service.h"
+#include "fake_ui_host.h"
+#include "pages/v2/ai_settings/ai_settings_page.h"
+#include "pages/v2/business_profile/business_profile_page.h"
+#include "pages/v2/business_profile/business_profile_state.h"
+#include "pages/v2/knowledge/knowledge_home_page.h"
+#include "pages/v2/knowledge/knowledge_home_state.h"
+#include "pages/v2/knowledge/knowledge_item_form_page.h"
+#include "pages/v2/knowledge/knowledge_item_form_state.h"
+#include "pages/v2/knowledge/knowledge_type_list_page.h"
+#include "pages/v2/knowledge/knowledge_type_list_state.h"
+#include "pages/v2/knowledge/screen_kit.h"
+#include "pages/v2/test_your_ai/test_your_ai_page.h"
+#include "pages/v2/test_your_ai/test_your_ai_state.h"
+#include "screenshot_tour.h"
+#include "widgets/cc_buttons.h"
+#include "widgets/cc_check.h"
+#include "widgets/cc_empty.h"
+#include "widgets/cc_icon_button.h"
+#include "widgets/cc_segmented_control.h"
+#include "widgets/cc_text_label.h"
+
+#include <QAccessible>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+const QString kBase = QStringLiteral("/api/inst/knowledge");
+const QString kProfile = QStringLiteral("/api/inst/company-profile");
+
+QJsonObject obj(const char *json) {
+    return QJsonDocument::fromJson(QByteArray(json)).object();
+}
+
+QJsonArray products() {
+    return QJsonDocument::fromJson(R"([
+        {"_id":"p1","type":"product","title":"Hair colour","content":"From 120 AED, 90 min",
+         "status":"active","imageUrls":["missing-photo.png"]},
+        {"_id":"p2","type":"product","title":"صبغة شعر","content":"من ١٢٠ درهم",
+         "status":"disabled"},
+        {"_id":"p3","type":"product","title":"Blow-dry","content":"45 AED","status":"paused",
+         "imageUrls":["u1","u2","u3"]}])")
+        .array();
+}
+
+void show(QWidget *w) {
+    w->resize(420, 760);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+}
+
+} // namespace
+
+class TestKnowledgePages : public QObject {
+    Q_OBJECT
+    FakeService *_service = nullptr;
+    ScopedFakeUi *_ui = nullptr;
+
+private Q_SLOTS:
+    void initTestCase() { tour::useProductLook(); }
+    void init() {
+        testsession::set(QStringLiteral("inst"), QStringLiteral("tok"));
+        _service = new FakeService(this);
+        AppConfig::setServiceUrl(_service->url());
+        _ui = new ScopedFakeUi;
+    }
+    void cleanup() {
+        delete _ui;
+        delete _service;
+    }
+
+    void homeShowsCountsAndOpensATypeByKeyboard() {
+        _service->on("GET", kBase + "/summary",
+                     FakeAnswer::json(obj(R"({"total":7,"counts":{"faq":{"active":2,"disabled":3},
+                                                               "product":{"active":2}}})")));
+        KnowledgeHomePage page;
+        show(&page);
+        QTRY_VERIFY(!page.state()->loading());
+        QCOMPARE(page.heroTitle()->text(), QStringLiteral("7 knowledge items"));
+        QCOMPARE(page.rows().size(), 7);
+        auto *faq = page.rows().at(2);
+        QCOMPARE(faq->count(), 5);
+        QCOMPARE(page.rows().at(5)->count(), 0);
+        QAccessibleInterface *row = QAccessible::queryAccessibleInterface(faq);
+        QCOMPARE(row->text(QAccessible::Name), QStringLiteral("FAQ"));
+        QCOMPARE(row->role(), QAccessible::Button);
+        QVERIFY(row->text(QAccessible::Description).contains(QStringLiteral("5 items")));
+        tour::shoot(&page, QStringLiteral("knowledge_home"));
+
+        faq->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(faq, Qt::Key_Space);
+        QTRY_COMPARE(_ui->nav.top(), QStringLiteral("Knowledge:faq"));
+    }
+
+    void typeListRowsReadWhatTheyShow() {
+        _service->on("GET", kBase,
+                     FakeAnswer::json(QJsonObject{{"items", products()}, {"total", 5}}));
+        KnowledgeTypeListPage page(KnowledgeTypeListInputs{*KnowledgeTypeMeta::find("product")});
+        show(&page);
+        QTRY_VERIFY(!page.state()->loading());
+        QCOMPARE(page.currentArea(), page.listView());
+        QCOMPARE(page.addButton()->accessibleName(), QStringLiteral("Add product / service"));
+        QCOMPARE(page.model()->rowCount(), 4); // three rows and "Load more"
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(page.listView());
+        QVERIFY(list);
+        QStringList texts;
+        for (int i = 0; i < list->childCount(); ++i) {
+            if (QAccessibleInterface *child = list->child(i))
+                texts << child->text(QAccessible::Name);
+        }
+        QVERIFY2(texts.join('|').contains(
+                     QStringLiteral("Hair colour, Active, From 120 AED, 90 min, 1 photo")),
+                 qPrintable(texts.join('|')));
+        QVERIFY(texts.join('|').contains(QStringLiteral("Blow-dry, Disabled, 45 AED, 3 photos")));
+        tour::shoot(&page, QStringLiteral("knowledge_list_products"));
+
+        page.listView()->setFocus();
+        page.listView()->setCurrentIndex(page.model()->index(0, 0));
+        QTest::keyClick(page.listView(), Qt::Key_Return);
+        QTRY_COMPARE(_ui->nav.top(), QStringLiteral("KnowledgeForm:product"));
+    }
+
+    void emptyTypeListSaysSo() {
+        _service->on("GET", kBase,
+                     FakeAnswer::json(QJsonObject{{"items", QJsonArray{}}, {"total", 0}}));
+        KnowledgeTypeListPage page(KnowledgeTypeListInputs{*KnowledgeTypeMeta::find("offer")});
+        show(&page);
+        QTRY_VERIFY(!page.state()->loading());
+        QCOMPARE(page.currentArea(), page.emptyState());
+        QCOMPARE(page.emptyState()->data().title, QStringLiteral("No offers yet"));
+        tour::shoot(&page, QStringLiteral("knowledge_list_empty"));
+    }
+
+    void formShowsEveryFieldNamed_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("product") << "product"
+                                 << QStringList{"name",       "description", "price",
+                                                "currency",   "duration",    "availability",
+                                                "conditions", "links"};
+        QTest::newRow("offer") << "offer" << QStringList{"offerName", "description", "startDate",
+                                                         "endDate",   "terms",       "eligibility"};
+        QTest::newRow("handoff rule") << "handoff_rule" << QStringList{"trigger", "action", "note"};
+    }
+    void formShowsEveryFieldNamed() {
+        QFETCH(QString, type);
+        QFETCH(QStringList, keys);
+        const auto meta = *KnowledgeTypeMeta::find(type);
+        KnowledgeFormInputs inputs{meta, std::nullopt};
+        if (type == QLatin1String("product")) {
+            inputs.item = KnowledgeItem::fromJson(obj(R"({"_id":"p1","type":"product",
+                "structured":{"name":"Hair colour","price":"120","images":["k1"]},
+                "imageUrls":["missing-photo.png"],"priority":3})"));
+        }
+        KnowledgeItemFormPage page(inputs);
+        show(&page);
+        for (const QString &key : keys) {
+            QWidget *control = page.control(key);
+            QVERIFY2(control, qPrintable(key));
+            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(key));
+            QVERIFY2(control->focusPolicy() & Qt::TabFocus ||
+                         !control->findChildren<QWidget *>().isEmpty(),
+                     qPrintable(key));
+        }
+        for (const char *detail : {"category", "tags", "priority"})
+            QVERIFY(page.control(QString::fromLatin1(detail)));
+        QCOMPARE(page.saveButton()->accessibleName(), QStringLiteral("Save to knowledge base"));
+        if (type == QLatin1String("product")) {
+            QCOMPARE(page.photoTiles().size(), 1);
+            QVERIFY(page.addPhotoTile()->isVisible());
+            QCOMPARE(qobject_cast<QLineEdit *>(page.control("priority"))->text(),
+                     QStringLiteral("3"));
+        }
+        if (type == QLatin1String("offer")) {
+            QCOMPARE(page.control("startDate")->accessibleName(),
+                     QStringLiteral("Starts: Pick a date"));
+        }
+        tour::shoot(&page, QStringLiteral("knowledge_form_") + type);
+    }
+
+    void aiSettingsRowsFollowTheSwitches() {
+        _service->on("GET", kProfile,
+                     FakeAnswer::json(obj(R"({"ai":{"enabled":false,"autoReplyEnabled":true,
+                         "autoReplyAvailable":true},"kb":{"activeCount":4},"profile":{}})")));
+        AiSettingsPage page;
+        show(&page);
+        QTRY_VERIFY(!page.state()->loading());
+        QAccessibleInterface *assistant =
+            QAccessible::queryAccessibleInterface(page.assistantSwitch());
+        QCOMPARE(assistant->role(), QAccessible::CheckBox);
+        QCOMPARE(assistant->text(QAccessible::Name), QStringLiteral("AI Assistant"));
+        QVERIFY(!page.assistantSwitch()->isChecked());
+        QVERIFY(!page.autoReplySwitch()->isEnabled());
+        QVERIFY(!page.autoReplySwitch()->isChecked());
+        QCOMPARE(page.autoReplyText()->text(), QStringLiteral("Turn on AI Assistant first."));
+        QVERIFY(page.pausedTag()->isHidden());
+        tour::shoot(&page, QStringLiteral("ai_settings_off"));
+    }
+
+    void consentDialogNeedsTheTick() {
+        QWidget window;
+        show(&window);
+        AiSettingsState state;
+        auto spec = state.consentSpec();
+        auto answer = AiSettingsPage::showConsent(&window, spec);
+        QPushButton *enable = nullptr;
+        QTRY_VERIFY((enable = window.findChild<QPushButton *>(QStringLiteral("enableAutoReply"))));
+        QVERIFY(!enable->isEnabled());
+        auto *check = window.findChild<CCCheck *>();
+        QVERIFY(check);
+        QTest::keyClick(check, Qt::Key_Space);
+        QVERIFY(enable->isEnabled());
+        tour::shoot(&window, QStringLiteral("ai_settings_consent"));
+        QTest::keyClick(check, Qt::Key_Space);
+        QVERIFY(!enable->isEnabled());
+        QTest::keyClick(check, Qt::Key_Space);
+        enable->click();
+        QVERIFY(QCoro::waitFor(std::move(answer)));
+    }
+
+    void testYourAiShowsResultsNewestFirst() {
+        _service->enqueue(
+            "POST", QStringLiteral("/api/inst/ai/test"),
+            FakeAnswer::json(obj(R"({"noKnowledge":false,"reply":"Colour starts at 120 AED.",
+                              "language":"en","grounded":true,
+                              "retrieval":{"items":[{"id":"k1","title":"Hair colour","score":0.8}],
+                                           "topScore":0.8,"strongMatch":true},
+                              "gate":{"verdict":"handoff","reasons":["handoff_rule:Refunds"]},
+                              "latencyMs":1234})")));
+        _service->enqueue("POST", QStringLiteral("/api/inst/ai/test"),
+                          FakeAnswer::json(obj(R"({"noKnowledge":true})")));
+        TestYourAiPage page;
+        show(&page);
+        QVERIFY(page.emptyState()->isVisible());
+        tour::shoot(&page, QStringLiteral("test_your_ai_empty"));
+        QCOMPARE(page.runButton()->accessibleName(), QStringLiteral("Run test"));
+        page.questionField()->setFocus();
+        QTest::keyClicks(page.questionField(), QStringLiteral("How much is colour?"));
+        QTest::keyClick(page.questionField(), Qt::Key_Return);
+        QTRY_COMPARE(page.resultBlocks().size(), 1);
+        QVERIFY(page.resultBlocks().first()->accessibleName().contains(
+            QStringLiteral("(rule: Refunds)")));
+        QTest::keyClicks(page.questionField(), QStringLiteral("zebra"));
+        QTest::keyClick(page.questionField(), Qt::Key_Return);
+        QTRY_COMPARE(page.resultBlocks().size(), 2);
+        QVERIFY(page.resultBlocks().first()->accessibleName().startsWith(QStringLiteral("zebra")));
+        QVERIFY(!page.emptyState()->isVisible());
+        tour::shoot(&page, QStringLiteral("test_your_ai_results"));
+    }
+
+    void businessProfileShowsTheLoadedProfile() {
+        _service->on("GET", kProfile, FakeAnswer::json(obj(R"({"profile":{
+            "businessName":"Glow Salon","industry":"salon","city":"Dubai","country":"UAE",
+            "timezone":"Asia/Dubai","languageDefault":"ar","toneOfVoice":"concise",
+            "workingHours":[{"day":1,"isOpen":true,"open":"10:00","close":"19:00"}]}})")));
+        BusinessProfilePage page;
+        show(&page);
+        QTRY_VERIFY(!page.state()->loading());
+        QCOMPARE(qobject_cast<QLineEdit *>(page.field("businessName"))->text(),
+                 QStringLiteral("Glow Salon"));
+        QCOMPARE(page.industry()->currentText(), QStringLiteral("Salon"));
+        QCOMPARE(page.languages()->selectedIndex(), 1);
+        QCOMPARE(page.tones()->selectedIndex(), 2);
+        QVERIFY(page.daySwitch(1)->isChecked());
+        QCOMPARE(page.openChip(1)->accessibleName(), QStringLiteral("Monday opens at 10:00"));
+        QVERIFY(page.openChip(0)->isHidden());
+        QCOMPARE(page.saveButton()->accessibleName(), QStringLiteral("Save profile"));
+        tour::shoot(&page, QStringLiteral("business_profile"));
+    }
+};
+
+QTEST_MAIN(TestKnowledgePages)
+#include "tst_knowledge_pages.moc"
