@@ -443,7 +443,8 @@ void CreateScheduledMessage::_sync() {
     const int step = _state->step();
     if (_pages->currentIndex() != step)
         _pages->setCurrentIndex(step);
-    _stepper->setCurrent(step);
+    // The stepper counts from 1.
+    _stepper->setCurrent(step + 1);
     _primary->setLabel(_state->primaryLabel());
     _primary->setAccessibleName(_state->primaryLabel());
     _hud->setBusy(_state->busy());

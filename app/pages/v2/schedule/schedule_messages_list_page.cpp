@@ -230,6 +230,11 @@ ScheduleMessagesListScreenPage::ScheduleMessagesListScreenPage(bool mobile, QWid
     _table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     _table->horizontalHeader()->setHighlightSections(false);
     _table->horizontalHeader()->setFont(AppType::overline().font());
+    _table->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background: %1; color: %2; border: none;"
+                       " border-bottom: 1px solid %3; padding-left: %4px; }")
+            .arg(AppColors::chip.name(), AppColors::muted.name(), AppColors::line.name())
+            .arg(kCellPad));
     _table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette pal = _table->palette();
