@@ -42,19 +42,20 @@ private Q_SLOTS:
 
     void cleanup() { delete _service; }
 
+    // No raw strings holding "//" here: the meta-object compiler reads them as a comment.
     void loadingFillsTheFieldFromTheService_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("field");
         QTest::addColumn<bool>("active");
         QTest::newRow("stored, trimmed")
-            << 200 << QByteArray(R"({"webhookUrl":" https://h.example/w "})")
+            << 200 << QByteArray("{\"webhookUrl\":\" https://h.example/w \"}")
             << "https://h.example/w" << true;
         QTest::newRow("none stored") << 200 << QByteArray(R"({"webhookUrl":""})") << "" << false;
         QTest::newRow("member absent") << 200 << QByteArray(R"({"success":true})") << "" << false;
         QTest::newRow("not a text") << 200 << QByteArray(R"({"webhookUrl":42})") << "" << false;
         QTest::newRow("error status")
-            << 500 << QByteArray(R"({"webhookUrl":"https://h.example/w"})") << "" << false;
+            << 500 << QByteArray("{\"webhookUrl\":\"https://h.example/w\"}") << "" << false;
         QTest::newRow("html page") << 502 << QByteArray("<html></html>") << "" << false;
     }
     void loadingFillsTheFieldFromTheService() {
