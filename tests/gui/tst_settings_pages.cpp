@@ -31,6 +31,7 @@
 #include <QAccessible>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QtTest>
 
 using settings::SettingsRowButton;
@@ -222,6 +223,10 @@ private Q_SLOTS:
         QTRY_VERIFY(!_host->topOverlay());
         QCOMPARE(requestsTo(*_service, "GET", kDelete), 0);
 
+        // With the "Campaigns" group shown the button is below the fold: scrolled to, as a user
+        // would.
+        page->findChild<QScrollArea *>(QStringLiteral("settingsScroll"))
+            ->ensureWidgetVisible(page->deleteButton());
         QTest::mouseClick(page->deleteButton(), Qt::LeftButton);
         QTRY_VERIFY(_host->topOverlay());
         QTest::mouseClick(buttonNamed(_host->topOverlay(), QStringLiteral("Delete")),
