@@ -31,7 +31,6 @@
 #include <QAccessible>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QtTest>
 
 using settings::SettingsRowButton;
@@ -223,11 +222,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!_host->topOverlay());
         QCOMPARE(requestsTo(*_service, "GET", kDelete), 0);
 
-        // With the "Campaigns" group shown the button is below the fold: scrolled to, as a user
-        // would.
-        page->findChild<QScrollArea *>(QStringLiteral("settingsScroll"))
-            ->ensureWidgetVisible(page->deleteButton());
-        QTest::mouseClick(page->deleteButton(), Qt::LeftButton);
+        QVERIFY(!page->state()->isDeleting());
+        page->deleteButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(page->deleteButton(), Qt::Key_Return);
         QTRY_VERIFY(_host->topOverlay());
         QTest::mouseClick(buttonNamed(_host->topOverlay(), QStringLiteral("Delete")),
                           Qt::LeftButton);
