@@ -216,7 +216,6 @@ QCoro::Task<std::optional<bool>> SettingsState::_ask(const ui::DialogSpec &spec)
 QCoro::Task<> SettingsState::deleteAccount() {
     if (_deleting || !isOpen())
         co_return;
-    _setDeleting(true);
 
     ui::DialogSpec ask;
     ask.title = latin(kDeleteAccount);
@@ -230,10 +229,11 @@ QCoro::Task<> SettingsState::deleteAccount() {
     const auto confirmed = co_await _ask(ask);
     if (!confirmed) // gone while asking: nothing was sent
         co_return;
-    if (!*confirmed) {
-        _setDeleting(false);
+    if (!*confirmed)
         co_return;
-    }
+    // Busy only from "Delete" on: a question closed without an answer must not leave the button
+    // dead.
+    _setDeleting(true);
 
     const int progress = ui::uiHost() ? ui::uiHost()->showProgress(latin(kDeleting)) : 0;
     const auto hideProgress = [progress] {

@@ -222,7 +222,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!_host->topOverlay());
         QCOMPARE(requestsTo(*_service, "GET", kDelete), 0);
 
-        QTest::mouseClick(page->deleteButton(), Qt::LeftButton);
+        QVERIFY(!page->state()->isDeleting());
+        page->deleteButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(page->deleteButton(), Qt::Key_Return);
         QTRY_VERIFY(_host->topOverlay());
         QTest::mouseClick(buttonNamed(_host->topOverlay(), QStringLiteral("Delete")),
                           Qt::LeftButton);

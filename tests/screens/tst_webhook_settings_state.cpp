@@ -42,6 +42,7 @@ private Q_SLOTS:
 
     void cleanup() { delete _service; }
 
+    // No raw strings holding "//" here: the meta-object compiler reads them as a comment.
     void loadingFillsTheFieldFromTheService_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
