@@ -168,16 +168,21 @@ private Q_SLOTS:
         QCOMPARE(page->instanceLabel()->text(), QStringLiteral("—"));
         screenshot(page, QStringLiteral("no_campaigns_no_instance"));
 
-        for (const QString &title :
-             {QStringLiteral("Contacts"), QStringLiteral("Analytics"),
-              QStringLiteral("Business Profile"), QStringLiteral("Knowledge Base"),
-              QStringLiteral("AI Assistant"), QStringLiteral("Instagram")}) {
+        for (const QString &title : {QStringLiteral("Contacts"), QStringLiteral("Analytics"),
+                                     QStringLiteral("Instagram")}) {
             auto *r = row(page, title);
             QVERIFY2(r && !r->isEnabled(), qPrintable(title));
             QCOMPARE(r->toolTip(), QStringLiteral("Coming soon"));
             QVERIFY(
                 a11y(r)->text(QAccessible::Description).endsWith(QStringLiteral("Coming soon")));
             QVERIFY(a11y(r)->state().disabled);
+        }
+        // Rows whose screens are registered open them.
+        for (const QString &title :
+             {QStringLiteral("Business Profile"), QStringLiteral("Knowledge Base"),
+              QStringLiteral("AI Assistant")}) {
+            auto *r = row(page, title);
+            QVERIFY2(r && r->isEnabled() && r->toolTip().isEmpty(), qPrintable(title));
         }
         auto *webhook = row(page, QStringLiteral("Incoming Webhook"));
         QVERIFY(webhook->isEnabled());

@@ -169,7 +169,8 @@ private Q_SLOTS:
         QTest::newRow("return on the focused confirm") << true << "return" << 1;
         QTest::newRow("escape dismisses") << true << "escape" << 0;
         QTest::newRow("outside click dismisses") << true << "outside" << 0;
-        QTest::newRow("escape ignored when not dismissible") << false << "escape" << -1;
+        // Escape still answers, with the safe choice: only a stray click outside is ignored.
+        QTest::newRow("escape cancels when not dismissible") << false << "escape" << 0;
         QTest::newRow("outside ignored when not dismissible") << false << "outside" << -1;
     }
 
