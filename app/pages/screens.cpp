@@ -7,10 +7,14 @@
 #include "pages/desktop_v2/desk_dashboard.h"
 #include "pages/desktop_v2/desk_dashboard_state.h"
 #include "pages/login_page.h"
+#include "pages/v2/analytics/analytics_page.h"
+#include "pages/v2/campaigns/campaigns_page.h"
 #include "pages/v2/conversation/conversation_page.h"
+#include "pages/v2/reports/message_report_page.h"
 #include "pages/web_page.h"
 #include "routes/conversation_route.h"
 #include "routes/routes.h"
+#include "widgets/cc_top_bar.h"
 #include "widgets/shell/page_stack.h"
 
 namespace {
@@ -32,6 +36,9 @@ const Screen kScreens[] = {
      [](const QVariantMap &args) -> QWidget * {
          return new ConversationPage(ConversationInputs::fromArgs(args));
      }},
+    {routes::kAnalytics,
+     [](const QVariantMap &) -> QWidget * { return new CCBarPage({}, new AnalyticsPage()); }},
+    {routes::kCampaigns, [](const QVariantMap &) -> QWidget * { return new CampaignsPage(); }},
 };
 
 // The rail's tabs after "Messages" (which the home builds itself), by their index in the rail:
@@ -42,7 +49,9 @@ struct DeskTab {
     DeskTabFactory build;
 };
 
-const QList<DeskTab> kDeskTabs{};
+const QList<DeskTab> kDeskTabs{
+    {4, []() -> QWidget * { return new MessageReportPageList(false); }},
+};
 
 // The library's own table is in place as soon as it is loaded, for the program and for tests.
 [[maybe_unused]] const bool kRegistered = (registerScreens(), true);

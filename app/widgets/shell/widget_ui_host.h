@@ -24,6 +24,7 @@ public:
     QCoro::Task<std::optional<QString>> showSheet(ui::SheetSpec request) override;
     QCoro::Task<std::optional<QString>> showConfirmSheet(ui::ConfirmSheetSpec request) override;
     QCoro::Task<std::optional<QString>> prompt(ui::PromptSpec request) override;
+    QCoro::Task<std::optional<QDate>> pickDate(ui::DatePickSpec request) override;
     int showProgress(const QString &text) override;
     void hideProgress(int id) override;
 
