@@ -1,6 +1,11 @@
-// Inbox figures: parsing a page of 25 and a thread of 50, memory with 1,000 conversations on
-// screen, and the time from a live "message" event to the repainted list with 10,000 loaded.
+// Inbox figures: parsing a page of 25 and a thread of 50; memory with 1,000 conversations on
+// screen and with 10,000 loaded; and the time from a live "message" event to the repainted list
+// with 10,000 loaded. The list is loaded as the screen loads it: its own first page, then one
+// page of 25 at a time, each with its pictures.
 // Run: QT_QPA_PLATFORM=offscreen ./bench_inbox
+// To see where the memory of the 10,000 goes, `--exit-loaded` ends the process on the spot once
+// the figures are printed, so a heap profiler reports everything held then as not freed:
+//   QT_QPA_PLATFORM=offscreen heaptrack ./bench_inbox --exit-loaded
 
 #include "api/app_config.h"
 #include "fixtures/fake_service.h"
@@ -19,12 +24,14 @@
 #include <QListView>
 #include <QRandomGenerator>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <malloc.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,11 +67,36 @@ QJsonObject conversationJson(int i) {
     return o;
 }
 
-QJsonArray rows(int n) {
+QJsonArray rows(int first, int end) {
     QJsonArray a;
-    for (int i = 0; i < n; ++i)
+    for (int i = first; i < end; ++i)
         a.append(conversationJson(i));
     return a;
+}
+
+QJsonArray rows(int n) {
+    return rows(0, n);
+}
+
+// Answers the list page by page as the service does, each page built when asked for, so the
+// in-process server keeps no copy of the whole inbox; and every number's picture as "none".
+void serveInbox(FakeService &server, int total) {
+    server.setHandler([total](const FakeRequest &r) -> std::optional<FakeAnswer> {
+        if (r.path.endsWith(QLatin1String("/conversations"))) {
+            const int size = std::max(1, r.queryValue(QStringLiteral("pageSize")).toInt());
+            const int page = std::max(1, r.queryValue(QStringLiteral("page")).toInt());
+            const int first = std::min(total, (page - 1) * size);
+            return FakeAnswer::json(QJsonObject{
+                {"data", rows(first, std::min(total, first + size))}, {"total", total}});
+        }
+        if (r.path.endsWith(QLatin1String("/avatars"))) {
+            QJsonObject avatars;
+            for (const QString &phone : r.queryValue(QStringLiteral("phones")).split(u','))
+                avatars.insert(phone, QJsonValue::Null);
+            return FakeAnswer::json(QJsonObject{{"avatars", avatars}});
+        }
+        return std::nullopt;
+    });
 }
 
 long rssKb() {
@@ -76,6 +108,13 @@ long rssKb() {
             return line.mid(6).trimmed().split(' ').first().toLong();
     }
     return -1;
+}
+
+// What the allocator holds for live blocks: resident memory above it is freed memory not yet
+// handed back to the system.
+long heapInUseKb() {
+    const struct mallinfo2 m = mallinfo2();
+    return long((m.uordblks + m.hblkhd) / 1024);
 }
 
 // CPU time of this thread in ms: the machine is shared, so wall time also counts other work.
@@ -95,18 +134,34 @@ double percentile(std::vector<double> v, double p) {
     return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
-// Loads `n` conversations in one answer and waits until every picture batch has come back, so
-// that nothing else is running while the figures are taken.
-void load(FakeService &server, InboxProvider &store, int n) {
-    server.on("GET", QStringLiteral("/api/demo-instance/conversations"),
-              FakeAnswer::json(QJsonObject{{"data", rows(n)}, {"total", n}}));
-    QSignalSpy changed(&store, &InboxProvider::changed);
-    QCoro::waitFor(store.refresh(QStringLiteral("all")));
-    const int batches = (n + InboxProvider::kAvatarBatchSize - 1) / InboxProvider::kAvatarBatchSize;
-    // Two notifications for the refresh, one per successful batch.
+void waitUntil(const std::function<bool()> &done) {
     QDeadlineTimer deadline(120000);
-    while (changed.size() < 2 + batches && !deadline.hasExpired())
+    while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// Shows the inbox and waits for its own first page, then loads further pages until `n`
+// conversations are loaded, as scrolling to the end does, and waits for every page's pictures,
+// so that nothing else is running while the figures are taken. The server's record of the
+// requests is dropped: it is not the client's memory.
+void showAndLoad(FakeService &server, InboxPage &page, InboxProvider &store, int n) {
+    serveInbox(server, n);
+    page.setOnOpen([](const Conversation &) {});
+    page.resize(340, 900);
+    page.show();
+    if (!QTest::qWaitForWindowExposed(&page))
+        std::printf("window not exposed\n");
+    waitUntil([&store] { return !store.loading() && !store.conversations().isEmpty(); });
+    while (store.conversations().size() < n) {
+        const qsizetype before = store.conversations().size();
+        QCoro::waitFor(store.loadMore());
+        if (store.conversations().size() == before) {
+            std::printf("paging stopped at %lld\n", qlonglong(before));
+            break;
+        }
+    }
+    waitUntil([&store, n] { return store.avatars().size() >= n; });
+    server.clearRequests();
 }
 
 // Delivers what the event queued, then repaints the whole viewport: an upper bound on the
@@ -121,12 +176,11 @@ void settle(QListView *list) {
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
+    const bool exitLoaded = app.arguments().contains(QStringLiteral("--exit-loaded"));
     qputenv("QT_LOGGING_RULES", "norvik.*=false");
     testsession::set(QStringLiteral("demo-instance"), QStringLiteral("demo-token"));
     FakeService server;
     AppConfig::setServiceUrl(server.url());
-    server.on("GET", QStringLiteral("/api/demo-instance/avatars"),
-              FakeAnswer::json(QJsonObject{{"avatars", QJsonObject{}}}));
 
     // ---- parsing ----
     {
@@ -173,13 +227,8 @@ int main(int argc, char **argv) {
     // ---- memory with 1,000 shown ----
     {
         InboxProvider store;
-        load(server, store, 1000);
         InboxPage page(nullptr, &store);
-        page.setOnOpen([](const Conversation &) {});
-        page.resize(340, 900);
-        page.show();
-        if (!QTest::qWaitForWindowExposed(&page))
-            std::printf("window not exposed\n");
+        showAndLoad(server, page, store, 1000);
         settle(page.listView());
         // Scroll through once so every row has been laid out and painted at least once.
         auto *bar = page.listView()->verticalScrollBar();
@@ -197,13 +246,8 @@ int main(int argc, char **argv) {
     // ---- live event with 10,000 loaded ----
     {
         InboxProvider store;
-        load(server, store, 10000);
         InboxPage page(nullptr, &store);
-        page.setOnOpen([](const Conversation &) {});
-        page.resize(340, 900);
-        page.show();
-        if (!QTest::qWaitForWindowExposed(&page))
-            std::printf("window not exposed\n");
+        showAndLoad(server, page, store, 10000);
         QListView *list = page.listView();
         settle(list);
 
@@ -249,7 +293,12 @@ int main(int argc, char **argv) {
                moved, movedCpu);
         report("10,000 loaded: \"aiSuggestionReady\" (row changes in place) to the repainted list",
                inPlace, inPlaceCpu);
-        std::printf("RSS with 10,000 loaded: %ld kB\n", rssKb());
+        std::printf("RSS with 10,000 loaded: %ld kB (allocator's live blocks: %ld kB)\n", rssKb(),
+                    heapInUseKb());
+        if (exitLoaded) {
+            std::fflush(stdout);
+            _exit(0);
+        }
     }
     return 0;
 }

@@ -14,6 +14,44 @@ QString textOr(const QJsonObject &json, const char *key, const char *fallback) {
     return json::text(json.value(QLatin1String(key)), QString::fromLatin1(fallback));
 }
 
+// The handful of values that every row repeats (modes, directions, actions, channels, verdicts,
+// languages) share one string each, instead of costing every loaded row an allocation per field.
+QString shared(QString value) {
+    using namespace conversation;
+    static const QString known[] = {
+        QStringLiteral("inbound"),
+        QStringLiteral("outbound"),
+        QStringLiteral("open"),
+        QStringLiteral("en"),
+        QStringLiteral("ar"),
+        QString::fromLatin1(kModeOff),
+        QString::fromLatin1(kModeSuggest),
+        QString::fromLatin1(kModeAuto),
+        QString::fromLatin1(kModeHuman),
+        QString::fromLatin1(kChannelWhatsApp),
+        QString::fromLatin1(kChannelInstagram),
+        QString::fromLatin1(kActionNone),
+        QString::fromLatin1(kActionSuggested),
+        QString::fromLatin1(kActionAutoSent),
+        QString::fromLatin1(kActionSent),
+        QString::fromLatin1(kActionEdited),
+        QString::fromLatin1(kActionDismissed),
+        QString::fromLatin1(kActionEscalated),
+        QString::fromLatin1(SuggestionSafety::kStrong),
+        QString::fromLatin1(SuggestionSafety::kWeak),
+        QString::fromLatin1(SuggestionSafety::kHandoff),
+    };
+    for (const QString &k : known) {
+        if (k == value)
+            return k;
+    }
+    return value;
+}
+
+QString sharedTextOr(const QJsonObject &json, const char *key, const char *fallback) {
+    return shared(textOr(json, key, fallback));
+}
+
 // A nested record is read only from an object; the outer optional reports a failed parse.
 template <typename Record>
 std::optional<std::optional<Record>> nested(const QJsonObject &json, const char *key) {
@@ -43,7 +81,7 @@ std::optional<SuggestionSafety> SuggestionSafety::fromJson(const QJsonObject &js
     if (json::presentButNotArray(json, QStringLiteral("reasons")))
         return std::nullopt;
     SuggestionSafety s;
-    s.verdict = textOr(json, "verdict", kStrong);
+    s.verdict = sharedTextOr(json, "verdict", kStrong);
     s.reasons = json::textList(json.value(QLatin1String("reasons")));
     return s;
 }
@@ -53,7 +91,7 @@ std::optional<PendingSuggestion> PendingSuggestion::fromJson(const QJsonObject &
         return std::nullopt;
     PendingSuggestion p;
     p.text = textOr(json, "text", "");
-    p.language = textOr(json, "language", "en");
+    p.language = sharedTextOr(json, "language", "en");
     p.grounded = json::optBool(json.value(QLatin1String("grounded")));
     const QJsonArray refs = json::array(json.value(QLatin1String("knowledgeItemsUsed")));
     for (const QJsonValue &e : refs) {
@@ -99,18 +137,18 @@ std::optional<Conversation> Conversation::fromJson(const QJsonObject &json) {
     c.customerName = json::nonEmptyText(value("customerName"));
     c.lastMessage = textOr(json, "lastMessage", "");
     c.lastMessageAt = json::optText(value("lastMessageAt"));
-    c.lastMessageDirection = textOr(json, "lastMessageDirection", "inbound");
-    c.mode = textOr(json, "mode", conversation::kModeSuggest);
-    c.status = textOr(json, "status", "open");
+    c.lastMessageDirection = sharedTextOr(json, "lastMessageDirection", "inbound");
+    c.mode = sharedTextOr(json, "mode", conversation::kModeSuggest);
+    c.status = sharedTextOr(json, "status", "open");
     // A count beyond int is nonsense from the service; clamp rather than wrap.
     const qint64 unread = json::truncatedInt(value("unreadCount")).value_or(0);
     c.unreadCount = static_cast<int>(std::clamp<qint64>(unread, INT_MIN, INT_MAX));
-    c.lastAiAction = textOr(json, "lastAiAction", conversation::kActionNone);
+    c.lastAiAction = sharedTextOr(json, "lastAiAction", conversation::kActionNone);
     auto suggestion = nested<PendingSuggestion>(json, "pendingSuggestion");
     if (!suggestion)
         return std::nullopt;
     c.pendingSuggestion = std::move(*suggestion);
-    c.channel = textOr(json, "channel", conversation::kChannelWhatsApp);
+    c.channel = sharedTextOr(json, "channel", conversation::kChannelWhatsApp);
     c.conversationId = json::optText(value("conversationId"));
     c.participantId = json::optText(value("participantId"));
     c.participantHandle = json::nonEmptyText(value("participantHandle"));

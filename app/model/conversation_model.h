@@ -8,9 +8,12 @@
 #include <QJsonValue>
 #include <QList>
 #include <QMetaType>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 namespace conversation {
 // Conversation modes and the AI actions the client writes itself.
@@ -87,6 +90,57 @@ struct InstanceAiState {
     bool operator==(const InstanceAiState &) const = default;
 };
 
+// Reads and writes like std::optional<T>, but keeps the value out of line, shared by copies
+// until one of them changes it. A record that is loaded thousands of times and rarely holds the
+// value pays one pointer instead of the value's whole size, and copying the record does not
+// copy the value.
+template <typename T> class SharedOptional {
+public:
+    SharedOptional() = default;
+    SharedOptional(std::nullopt_t) {}
+    SharedOptional(T value) : _d(new Box(std::move(value))) {}
+    SharedOptional(const std::optional<T> &value) {
+        if (value)
+            _d = new Box(*value);
+    }
+    SharedOptional(std::optional<T> &&value) {
+        if (value)
+            _d = new Box(std::move(*value));
+    }
+
+    [[nodiscard]] bool has_value() const { return _d.constData() != nullptr; }
+    explicit operator bool() const { return has_value(); }
+    // Like std::optional, these expect a value.
+    const T &operator*() const { return _d->value; }
+    T &operator*() { return _d->value; }
+    const T *operator->() const { return &_d->value; }
+    T *operator->() { return &_d->value; }
+    [[nodiscard]] const T &value() const {
+        if (!_d)
+            throw std::bad_optional_access();
+        return _d->value;
+    }
+    template <typename U> [[nodiscard]] T value_or(U &&fallback) const {
+        return _d ? _d->value : T(std::forward<U>(fallback));
+    }
+    void reset() { _d.reset(); }
+    operator std::optional<T>() const { return _d ? std::optional<T>(_d->value) : std::nullopt; }
+
+    friend bool operator==(const SharedOptional &a, const SharedOptional &b) {
+        if (a._d == b._d)
+            return true;
+        return a && b && *a == *b;
+    }
+    friend bool operator==(const SharedOptional &a, std::nullopt_t) { return !a; }
+
+private:
+    struct Box : QSharedData {
+        explicit Box(T v) : value(std::move(v)) {}
+        T value;
+    };
+    QSharedDataPointer<Box> _d;
+};
+
 // Replacements for Conversation::copyWith; an unset member keeps the old value.
 struct ConversationChanges {
     std::optional<QString> lastMessage = std::nullopt;
@@ -110,7 +164,8 @@ struct Conversation {
     QString status = QStringLiteral("open");
     int unreadCount = 0;
     QString lastAiAction = QString::fromLatin1(conversation::kActionNone);
-    std::optional<PendingSuggestion> pendingSuggestion;
+    // Most rows have no draft waiting, and the row list holds every loaded conversation.
+    SharedOptional<PendingSuggestion> pendingSuggestion;
     QString channel = QString::fromLatin1(conversation::kChannelWhatsApp);
     std::optional<QString> conversationId;
     std::optional<QString> participantId;

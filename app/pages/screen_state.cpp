@@ -62,3 +62,25 @@ QCoro::Task<std::optional<QString>> ScreenState::choose(ui::SheetSpec spec) {
         co_return std::nullopt;
     co_return *chosen;
 }
+
+QCoro::Task<std::optional<QString>> ScreenState::confirmSheet(ui::ConfirmSheetSpec spec) {
+    auto *host = ui::uiHost();
+    if (!host || !isOpen())
+        co_return std::nullopt;
+    auto asking = host->showConfirmSheet(std::move(spec));
+    const auto chosen = co_await guarded(std::move(asking));
+    if (!chosen)
+        co_return std::nullopt;
+    co_return *chosen;
+}
+
+QCoro::Task<bool> ScreenState::ask(QString title, QString text, QString yes, QString no) {
+    static const QString kYes = QStringLiteral("yes");
+    ui::ConfirmSheetSpec spec;
+    spec.title = std::move(title);
+    spec.text = std::move(text);
+    spec.buttons = {{kYes, std::move(yes), ui::SheetButton::Style::Primary},
+                    {QStringLiteral("no"), std::move(no), ui::SheetButton::Style::Text}};
+    const std::optional<QString> answer = co_await confirmSheet(std::move(spec));
+    co_return answer == kYes;
+}

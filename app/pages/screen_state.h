@@ -85,6 +85,13 @@ public:
     QCoro::Task<bool> confirm(ui::DialogSpec spec);
     // A sheet of choices; the chosen value, or nothing when dismissed or the screen closed.
     QCoro::Task<std::optional<QString>> choose(ui::SheetSpec spec);
+    // A bottom sheet asking one question; the pressed button's value, or nothing when dismissed
+    // or the screen closed.
+    QCoro::Task<std::optional<QString>> confirmSheet(ui::ConfirmSheetSpec spec);
+    // The common yes-or-no sheet: a primary `yes` button and a text `no` button. True only when
+    // `yes` was pressed and the screen is still open.
+    QCoro::Task<bool> ask(QString title, QString text, QString yes,
+                          QString no = QStringLiteral("Cancel"));
 
 protected:
     virtual void onOpen() {}

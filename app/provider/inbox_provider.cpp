@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 Q_LOGGING_CATEGORY(lcInbox, "norvik.inbox")
 
@@ -35,6 +36,19 @@ bool digitsEqual(const QString &phone, const QString &digits) {
         ++d;
     }
     return d == dEnd;
+}
+
+// Puts row `from` at the front, sliding the rows before it down one place, in the list's own
+// storage: removing and prepending instead reallocates the whole list whenever it has no room
+// at its front, which for thousands of rows is megabytes per live message.
+void moveToFront(QList<Conversation> &list, qsizetype from) {
+    static_assert(QTypeInfo<Conversation>::isRelocatable);
+    Conversation *rows = list.data();
+    alignas(Conversation) unsigned char moving[sizeof(Conversation)];
+    std::memcpy(moving, static_cast<void *>(rows + from), sizeof(Conversation));
+    std::memmove(static_cast<void *>(rows + 1), static_cast<void *>(rows),
+                 size_t(from) * sizeof(Conversation));
+    std::memcpy(static_cast<void *>(rows), moving, sizeof(Conversation));
 }
 
 std::optional<int> totalOf(const ResultMap &r) {
@@ -260,11 +274,14 @@ QCoro::Task<> InboxProvider::fetchAvatars(QStringList phones) {
         if (result::ok(r) && avatars.isObject()) {
             const QJsonObject o = avatars.toObject();
             for (auto it = o.begin(); it != o.end(); ++it) {
+                // Keyed by the string already held for the number asked for, so both share it.
+                const auto asked = _avatarRequested.constFind(it.key());
+                const QString key = asked != _avatarRequested.cend() ? *asked : it.key();
                 const QJsonValue v = it.value();
                 if (v.isString() && !v.toString().isEmpty())
-                    _avatars.insert(it.key(), v.toString());
+                    _avatars.insert(key, v.toString());
                 else
-                    _avatars.insert(it.key(), std::nullopt);
+                    _avatars.insert(key, std::nullopt);
             }
             if (!_conversations.isEmpty())
                 Q_EMIT dataChanged(index(0), index(int(_conversations.size()) - 1),
@@ -347,9 +364,9 @@ void InboxProvider::applyInboundEvent(const QJsonValue &payload) {
     });
     if (row > 0) {
         beginMoveRows({}, row, row, {}, 0);
-        // Remove and prepend rather than QList::move, which rotates element by element.
-        _conversations.removeAt(row);
-        _conversations.prepend(updated);
+        _conversations[row] = updated;
+        // Not QList::move, which rotates element by element.
+        moveToFront(_conversations, row);
         endMoveRows();
         const QModelIndex top = index(0);
         Q_EMIT dataChanged(top, top);

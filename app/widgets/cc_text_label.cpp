@@ -1,6 +1,7 @@
 #include "widgets/cc_text_label.h"
 
 #include "utils/text_direction.h"
+#include "widgets/cc_accessible.h"
 #include "widgets/cc_paint.h"
 
 #include <QPainter>
@@ -10,6 +11,8 @@ CCTextLabel::CCTextLabel(const QString &text, const CCTextStyle &style, QWidget 
     : QWidget(parent), _text(text), _style(style) {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // Read as the text it shows, like any label.
+    ccSetAccessibleRole(this, QAccessible::StaticText);
     setAccessibleName(text);
 }
 

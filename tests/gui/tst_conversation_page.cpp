@@ -204,6 +204,17 @@ private Q_SLOTS:
         }
         QVERIFY(thread->child(3)->text(QAccessible::Description).startsWith(u"Sent, "));
         QCOMPARE(thread->child(2)->rect().topLeft(), view.viewport()->mapToGlobal(today.topLeft()));
+
+        // A message arriving later is read in its place, with its attachment.
+        ThreadMessage file = messages.last();
+        file.text = QStringLiteral("Invoice");
+        file.hasMedia = true;
+        file.messageType = QStringLiteral("DOCUMENT");
+        messages.append(file);
+        view.appendMessages(messages, int(messages.size()) - 1);
+        QCOMPARE(thread->childCount(), 6);
+        QCOMPARE(thread->child(5)->text(QAccessible::Name), QStringLiteral("Invoice"));
+        QVERIFY(thread->child(5)->text(QAccessible::Description).contains(u"attachment DOCUMENT"));
         tour::shoot(&view, QStringLiteral("conversation_days"));
     }
 

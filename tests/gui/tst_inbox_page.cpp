@@ -212,6 +212,17 @@ void TstInboxPage::tapHandsRowToOwner() {
     QTest::keyClick(list, Qt::Key_Return);
     QCOMPARE(opened.size(), 2);
     QCOMPARE(conversation::keyOf(opened.last()), QStringLiteral("wa:+96170111222"));
+
+    // A screen reader opens a row with the row's default action.
+    QAccessibleInterface *row = QAccessible::queryAccessibleInterface(list)->child(2);
+    QVERIFY(row && row->actionInterface());
+    QCOMPARE(row->actionInterface()->actionNames().value(0),
+             QAccessibleActionInterface::pressAction());
+    row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(opened.size(), 3);
+    QCOMPARE(conversation::keyOf(opened.last()), QStringLiteral("ig:ig-1"));
+    QVERIFY(row->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::showMenuAction()));
 }
 
 void TstInboxPage::deleteKeyAndUndo() {

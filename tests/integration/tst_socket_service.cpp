@@ -169,8 +169,13 @@ private Q_SLOTS:
         const QJsonObject payload{{QStringLiteral("marker"), QString(QStringLiteral("m-") + event)},
                                   {QStringLiteral("body"), QStringLiteral("مرحبا")}};
         QVERIFY(sandbox->emitNow(event, payload).ok());
-        QTRY_COMPARE_WITH_TIMEOUT(received.value(event).size(), 1, kWaitMs);
-        QCOMPARE(received[event].first().toObject(), payload);
+        if (event == QLatin1String("qrCode")) {
+            // The server's own fresh codes may come in between; ours must be among them.
+            QTRY_VERIFY_WITH_TIMEOUT(received.value(event).contains(QJsonValue(payload)), kWaitMs);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(received.value(event).size(), 1, kWaitMs);
+            QCOMPARE(received[event].first().toObject(), payload);
+        }
         // An unlinked instance gets fresh QR codes on the server's own schedule (and after any
         // re-join), so only the other four slots must stay silent.
         for (const QString &other : kSlotNames)

@@ -304,7 +304,7 @@ private Q_SLOTS:
         h.svc.clearRequests();
         // Whatever the sheet reports, a disabled "auto" is never applied.
         h.ui.host.sheetAnswers.enqueue(QStringLiteral("auto"));
-        h.ui.host.dialogAnswers.enqueue(false);
+        h.ui.host.confirmSheetAnswers.enqueue(QStringLiteral("no"));
         QCoro::waitFor(s->_showModeSheet());
         const auto &sheet = h.ui.host.sheets.last();
         QCOMPARE(sheet.title, QStringLiteral("Conversation mode"));
@@ -317,7 +317,7 @@ private Q_SLOTS:
         QCOMPARE(sheet.options[2].description, autoDescription);
         QCOMPARE(sheet.options[3].description, QStringLiteral("Handled by a person — AI pauses."));
         // Enabled: the confirmation is asked and declined; disabled: nothing is asked.
-        QCOMPARE(h.ui.host.dialogs.size(), autoEnabled ? 1 : 0);
+        QCOMPARE(h.ui.host.confirmSheets.size(), autoEnabled ? 1 : 0);
         QCOMPARE(h.svc.requests().size(), 0);
         QCOMPARE(s->mode(), QStringLiteral("suggest"));
     }
@@ -334,10 +334,13 @@ private Q_SLOTS:
         QCoro::waitFor(s->_chooseMode(QStringLiteral("suggest"))); // current: nothing
         QCOMPARE(h.svc.requests().size(), 0);
 
-        h.ui.host.dialogAnswers.enqueue(true);
+        h.ui.host.confirmSheetAnswers.enqueue(QStringLiteral("yes"));
         QCoro::waitFor(s->_chooseMode(QStringLiteral("auto")));
-        QCOMPARE(h.ui.host.dialogs.last().title, QStringLiteral("Turn on Auto-reply?"));
-        QCOMPARE(h.ui.host.dialogs.last().confirmLabel, QStringLiteral("Turn on"));
+        const ui::ConfirmSheetSpec &asked = h.ui.host.confirmSheets.last();
+        QCOMPARE(asked.title, QStringLiteral("Turn on Auto-reply?"));
+        QCOMPARE(asked.buttons.first().label, QStringLiteral("Turn on"));
+        QCOMPARE(asked.buttons.first().style, ui::SheetButton::Style::Primary);
+        QCOMPARE(asked.buttons.last().label, QStringLiteral("Cancel"));
         const FakeRequest put = h.lastTo("PUT conversations/+961 70 123 456/mode");
         QCOMPARE(put.json().toObject().value("mode").toString(), QStringLiteral("auto"));
         QCOMPARE(s->mode(), QStringLiteral("auto"));

@@ -185,7 +185,7 @@ private Q_SLOTS:
         QCoro::waitFor(s->_sendSuggestion(QStringLiteral("x"), false));
         QCoro::waitFor(s->_handoffSuggestion());
         QCOMPARE(h.keys(), QStringList({kResolveWa})); // only the dismiss
-        QVERIFY(h.ui.host.dialogs.isEmpty());
+        QVERIFY(h.ui.host.confirmSheets.isEmpty());
     }
 
     void dismissOfflineStaysDismissed() {
@@ -226,16 +226,20 @@ private Q_SLOTS:
         Harness h;
         auto s = openWithDraft(h);
         h.answers[kResolveWa] = answer;
-        h.ui.host.dialogAnswers.enqueue(confirm);
+        // Pressing "Cancel" and closing the sheet are both a no.
+        h.ui.host.confirmSheetAnswers.enqueue(confirm ? std::optional(QStringLiteral("yes"))
+                                                      : std::nullopt);
         QCoro::waitFor(s->_handoffSuggestion());
 
-        const auto &dialog = h.ui.host.dialogs.last();
-        QCOMPARE(dialog.title, QStringLiteral("Hand off to a human?"));
-        QCOMPARE(dialog.text,
+        const auto &sheet = h.ui.host.confirmSheets.last();
+        QCOMPARE(sheet.title, QStringLiteral("Hand off to a human?"));
+        QCOMPARE(sheet.text,
                  QStringLiteral("AI suggestions pause for this conversation until you switch the "
                                 "mode back."));
-        QCOMPARE(dialog.confirmLabel, QStringLiteral("Hand off"));
-        QCOMPARE(dialog.cancelLabel, QStringLiteral("Cancel"));
+        QCOMPARE(sheet.buttons.first().label, QStringLiteral("Hand off"));
+        QCOMPARE(sheet.buttons.first().style, ui::SheetButton::Style::Primary);
+        QCOMPARE(sheet.buttons.last().label, QStringLiteral("Cancel"));
+        QCOMPARE(sheet.buttons.last().style, ui::SheetButton::Style::Text);
         QCOMPARE(h.keys().size(), confirm ? 1 : 0);
         if (confirm)
             QCOMPARE(h.lastTo(kResolveWa).json().toObject().value("action").toString(),

@@ -262,6 +262,20 @@ void TstConversationModel::copyWith() {
     QCOMPARE(kept.unreadCount, 4);
     QCOMPARE(kept.status, QStringLiteral("closed"));
     QCOMPARE(kept.threadId, std::optional<QString>(QStringLiteral("t1")));
+
+    // Copies share a draft only until one of them changes it; drafts compare by content.
+    Conversation edited = kept;
+    edited.pendingSuggestion->text = QStringLiteral("changed");
+    QCOMPARE(kept.pendingSuggestion->text, QStringLiteral("draft"));
+    QCOMPARE(base->pendingSuggestion->text, QStringLiteral("draft"));
+    QVERIFY(!(edited == kept));
+    QVERIFY(base->copyWith({}) == *base);
+    QVERIFY(!(cleared == *base));
+    QVERIFY(*Conversation::fromJson(obj(R"({"pendingSuggestion":{"text":"draft"}})")) ==
+            *Conversation::fromJson(obj(R"({"pendingSuggestion":{"text":"draft"}})")));
+    const std::optional<PendingSuggestion> asOptional = kept.pendingSuggestion;
+    QCOMPARE(asOptional->text, QStringLiteral("draft"));
+    QVERIFY(!std::optional<PendingSuggestion>(cleared.pendingSuggestion));
 }
 
 void TstConversationModel::aiStateFlags_data() {

@@ -16,9 +16,11 @@
 #include "widgets/cc_paint.h"
 #include "widgets/cc_pill.h"
 #include "widgets/cc_stepper.h"
+#include "widgets/cc_text_label.h"
 #include "widgets/chat_doodle_background.h"
 #include "widgets/command_center_background.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -40,6 +42,7 @@ private Q_SLOTS:
     void withOpacityReplacesAlpha();
     void shadowHelpers();
     void typeScale();
+    void textLabelReadsAsALabel();
     void bundledFontsResolve();
     void pillUpperCasesOnlyLatinAndCentresALoneIcon();
     void entranceDelays();
@@ -180,6 +183,16 @@ void TestDesignSystem::shadowHelpers() {
     QCOMPARE(av.blur, 14.0);
     QCOMPARE(av.spread, -6.0);
     QCOMPARE(av.offset, QPointF());
+}
+
+void TestDesignSystem::textLabelReadsAsALabel() {
+    CCTextLabel label(QStringLiteral("Inbox"), AppType::body());
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(&label);
+    QVERIFY(a);
+    QCOMPARE(a->role(), QAccessible::StaticText);
+    QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Inbox"));
+    label.setText(QStringLiteral("Unread"));
+    QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Unread"));
 }
 
 void TestDesignSystem::typeScale() {

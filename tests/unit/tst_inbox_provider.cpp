@@ -283,10 +283,15 @@ void TstInboxProvider::inboundEventMovesRowToFront() {
     QSignalSpy moved(_store, &QAbstractItemModel::rowsMoved);
     QSignalSpy reset(_store, &QAbstractItemModel::modelReset);
     QSignalSpy changed(_store, &InboxProvider::changed);
+    const QList<Conversation> before = _store->conversations();
 
     // Empty body: the old last message stays, yet the row moves and gains an unread.
     _store->applyInboundEvent(QJsonObject{{"from", "+961-70-000002"}, {"body", ""}});
     QCOMPARE(phones(*_store), (QStringList{"96170000002", "+961 70 000001", "96170000003"}));
+    // A copy of the list taken before keeps its order and its rows.
+    QCOMPARE(before.at(1).customerPhone, QStringLiteral("96170000002"));
+    QCOMPARE(before.at(1).unreadCount, 2);
+    QCOMPARE(before.at(0).customerPhone, QStringLiteral("+961 70 000001"));
     const Conversation &top = _store->conversations().first();
     QCOMPARE(top.lastMessage, QStringLiteral("second"));
     QCOMPARE(top.unreadCount, 3);

@@ -529,14 +529,11 @@ QCoro::Task<> ConversationState::_chooseMode(QString value) {
 }
 
 QCoro::Task<bool> ConversationState::_confirmAuto() {
-    ui::DialogSpec ask;
-    ask.title = QStringLiteral("Turn on Auto-reply?");
-    ask.text = QStringLiteral(
-        "AI automatically sends replies it's confident about. Everything else still waits for "
-        "you, and your handoff rules switch the thread to a human.");
-    ask.confirmLabel = QStringLiteral("Turn on");
-    ask.cancelLabel = QStringLiteral("Cancel");
-    co_return co_await confirm(ask);
+    co_return co_await ask(
+        QStringLiteral("Turn on Auto-reply?"),
+        QStringLiteral("AI automatically sends replies it's confident about. Everything else still "
+                       "waits for you, and your handoff rules switch the thread to a human."),
+        QStringLiteral("Turn on"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -156,13 +156,12 @@ QCoro::Task<> DraftActions::handoff() {
     if (!s._suggestion || !s.isOpen())
         co_return;
     const PendingSuggestion asked = *s._suggestion;
-    ui::DialogSpec ask;
-    ask.title = QStringLiteral("Hand off to a human?");
-    ask.text = QStringLiteral(
-        "AI suggestions pause for this conversation until you switch the mode back.");
-    ask.confirmLabel = QStringLiteral("Hand off");
-    ask.cancelLabel = QStringLiteral("Cancel");
-    if (!co_await s.confirm(ask))
+    const bool handOff = co_await s.ask(
+        QStringLiteral("Hand off to a human?"),
+        QStringLiteral(
+            "AI suggestions pause for this conversation until you switch the mode back."),
+        QStringLiteral("Hand off"));
+    if (!handOff)
         co_return;
 
     const ConversationChannel &channel = *s._channel;

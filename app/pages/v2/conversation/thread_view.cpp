@@ -67,6 +67,8 @@ CCEmptyStateData emptyThread() {
 // What a screen reader says after a bubble's text: who sent it, when, and its footer's mark.
 QString describeMessage(const ThreadMessage &m, const QString &time, const QString &mark) {
     QStringList parts{m.isInbound() ? QStringLiteral("Received") : QStringLiteral("Sent")};
+    if (m.hasMedia)
+        parts << QStringLiteral("attachment ") + m.messageType;
     if (!time.isEmpty())
         parts << time;
     if (!mark.isEmpty())

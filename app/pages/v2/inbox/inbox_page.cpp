@@ -1,5 +1,6 @@
 #include "pages/v2/inbox/inbox_page.h"
 
+#include "model/conversation_display.h"
 #include "pages/v2/inbox/inbox_row_delegate.h"
 #include "pages/v2/inbox/inbox_state.h"
 #include "provider/inbox_provider.h"
@@ -7,6 +8,7 @@
 #include "theme/app_typography.h"
 #include "widgets/cc_accessible.h"
 #include "widgets/cc_empty.h"
+#include "widgets/cc_list_accessible.h"
 #include "widgets/cc_icon_button.h"
 #include "widgets/cc_image_cache.h"
 #include "widgets/cc_paint.h"
@@ -112,6 +114,15 @@ InboxPage::InboxPage(QWidget *parent, InboxProvider *store)
                           QString::fromLatin1(InboxState::kEmptyText), AppColors::gold},
                          nullptr, _stack);
     _list = new QListView(_stack);
+    // A screen reader opens a row with its default action and reaches its menu too.
+    ccSetRowActions(_list, {[this](const QModelIndex &i) {
+                                if (auto c = conversationAt(i))
+                                    _state->_open(*c);
+                            },
+                            [this](const QModelIndex &i) {
+                                _list->setCurrentIndex(i);
+                                _showContextMenu(_list->visualRect(i).center(), true);
+                            }});
     _list->setAccessibleName(QStringLiteral("Conversations"));
     _list->setModel(_model);
     _delegate = new InboxRowDelegate(_state, _model, _list);
@@ -227,7 +238,7 @@ int InboxPage::rowOf(const QString &key) const {
     const auto &all = store->conversations();
     for (int row = 0, n = _model->conversationCount(); row < n; ++row) {
         const int src = _model->sourceRow(row);
-        if (src >= 0 && src < all.size() && InboxState::keyOf(all.at(src)) == key)
+        if (src >= 0 && src < all.size() && conversation::keyOf(all.at(src)) == key)
             return row;
     }
     return -1;
