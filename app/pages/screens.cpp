@@ -13,6 +13,7 @@
 #include "pages/v2/reports/message_report_page.h"
 #include "pages/web_page.h"
 #include "routes/conversation_route.h"
+#include "routes/report_routes.h"
 #include "routes/routes.h"
 #include "widgets/cc_top_bar.h"
 #include "widgets/shell/page_stack.h"
@@ -36,9 +37,10 @@ const Screen kScreens[] = {
      [](const QVariantMap &args) -> QWidget * {
          return new ConversationPage(ConversationInputs::fromArgs(args));
      }},
-    {routes::kAnalytics,
+    {routes::reports::kAnalytics,
      [](const QVariantMap &) -> QWidget * { return new CCBarPage({}, new AnalyticsPage()); }},
-    {routes::kCampaigns, [](const QVariantMap &) -> QWidget * { return new CampaignsPage(); }},
+    {routes::reports::kCampaigns,
+     [](const QVariantMap &) -> QWidget * { return new CampaignsPage(); }},
 };
 
 // The rail's tabs after "Messages" (which the home builds itself), by their index in the rail:

@@ -3,7 +3,6 @@
 // navigation. The view layer provides the real ones; tests use fakes that record and answer.
 
 #include <QColor>
-#include <QDate>
 #include <QCoroTask>
 #include <QList>
 #include <QString>
@@ -81,14 +80,6 @@ struct PromptSpec {
     bool allowEmpty = true;
 };
 
-// A calendar to pick one day from.
-struct DatePickSpec {
-    QString title;
-    QDate initial; // shown first; moved into [first, last] when outside
-    QDate first;
-    QDate last;
-};
-
 class UiHost {
 public:
     virtual ~UiHost() = default;
@@ -103,8 +94,6 @@ public:
     virtual QCoro::Task<std::optional<QString>> showConfirmSheet(ConfirmSheetSpec request) = 0;
     // A text prompt: the text, or nothing when cancelled.
     virtual QCoro::Task<std::optional<QString>> prompt(PromptSpec request) = 0;
-    // A date picker: the chosen day, or nothing when cancelled or dismissed.
-    virtual QCoro::Task<std::optional<QDate>> pickDate(DatePickSpec request) = 0;
     // A modal progress dialog; returns an id for hideProgress.
     virtual int showProgress(const QString &text) = 0;
     virtual void hideProgress(int id) = 0;

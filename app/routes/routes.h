@@ -13,8 +13,6 @@ inline constexpr auto kLogin = "/login";
 inline constexpr auto kDashboard = "/dashboard";
 inline constexpr auto kWebPage = "/web";
 inline constexpr auto kConversation = "/conversation";
-inline constexpr auto kAnalytics = "/analytics";
-inline constexpr auto kCampaigns = "/campaigns";
 
 // The in-app web page.
 struct WebPageInputs {

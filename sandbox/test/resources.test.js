@@ -163,6 +163,18 @@ describe('audience, schedules, reports and knowledge', () => {
     assert.deepEqual([warm.riskLevel, warm.warm, warm.dripProjectedDays], ['LOW', 2, 0]);
   });
 
+  test('campaigns can be switched off: the list and the actions answer 404 until reset', async () => {
+    assert.equal((await ctx.control('POST', 'campaigns', { enabled: 'no' })).status, 400);
+    assert.equal((await ctx.control('POST', 'campaigns', { enabled: false })).status, 200);
+    const list = await ctx.api('GET', 'campaigns');
+    assert.equal(list.status, 404);
+    assert.equal(list.json.message, 'Campaigns are not enabled for this account');
+    assert.equal((await ctx.api('POST', 'campaigns/cmp_002/pause')).status, 404);
+    assert.equal((await ctx.api('POST', 'campaigns/preview', { numbers: ['+971501234567'] })).status, 200);
+    await ctx.control('POST', 'reset');
+    assert.equal((await ctx.api('GET', 'campaigns')).status, 200);
+  });
+
   test('the webhook address is validated and can be cleared', async () => {
     for (const [url, status] of [['ftp://files.example/x', 400], ['example.com/hook', 400], [' https://hooks.example/webhook/whatsapp ', 200], ['', 200]]) {
       assert.equal((await ctx.api('POST', 'webhook', { webhookUrl: url })).status, status, url);

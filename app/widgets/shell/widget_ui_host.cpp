@@ -84,11 +84,15 @@ QString fieldCss() {
 
 } // namespace
 
-WidgetUiHost::WidgetUiHost(QWidget *window) : QObject(window), _window(window) {}
+WidgetUiHost::WidgetUiHost(QWidget *window) : QObject(window), _window(window) {
+    ui::setDatePicker(this);
+}
 
 WidgetUiHost::~WidgetUiHost() {
     if (ui::uiHost() == this)
         ui::setUiHost(nullptr);
+    if (ui::datePicker() == this)
+        ui::setDatePicker(nullptr);
 }
 
 shell::NoticeBar *WidgetUiHost::currentNotice() const {

@@ -14,8 +14,15 @@ function serialize(c) {
   return rest;
 }
 
+/** With campaigns switched off (control API), the list and the actions answer 404, as for an
+ *  account without managed campaigns; the risk preview of a bulk send stays. */
+function requireEnabled(sb) {
+  if (sb.db.campaignsDisabled === true) throw new HttpError(404, 'Campaigns are not enabled for this account');
+}
+
 export function instanceRoutes(router, sb) {
   router.get('/campaigns', (req, res) => {
+    requireEnabled(sb);
     advanceCampaigns(sb);
     res.json({ success: true, campaigns: sb.db.campaigns.map(serialize) });
   });
@@ -34,6 +41,7 @@ export function instanceRoutes(router, sb) {
   });
 
   router.post('/campaigns/:campaignId/:action', (req, res) => {
+    requireEnabled(sb);
     const rule = TRANSITIONS[req.params.action];
     if (!rule) throw new HttpError(400, 'action must be pause, resume or cancel');
     advanceCampaigns(sb);

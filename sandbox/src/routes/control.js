@@ -221,6 +221,13 @@ export function routes(sb) {
     res.json({ success: true, dropped: sb.realtime.dropConnections() });
   });
 
+  r.post('/campaigns', (req, res) => {
+    const body = requireObjectBody(req);
+    if (typeof body.enabled !== 'boolean') throw new HttpError(400, 'enabled must be true or false');
+    sb.db.campaignsDisabled = !body.enabled;
+    res.json({ success: true, enabled: body.enabled });
+  });
+
   r.post('/chatter', (req, res) => {
     const body = requireObjectBody(req);
     if (typeof body.enabled !== 'boolean') throw new HttpError(400, 'enabled must be true or false');

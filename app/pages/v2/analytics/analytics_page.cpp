@@ -31,21 +31,12 @@ constexpr int kLegendSpacing = 14;
 constexpr int kSparkWidth = 260;
 constexpr int kProgressHeight = 160;
 
-QLabel *label(const QString &text, const CCTextStyle &style, QWidget *parent) {
-    auto *l = new QLabel(text, parent);
-    l->setFont(style.font());
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(style.color.name(QColor::HexArgb)));
-    l->setAccessibleName(text);
-    return l;
-}
-
-void setText(QLabel *l, const QString &text) {
-    l->setText(text);
-    l->setAccessibleName(text);
-}
+using reportui::label;
+using reportui::setText;
 
 // A card of the screen: a panel holding a column that starts with the card's title.
-QVBoxLayout *card(const QString &title, QWidget *parent, QLayout *into, QLabel *subtitle = nullptr) {
+QVBoxLayout *card(const QString &title, QWidget *parent, QLayout *into,
+                  QLabel *subtitle = nullptr) {
     auto *inner = new QWidget;
     auto *col = new QVBoxLayout(inner);
     col->setContentsMargins(0, 0, 0, 0);
@@ -87,8 +78,7 @@ Kpi kpiCard(const QString &caption, const QColor &color, QWidget *parent) {
 
 } // namespace
 
-AnalyticsPage::AnalyticsPage(QWidget *parent)
-    : QWidget(parent), _state(new AnalyticsState(this)) {
+AnalyticsPage::AnalyticsPage(QWidget *parent) : QWidget(parent), _state(new AnalyticsState(this)) {
     setObjectName(QStringLiteral("analyticsPage"));
     setAccessibleName(QString::fromLatin1(AnalyticsState::kTitle));
     auto *root = new QVBoxLayout(this);
@@ -96,13 +86,7 @@ AnalyticsPage::AnalyticsPage(QWidget *parent)
     root->setSpacing(kSpacing);
     root->addWidget(buildHeader());
 
-    _scroll = new QScrollArea(this);
-    _scroll->setObjectName(QStringLiteral("analyticsScroll"));
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    _scroll->viewport()->setAutoFillBackground(false);
+    _scroll = reportui::scrollArea(QStringLiteral("analyticsScroll"), this);
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
     auto *col = new QVBoxLayout(content);
@@ -203,7 +187,8 @@ QWidget *AnalyticsPage::buildKpis(QWidget *parent) {
     auto *col = new QVBoxLayout(inner);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
-    col->addWidget(label(QString::fromLatin1(AnalyticsState::kPeakHour), AppType::caption(), inner));
+    col->addWidget(
+        label(QString::fromLatin1(AnalyticsState::kPeakHour), AppType::caption(), inner));
     _peak = label(QString(), AppType::statValue().withColor(AppColors::slate), inner);
     col->addWidget(_peak);
     auto *peakPanel = new CCPanel(inner, {}, box);
@@ -239,7 +224,8 @@ QWidget *AnalyticsPage::buildCharts(QWidget *parent) {
     _spark->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     _spark->setAccessibleName(QString::fromLatin1(AnalyticsState::kVolumeCard));
     volume->addWidget(_spark);
-    _notEnough = label(QString::fromLatin1(AnalyticsState::kNotEnough), AppType::caption(), nullptr);
+    _notEnough =
+        label(QString::fromLatin1(AnalyticsState::kNotEnough), AppType::caption(), nullptr);
     _notEnough->setAlignment(Qt::AlignCenter);
     volume->addWidget(_notEnough);
     _dayRow = new QWidget;
@@ -261,8 +247,7 @@ QWidget *AnalyticsPage::buildCharts(QWidget *parent) {
     volume->addLayout(volumeLegend);
 
     _tz = label(QString(), AppType::caption(), nullptr);
-    QVBoxLayout *hours =
-        card(QString::fromLatin1(AnalyticsState::kHoursCard), _charts, cards, _tz);
+    QVBoxLayout *hours = card(QString::fromLatin1(AnalyticsState::kHoursCard), _charts, cards, _tz);
     _bars = new HourBarsView;
     hours->addWidget(_bars);
     _peakLegend = new LegendEntry(QString(), AppColors::amber);
@@ -303,7 +288,8 @@ void AnalyticsPage::_sync() {
     };
     _ringSent->setText(count(AnalyticsState::kSent, shown.totals.sent));
     _ringFailed->setText(count(AnalyticsState::kFailed, shown.totals.failed));
-    _ringPending->setText(QStringLiteral("Pending ") + AnalyticsState::formatCount(shown.totals.pending));
+    _ringPending->setText(QStringLiteral("Pending ") +
+                          AnalyticsState::formatCount(shown.totals.pending));
     _ringPending->setVisible(s.showsPending());
 
     _spark->setVisible(s.chartable());

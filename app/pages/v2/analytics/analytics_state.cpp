@@ -2,6 +2,7 @@
 
 #include "api/api_service.h"
 #include "api/result_map.h"
+#include "platform/date_picker.h"
 #include "platform/ui_host.h"
 #include "theme/app_colors.h"
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr QDate kFirstPickable{2020, 1, 1};
+const QDate kFirstPickable(2020, 1, 1);
 constexpr qreal kOffPeakOpacity = 0.55;
 
 // Not a coroutine: the request takes its owner while it starts, inside the caller's guard.
@@ -75,15 +76,15 @@ void AnalyticsState::_applyPreset(int days) {
 }
 
 QCoro::Task<> AnalyticsState::_pickDate(bool from) {
-    auto *host = ui::uiHost();
-    if (!host || !isOpen())
+    auto *picker = ui::datePicker();
+    if (!picker || !isOpen())
         co_return;
     ui::DatePickSpec spec;
     spec.title = QString::fromLatin1(from ? kFrom : kTo);
     spec.initial = from ? _from : _to;
     spec.first = kFirstPickable;
     spec.last = _today();
-    auto picking = host->pickDate(std::move(spec));
+    auto picking = picker->pickDate(std::move(spec));
     const auto picked = co_await guarded(std::move(picking));
     if (!picked || !*picked)
         co_return;
@@ -188,8 +189,7 @@ QString AnalyticsState::_shortDate(const QString &text) {
     int month = parts.at(1).trimmed().toInt(&ok);
     if (!ok)
         month = 1;
-    const QString monthText =
-        month >= 1 && month <= 12 ? months.at(month - 1) : parts.at(1);
+    const QString monthText = month >= 1 && month <= 12 ? months.at(month - 1) : parts.at(1);
     const int day = parts.at(2).trimmed().toInt(&ok);
     return monthText + u' ' + (ok ? QString::number(day) : parts.at(2));
 }

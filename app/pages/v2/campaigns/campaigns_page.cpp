@@ -1,6 +1,7 @@
 #include "pages/v2/campaigns/campaigns_page.h"
 
 #include "pages/v2/campaigns/campaigns_state.h"
+#include "pages/v2/reports/report_controls.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
 #include "theme/motion.h"
@@ -39,20 +40,10 @@ constexpr qreal kActionIcon = 15;
 constexpr qreal kActionIconGap = 6;
 
 QLabel *label(const CCTextStyle &style, QWidget *parent) {
-    auto *l = new QLabel(parent);
-    l->setFont(style.font());
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(style.color.name(QColor::HexArgb)));
-    return l;
+    return reportui::label(QString(), style, parent);
 }
-
-void setText(QLabel *l, const QString &text) {
-    l->setText(text);
-    l->setAccessibleName(text);
-}
-
-void setColor(QLabel *l, const QColor &color) {
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
-}
+using reportui::setColor;
+using reportui::setText;
 
 // A small painted icon, optionally on a tinted tile.
 class IconMark final : public QWidget {
@@ -123,8 +114,7 @@ protected:
         const qreal textWidth = ccTextWidth(style(), text());
         const qreal total = kActionIcon + kActionIconGap + textWidth;
         const qreal left = box.center().x() - total / 2;
-        ccDrawIcon(&p,
-                   QRectF(left, box.center().y() - kActionIcon / 2, kActionIcon, kActionIcon),
+        ccDrawIcon(&p, QRectF(left, box.center().y() - kActionIcon / 2, kActionIcon, kActionIcon),
                    campaigns::Campaign::actionIcon(_action), _color);
         ccDrawText(&p, QRectF(left + kActionIcon + kActionIconGap, 0, textWidth + 1, height()),
                    style(), text());
@@ -173,8 +163,7 @@ void CampaignProgressBar::paintEvent(QPaintEvent *) {
 
 // ---- CampaignCard ----
 
-CampaignCard::CampaignCard(const campaigns::Campaign &campaign, QWidget *parent)
-    : QWidget(parent) {
+CampaignCard::CampaignCard(const campaigns::Campaign &campaign, QWidget *parent) : QWidget(parent) {
     auto *inner = new QWidget;
     auto *col = new QVBoxLayout(inner);
     col->setContentsMargins(0, 0, 0, 0);
@@ -205,8 +194,8 @@ CampaignCard::CampaignCard(const campaigns::Campaign &campaign, QWidget *parent)
     auto *detail = new QHBoxLayout(_detail);
     detail->setContentsMargins(0, 0, 0, 0);
     detail->setSpacing(6);
-    _detailIcon = new IconMark(QString(), AppColors::muted, kDetailIcon, kDetailIcon, false,
-                               _detail);
+    _detailIcon =
+        new IconMark(QString(), AppColors::muted, kDetailIcon, kDetailIcon, false, _detail);
     _detailText = label(AppType::caption(), _detail);
     _detailText->setWordWrap(true);
     detail->addWidget(_detailIcon, 0, Qt::AlignTop);
@@ -273,8 +262,7 @@ void CampaignCard::_rebuildActions() {
 
 // ---- CampaignsPage ----
 
-CampaignsPage::CampaignsPage(QWidget *parent)
-    : QWidget(parent), _state(new CampaignsState(this)) {
+CampaignsPage::CampaignsPage(QWidget *parent) : QWidget(parent), _state(new CampaignsState(this)) {
     setObjectName(QStringLiteral("campaignsPage"));
     setAccessibleName(QString::fromLatin1(CampaignsState::kTitle));
     auto *inner = new QWidget;
@@ -294,13 +282,7 @@ CampaignsPage::CampaignsPage(QWidget *parent)
     progressLayout->addWidget(_progress, 0, Qt::AlignCenter);
     _stack->addWidget(_progressPage);
 
-    _scroll = new QScrollArea(_stack);
-    _scroll->setObjectName(QStringLiteral("campaignsScroll"));
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    _scroll->viewport()->setAutoFillBackground(false);
+    _scroll = reportui::scrollArea(QStringLiteral("campaignsScroll"), _stack);
     auto *content = new QWidget;
     auto *contentCol = new QVBoxLayout(content);
     contentCol->setContentsMargins(kMargin, 8, kMargin, kMargin);
@@ -341,7 +323,8 @@ QWidget *CampaignsPage::currentBody() const {
 void CampaignsPage::_sync() {
     using Body = CampaignsState::Body;
     const Body body = _state->body();
-    _stack->setCurrentWidget(body == Body::Loading ? _progressPage : static_cast<QWidget *>(_scroll));
+    _stack->setCurrentWidget(body == Body::Loading ? _progressPage
+                                                   : static_cast<QWidget *>(_scroll));
     CCEmptyStateData message;
     switch (body) {
     case Body::NotEnabled:

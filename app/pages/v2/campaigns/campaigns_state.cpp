@@ -57,7 +57,9 @@ QCoro::Task<> CampaignsState::_load(bool initial) {
         _errorText.clear();
         _schedulePoll();
     } else {
+        // Polling stops until a load succeeds again.
         _loading = false;
+        _poll->stop();
         if (initial)
             _errorText = QString::fromLatin1(kLoadFailed);
     }

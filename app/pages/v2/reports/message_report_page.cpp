@@ -34,13 +34,7 @@ constexpr int kHeaderCellHeight = 32;
 constexpr int kEntranceFrameMs = 16;
 constexpr int kComboHeight = 44;
 
-QLabel *styledLabel(const QString &text, const CCTextStyle &style, QWidget *parent) {
-    auto *l = new QLabel(text, parent);
-    l->setFont(style.font());
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(style.color.name(QColor::HexArgb)));
-    l->setAccessibleName(text);
-    return l;
-}
+using reportui::label;
 
 QComboBox *choiceBox(const QString &caption, const QStringList &values, QWidget *parent) {
     auto *box = new QComboBox(parent);
@@ -50,16 +44,16 @@ QComboBox *choiceBox(const QString &caption, const QStringList &values, QWidget 
     box->setMinimumHeight(kComboHeight);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     box->setFont(AppType::body().font());
-    box->setStyleSheet(
-        QStringLiteral("QComboBox { background: %1; color: %2; border: 1px solid %3;"
-                       " border-radius: 13px; padding: 0 13px; }"
-                       " QComboBox:focus { border: 1px solid %4; }"
-                       " QComboBox::drop-down { border: none; width: 28px; }"
-                       " QComboBox QAbstractItemView { background: %5; color: %2;"
-                       " selection-background-color: %6; selection-color: %2; }")
-            .arg(AppColors::field.name(), AppColors::ink.name(), AppColors::line.name(),
-                 AppColors::gold.name(), AppColors::surface.name(),
-                 AppColors::goldWash.name(QColor::HexArgb)));
+    box->setStyleSheet(QStringLiteral("QComboBox { background: %1; color: %2; border: 1px solid %3;"
+                                      " border-radius: 13px; padding: 0 13px; }"
+                                      " QComboBox:focus { border: 1px solid %4; }"
+                                      " QComboBox::drop-down { border: none; width: 28px; }"
+                                      " QComboBox QAbstractItemView { background: %5; color: %2;"
+                                      " selection-background-color: %6; selection-color: %2; }")
+                           .arg(AppColors::field.name(), AppColors::ink.name(),
+                                AppColors::line.name(), AppColors::gold.name(),
+                                AppColors::surface.name(),
+                                AppColors::goldWash.name(QColor::HexArgb)));
     return box;
 }
 
@@ -75,7 +69,7 @@ public:
     explicit TableHeader(QWidget *parent) : QWidget(parent) {
         setFixedHeight(kHeaderCellHeight);
         for (const char *caption : {"RECIPIENT", "MESSAGE", "TYPE", "DATE", "STATUS"})
-            _cells << styledLabel(QLatin1String(caption), AppType::overline(), this);
+            _cells << label(QLatin1String(caption), AppType::overline(), this);
     }
 
 protected:
@@ -119,10 +113,10 @@ MessageReportPageList::MessageReportPageList(bool mobile, QWidget *parent)
     col->addWidget(buildPanel(_content));
 
     _body = new QStackedWidget(_content);
-    _empty = new CCEmptyState({QStringLiteral("chart-bar"),
-                               QString::fromLatin1(MessageReportState::kEmptyTitle),
-                               QString::fromLatin1(MessageReportState::kEmptyText), AppColors::gold},
-                              nullptr, _body);
+    _empty = new CCEmptyState(
+        {QStringLiteral("chart-bar"), QString::fromLatin1(MessageReportState::kEmptyTitle),
+         QString::fromLatin1(MessageReportState::kEmptyText), AppColors::gold},
+        nullptr, _body);
     _body->addWidget(_empty);
     _body->addWidget(buildTable(_body));
     col->addWidget(_body, 1);
@@ -166,8 +160,7 @@ QWidget *MessageReportPageList::buildHeader(QWidget *parent) {
     row->setContentsMargins(kMargin, 0, kMargin, 0);
     row->setSpacing(8);
     row->addWidget(
-        styledLabel(QString::fromLatin1(MessageReportState::kTitle), AppType::displayLg(), header),
-        1);
+        label(QString::fromLatin1(MessageReportState::kTitle), AppType::displayLg(), header), 1);
     auto *refresh = CCPullToRefresh::makeButton(header);
     _refresh = refresh;
     _export = new RoundHeaderButton(QStringLiteral("download"),
@@ -190,7 +183,7 @@ QWidget *MessageReportPageList::buildPanel(QWidget *parent) {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(kPanelSpacing);
     col->addWidget(
-        styledLabel(QString::fromLatin1(MessageReportState::kDateRange), AppType::overline(), inner));
+        label(QString::fromLatin1(MessageReportState::kDateRange), AppType::overline(), inner));
 
     auto *dates = new QHBoxLayout;
     dates->setSpacing(kPanelSpacing);
@@ -204,8 +197,8 @@ QWidget *MessageReportPageList::buildPanel(QWidget *parent) {
 
     auto *choices = new QHBoxLayout;
     choices->setSpacing(kPanelSpacing);
-    _status = choiceBox(QString::fromLatin1(MessageReportState::kStatus), report::statusValues(),
-                        inner);
+    _status =
+        choiceBox(QString::fromLatin1(MessageReportState::kStatus), report::statusValues(), inner);
     _type = choiceBox(QString::fromLatin1(MessageReportState::kType), report::typeValues(), inner);
     connect(_status, &QComboBox::activated, this,
             [this](int index) { _state->setStatusFilter(_status->itemData(index).toString()); });

@@ -1,6 +1,7 @@
 #include "pages/v2/reports/message_report_state.h"
 
 #include "api/result_map.h"
+#include "platform/date_picker.h"
 #include "platform/registry.h"
 #include "platform/ui_host.h"
 #include "utils/csv.h"
@@ -15,8 +16,8 @@ namespace {
 
 const QString kResource = QStringLiteral("message-reports");
 const QString kDataKey = QStringLiteral("data");
-constexpr QDate kFirstPickable{2020, 1, 1};
-constexpr QDate kLastPickable{2101, 1, 1};
+const QDate kFirstPickable(2020, 1, 1);
+const QDate kLastPickable(2101, 1, 1);
 
 QLocale usLocale() {
     return QLocale(QLocale::English, QLocale::UnitedStates);
@@ -30,8 +31,8 @@ QCoro::Task<APIService::RawResponse> requestReports(int page, int pageSize,
     QStringList segments{kResource};
     report::Query leading = report::pageQuery(page, pageSize);
     report::Query trailing = filters.query();
-    return APIService::rawTokenIdRequest(std::move(method), std::move(segments),
-                                         std::move(leading), std::move(trailing));
+    return APIService::rawTokenIdRequest(std::move(method), std::move(segments), std::move(leading),
+                                         std::move(trailing));
 }
 
 // A list page as the list reads it: a report page, or the text of why it could not be read.
@@ -138,8 +139,8 @@ void MessageReportState::setTypeFilter(const QString &type) {
 }
 
 QCoro::Task<> MessageReportState::_selectDate(bool start) {
-    auto *host = ui::uiHost();
-    if (!host || !isOpen())
+    auto *picker = ui::datePicker();
+    if (!picker || !isOpen())
         co_return;
     const std::optional<QDate> current = start ? _draft.startDate : _draft.endDate;
     ui::DatePickSpec spec;
@@ -147,7 +148,7 @@ QCoro::Task<> MessageReportState::_selectDate(bool start) {
     spec.initial = current.value_or(QDate::currentDate());
     spec.first = kFirstPickable;
     spec.last = kLastPickable;
-    auto picking = host->pickDate(std::move(spec));
+    auto picking = picker->pickDate(std::move(spec));
     const auto picked = co_await guarded(std::move(picking));
     if (!picked || !*picked)
         co_return;
@@ -179,8 +180,7 @@ void MessageReportState::_resetFilters() {
     _fetchData();
 }
 
-QCoro::Task<MessageReportState::Collected>
-MessageReportState::_collect(report::Filters filters) {
+QCoro::Task<MessageReportState::Collected> MessageReportState::_collect(report::Filters filters) {
     Collected out;
     bool headerTaken = false;
     for (int page = 1; page <= kMaxExportPages; ++page) {
@@ -381,8 +381,8 @@ QString ReportListModel::spokenText(const report::DataModel &r, bool mobile) {
               << r.messageType << MessageReportState::_formatTimestamp(r.timestamp);
     } else {
         parts << r.recipient << r.message << r.messageType
-              << MessageReportState::_formatDate(r.timestamp) +
-                     QStringLiteral(" ") + MessageReportState::_formatTime(r.timestamp)
+              << MessageReportState::_formatDate(r.timestamp) + QStringLiteral(" ") +
+                     MessageReportState::_formatTime(r.timestamp)
               << r.status;
     }
     parts.removeAll(QString());

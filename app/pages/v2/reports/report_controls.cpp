@@ -7,7 +7,9 @@
 #include "widgets/cc_paint.h"
 #include "widgets/cc_spinner.h"
 
+#include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <cmath>
 
 namespace {
@@ -16,6 +18,40 @@ constexpr qreal kFieldIcon = 16;
 constexpr qreal kFieldIconGap = 8;
 constexpr int kFieldMinWidth = 140;
 } // namespace
+
+// ---- helpers ----
+
+namespace reportui {
+
+QLabel *label(const QString &text, const CCTextStyle &style, QWidget *parent) {
+    auto *l = new QLabel(text, parent);
+    l->setFont(style.font());
+    setColor(l, style.color);
+    l->setAccessibleName(text);
+    return l;
+}
+
+void setText(QLabel *label, const QString &text) {
+    label->setText(text);
+    label->setAccessibleName(text);
+}
+
+void setColor(QLabel *label, const QColor &color) {
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
+}
+
+QScrollArea *scrollArea(const QString &objectName, QWidget *parent) {
+    auto *scroll = new QScrollArea(parent);
+    scroll->setObjectName(objectName);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
+}
+
+} // namespace reportui
 
 // ---- RoundHeaderButton ----
 
@@ -92,10 +128,9 @@ void DateFieldButton::setDateText(const QString &text) {
 }
 
 QSize DateFieldButton::sizeHint() const {
-    const qreal textWidth = std::max(ccTextWidth(AppType::body(), _caption),
-                                     ccTextWidth(AppType::mono(), _date));
-    return {int(std::ceil(2 * kFieldPadH + textWidth + kFieldIconGap + kFieldIcon)),
-            int(kHeight)};
+    const qreal textWidth =
+        std::max(ccTextWidth(AppType::body(), _caption), ccTextWidth(AppType::mono(), _date));
+    return {int(std::ceil(2 * kFieldPadH + textWidth + kFieldIconGap + kFieldIcon)), int(kHeight)};
 }
 
 QSize DateFieldButton::minimumSizeHint() const {

@@ -1,12 +1,24 @@
 #pragma once
-// Controls of the reports and analytics screens: a round header button that can turn into a
-// spinner or stay highlighted, a date field that opens a picker, and a choice chip.
+// Controls of the reports, analytics and campaigns screens: a round header button that can turn
+// into a spinner or stay highlighted, a date field that opens a picker, and a choice chip.
 
 #include "widgets/cc_control.h"
 
 #include <QString>
 
 class CCSpinnerTurn;
+class QLabel;
+class QScrollArea;
+struct CCTextStyle;
+
+namespace reportui {
+// A label in a text style; its accessible name follows its text.
+[[nodiscard]] QLabel *label(const QString &text, const CCTextStyle &style, QWidget *parent);
+void setText(QLabel *label, const QString &text);
+void setColor(QLabel *label, const QColor &color);
+// A frameless vertical scroll area that lets the screen's background show through.
+[[nodiscard]] QScrollArea *scrollArea(const QString &objectName, QWidget *parent);
+} // namespace reportui
 
 // A round icon button of the screen header. While busy it shows the spinner instead of its
 // icon; while highlighted it is filled gold.
