@@ -16,6 +16,7 @@
 #include "theme/app_theme.h"
 #include "utils/csv.h"
 #include "utils/json_read.h"
+#include "utils/json_strict.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

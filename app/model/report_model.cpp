@@ -1,6 +1,7 @@
 #include "model/report_model.h"
 
 #include "utils/json_read.h"
+#include "utils/json_strict.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -67,25 +67,6 @@ namespace json {
 // milliseconds since 1970; anything else gives nothing.
 [[nodiscard]] std::optional<QDateTime> dateTime(const QJsonValue &v);
 
-// Absent or null.
-[[nodiscard]] bool absent(const QJsonValue &v);
-// The member `key`, or `otherKey` when `key` is absent or null.
-[[nodiscard]] QJsonValue either(const QJsonObject &o, const QString &key, const QString &otherKey);
-
-// Strict members: one that is present and not null must carry the JSON type asked for. Each gives
-// the value (the fallback when absent or null), or nothing when the member carries another type.
-[[nodiscard]] std::optional<QString> strictString(const QJsonValue &v,
-                                                  const QString &fallback = {});
-// Only a whole JSON number counts as an integer.
-[[nodiscard]] std::optional<qint64> strictInt(const QJsonValue &v, qint64 fallback = 0);
-
-// The member names of the first object inside the array `arrayKey` of the JSON object `text`,
-// in the order the text writes them (QJsonObject sorts its keys). Elements before it that are
-// not objects are passed over. Nothing when the text is not such an object or holds no such
-// element.
-[[nodiscard]] std::optional<QStringList> firstObjectKeys(const QByteArray &text,
-                                                         const QString &arrayKey);
-
 // At most `maxChars` UTF-16 code units, never splitting a surrogate pair.
 [[nodiscard]] QString truncated(const QString &s, qsizetype maxChars);
 

@@ -1,4 +1,5 @@
 #include "utils/json_read.h"
+#include "utils/json_strict.h"
 
 #include <QtTest>
 
@@ -124,13 +125,6 @@ private Q_SLOTS:
             QCOMPARE(*json::strictString(value, QStringLiteral("fb")), QStringLiteral("fb"));
             QCOMPARE(*json::strictInt(value, 9), qint64(9));
         }
-    }
-
-    void eitherReadsTheSecondOnlyForMissingOrNull() {
-        const QJsonObject o{{"a", QJsonValue()}, {"b", "second"}, {"c", ""}};
-        QCOMPARE(json::either(o, "a", "b").toString(), QStringLiteral("second"));
-        QCOMPARE(json::either(o, "x", "b").toString(), QStringLiteral("second"));
-        QCOMPARE(json::either(o, "c", "b").toString(), QString());
     }
 
     void firstObjectKeys_data() {

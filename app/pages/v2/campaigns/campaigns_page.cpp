@@ -8,6 +8,7 @@
 #include "widgets/cc_accessible.h"
 #include "widgets/cc_control.h"
 #include "widgets/cc_empty.h"
+#include "widgets/cc_icon_button.h"
 #include "widgets/cc_paint.h"
 #include "widgets/cc_panel.h"
 #include "widgets/cc_pill.h"

@@ -6,6 +6,7 @@
 #include "platform/ui_host.h"
 #include "utils/csv.h"
 #include "utils/json_read.h"
+#include "utils/json_strict.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
