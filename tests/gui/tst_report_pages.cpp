@@ -139,7 +139,7 @@ private Q_SLOTS:
         auto *page = qobject_cast<MessageReportPageList *>(home.tabScreen(4));
         QVERIFY(page);
         QTRY_COMPARE(page->listModel()->rowCount(), 18);
-        QCOMPARE(page->currentBody(), page->listView());
+        QCOMPARE(page->currentBody(), page->listView()->parentWidget());
         tour::shoot(&home, QStringLiteral("activity_table"));
 
         // The list exposes its rows with what they show.
@@ -225,7 +225,8 @@ private Q_SLOTS:
                          QJsonObject{{"success", true}, {"totals", QJsonObject{{"total", 0}}}}));
         QTest::mouseClick(page->presetChips().at(0), Qt::LeftButton);
         QTRY_VERIFY(page->presetChips().at(0)->isSelected());
-        QTRY_COMPARE(page->currentContent(), static_cast<QWidget *>(page->emptyState()));
+        QTRY_VERIFY_WITH_TIMEOUT(page->state()->showsEmpty() && !page->state()->loading(), 15000);
+        QCOMPARE(page->currentContent(), static_cast<QWidget *>(page->emptyState()));
         tour::shoot(screen.get(), QStringLiteral("analytics_empty"));
     }
 

@@ -77,7 +77,8 @@ private Q_SLOTS:
         // The timer's run loads again; once nothing is active, polling stops.
         _service->on("GET", kPath, list({campaign("a", "completed")}));
         state._onPollTimer();
-        QTRY_COMPARE(state.campaigns().first().status, QStringLiteral("completed"));
+        QTRY_COMPARE(state.campaigns().size(), 1);
+        QCOMPARE(state.campaigns().first().status, QStringLiteral("completed"));
         QVERIFY(!state.pollScheduled());
         QCOMPARE(countPath(*_service, kPath), 2);
     }

@@ -286,7 +286,8 @@ private Q_SLOTS:
                 if (i > 0)
                     rows += ',';
                 rows += p == 1 && i == 0
-                            ? R"({"status":"SENT","recipient":"a, \"b\"","createdAt":"t","x":1})"
+                            ? "{\"status\":\"SENT\",\"recipient\":\"a, "
+                              "\\\"b\\\"\",\"createdAt\":\"t\",\"x\":1}"
                             : R"({"recipient":"r","createdAt":"t2","other":"dropped"})";
             }
             return FakeAnswer::raw(R"({"total":"250","data":[)" + rows + "]}");

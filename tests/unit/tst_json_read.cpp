@@ -141,14 +141,15 @@ private Q_SLOTS:
             << QByteArray(R"({"data":[1, "t", [ {"no":1} ], null, {"b":1,"a":2}]})")
             << QStringList{"b", "a"};
         QTest::newRow("escaped names and strings")
-            << QByteArray(R"({"d\"x":"}]","data":[ {"na\u00efve":"\"}","\ud83d\ude00":0} ]})")
+            << QByteArray("{\"d\\\"x\":\"}]\",\"data\":[ "
+                          "{\"na\\u00efve\":\"\\\"}\",\"\\ud83d\\ude00\":0} ]}")
             << QStringList{QString::fromUtf8("na\u00efve"), QString::fromUtf8("\U0001F600")};
         QTest::newRow("the last data member wins")
             << QByteArray(R"({"data":[{"old":1}],"data":[{"new":1}]})") << QStringList{"new"};
         QTest::newRow("empty data") << QByteArray(R"({"data":[]})") << QStringList{};
         QTest::newRow("no data") << QByteArray(R"({"total":1})") << QStringList{};
         QTest::newRow("not an object") << QByteArray(R"([{"data":[{"a":1}]}])") << QStringList{};
-        QTest::newRow("cut short") << QByteArray(R"({"data":[{"a":1,"b)") << QStringList{};
+        QTest::newRow("cut short") << QByteArray("{\"data\":[{\"a\":1,\"b") << QStringList{};
     }
     void firstObjectKeys() {
         QFETCH(QByteArray, text);
