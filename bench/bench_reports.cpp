@@ -60,7 +60,8 @@ public:
         co_return std::nullopt;
     }
     QCoro::Task<std::optional<QString>> saveFile(QString, QList<platform::FileFilter>) override {
-        co_return path;
+        std::optional<QString> chosen = path; // a copy: GCC 12 may move from a co_return member
+        co_return chosen;
     }
 };
 

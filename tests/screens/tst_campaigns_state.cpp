@@ -76,8 +76,10 @@ private Q_SLOTS:
             return;
         // The timer's run loads again; once nothing is active, polling stops.
         _service->on("GET", kPath, list({campaign("a", "completed")}));
+        ClientAnswers answers;
         state._onPollTimer();
-        QTRY_COMPARE(state.campaigns().size(), 1);
+        QTRY_COMPARE(answers.count(kPath), 1);
+        QCOMPARE(state.campaigns().size(), 1);
         QCOMPARE(state.campaigns().first().status, QStringLiteral("completed"));
         QVERIFY(!state.pollScheduled());
         QCOMPARE(countPath(*_service, kPath), 2);

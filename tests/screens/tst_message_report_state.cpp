@@ -73,7 +73,9 @@ public:
                                                  QList<platform::FileFilter> f) override {
         suggested << name;
         filters << f;
-        co_return answer;
+        // A copy: GCC 12 may move from a member named in co_return.
+        std::optional<QString> chosen = answer;
+        co_return chosen;
     }
 };
 
