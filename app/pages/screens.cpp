@@ -9,14 +9,17 @@
 #include "pages/login_page.h"
 #include "pages/settings_page.h"
 #include "pages/v2/ai_settings/ai_settings_page.h"
+#include "pages/v2/analytics/analytics_page.h"
 #include "pages/v2/bulk/messages_contacts_page.h"
 #include "pages/v2/bulk/send_message_screen.h"
 #include "pages/v2/business_profile/business_profile_page.h"
+#include "pages/v2/campaigns/campaigns_page.h"
 #include "pages/v2/conversation/conversation_page.h"
 #include "pages/v2/knowledge/knowledge_home_page.h"
 #include "pages/v2/knowledge/knowledge_item_form_page.h"
 #include "pages/v2/knowledge/knowledge_type_list_page.h"
 #include "pages/v2/message_interval/message_interval_page.h"
+#include "pages/v2/reports/message_report_page.h"
 #include "pages/v2/schedule/create_scheduled_message.h"
 #include "pages/v2/schedule/schedule_messages_list_page.h"
 #include "pages/v2/test_your_ai/test_your_ai_page.h"
@@ -24,10 +27,12 @@
 #include "pages/web_page.h"
 #include "routes/conversation_route.h"
 #include "routes/knowledge_route.h"
+#include "routes/report_routes.h"
 #include "routes/routes.h"
 #include "routes/schedule_route.h"
 #include "routes/send_message_route.h"
 #include "routes/settings_routes.h"
+#include "widgets/cc_top_bar.h"
 #include "widgets/shell/page_stack.h"
 
 namespace {
@@ -64,6 +69,10 @@ const Screen kScreens[] = {
     {routes::kBusinessProfile,
      [](const QVariantMap &) -> QWidget * { return new BusinessProfilePage(); }},
     {routes::kTestYourAi, [](const QVariantMap &) -> QWidget * { return new TestYourAiPage(); }},
+    {routes::reports::kAnalytics,
+     [](const QVariantMap &) -> QWidget * { return new CCBarPage({}, new AnalyticsPage()); }},
+    {routes::reports::kCampaigns,
+     [](const QVariantMap &) -> QWidget * { return new CampaignsPage(); }},
 };
 
 // The rail's tabs after "Messages" (which the home builds itself), by their index in the rail:
@@ -77,6 +86,7 @@ struct DeskTab {
 const QList<DeskTab> kDeskTabs{
     {1, []() -> QWidget * { return new MessagesContactsPage(); }},
     {2, []() -> QWidget * { return new ScheduleMessagesListScreenPage(false); }},
+    {4, []() -> QWidget * { return new MessageReportPageList(false); }},
     {5, []() -> QWidget * { return new SettingsPage(); }},
 };
 

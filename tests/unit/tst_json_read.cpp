@@ -1,4 +1,5 @@
 #include "utils/json_read.h"
+#include "utils/json_strict.h"
 
 #include <QtTest>
 
@@ -111,6 +112,64 @@ private Q_SLOTS:
         QCOMPARE(json::dateTime(QJsonValue(1000.0))->toMSecsSinceEpoch(), 1000);
         QVERIFY(!json::dateTime(QJsonValue(QStringLiteral("yesterday"))).has_value());
         QVERIFY(!json::dateTime(QJsonValue()).has_value());
+    }
+
+    void strictMembers_data() {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<bool>("textOk");
+        QTest::addColumn<bool>("intOk");
+        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << true << true;
+        QTest::newRow("null") << QJsonValue() << true << true;
+        QTest::newRow("text") << QJsonValue(QStringLiteral("40")) << true << false;
+        QTest::newRow("whole number") << QJsonValue(40) << false << true;
+        QTest::newRow("fraction") << QJsonValue(40.5) << false << false;
+        QTest::newRow("bool") << QJsonValue(false) << false << false;
+        QTest::newRow("object") << QJsonValue(QJsonObject{}) << false << false;
+    }
+    void strictMembers() {
+        QFETCH(QJsonValue, value);
+        QFETCH(bool, textOk);
+        QFETCH(bool, intOk);
+        QCOMPARE(json::strictString(value, QStringLiteral("fb")).has_value(), textOk);
+        QCOMPARE(json::strictInt(value, 9).has_value(), intOk);
+        if (json::absent(value)) {
+            QCOMPARE(*json::strictString(value, QStringLiteral("fb")), QStringLiteral("fb"));
+            QCOMPARE(*json::strictInt(value, 9), qint64(9));
+        }
+    }
+
+    void firstObjectKeys_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("expected"); // empty: nothing
+        QTest::newRow("order as written")
+            << QByteArray(R"({"total":2,"data":[{"zeta":1,"alpha":{"x":[1,2]},"mid":"a,b"}]})")
+            << QStringList{"zeta", "alpha", "mid"};
+        QTest::newRow("later objects do not count")
+            << QByteArray(R"({"data":[{"recipient":"1","status":"SENT","createdAt":"x"},)"
+                          R"({"extra":true,"recipient":"2"}]})")
+            << QStringList{"recipient", "status", "createdAt"};
+        QTest::newRow("non-objects passed over")
+            << QByteArray(R"({"data":[1, "t", [ {"no":1} ], null, {"b":1,"a":2}]})")
+            << QStringList{"b", "a"};
+        QTest::newRow("escaped names and strings")
+            << QByteArray("{\"d\\\"x\":\"}]\",\"data\":[ "
+                          "{\"na\\u00efve\":\"\\\"}\",\"\\ud83d\\ude00\":0} ]}")
+            << QStringList{QString::fromUtf8("na\u00efve"), QString::fromUtf8("\U0001F600")};
+        QTest::newRow("the last data member wins")
+            << QByteArray(R"({"data":[{"old":1}],"data":[{"new":1}]})") << QStringList{"new"};
+        QTest::newRow("empty data") << QByteArray(R"({"data":[]})") << QStringList{};
+        QTest::newRow("no data") << QByteArray(R"({"total":1})") << QStringList{};
+        QTest::newRow("not an object") << QByteArray(R"([{"data":[{"a":1}]}])") << QStringList{};
+        QTest::newRow("cut short") << QByteArray("{\"data\":[{\"a\":1,\"b") << QStringList{};
+    }
+    void firstObjectKeys() {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, expected);
+        const auto keys = json::firstObjectKeys(text, QStringLiteral("data"));
+        if (expected.isEmpty())
+            QVERIFY(!keys);
+        else
+            QCOMPARE(keys.value_or(QStringList{}), expected);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "widgets/shell/shell_overlay.h"
 #include "widgets/shell/shell_style.h"
 
+#include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -118,11 +119,15 @@ QString fieldCss() {
 
 } // namespace
 
-WidgetUiHost::WidgetUiHost(QWidget *window) : QObject(window), _window(window) {}
+WidgetUiHost::WidgetUiHost(QWidget *window) : QObject(window), _window(window) {
+    ui::setDatePicker(this);
+}
 
 WidgetUiHost::~WidgetUiHost() {
     if (ui::uiHost() == this)
         ui::setUiHost(nullptr);
+    if (ui::datePicker() == this)
+        ui::setDatePicker(nullptr);
 }
 
 shell::NoticeBar *WidgetUiHost::currentNotice() const {
@@ -383,6 +388,59 @@ QCoro::Task<std::optional<QString>> WidgetUiHost::prompt(ui::PromptSpec request)
     overlay->open(field);
     track(overlay);
     co_return co_await chosenText(done);
+}
+
+QCoro::Task<std::optional<QDate>> WidgetUiHost::pickDate(ui::DatePickSpec request) {
+    if (!_window)
+        co_return std::nullopt;
+    auto *overlay = new ShellOverlay(_window, ShellOverlay::Placement::Centre, true);
+    const auto done = overlay->completion();
+    auto *card = overlay->card();
+    auto *col = overlay->cardLayout();
+    card->setAccessibleName(request.title);
+    if (!request.title.isEmpty())
+        col->addWidget(titleLabel(request.title, card));
+    auto *calendar = new QCalendarWidget(card);
+    calendar->setObjectName(QStringLiteral("shellDatePicker"));
+    calendar->setAccessibleName(request.title.isEmpty() ? QStringLiteral("Date") : request.title);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setGridVisible(false);
+    calendar->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    if (request.first.isValid())
+        calendar->setMinimumDate(request.first);
+    if (request.last.isValid())
+        calendar->setMaximumDate(request.last);
+    calendar->setSelectedDate(request.initial.isValid() ? request.initial : QDate::currentDate());
+    calendar->setStyleSheet(
+        QStringLiteral("QCalendarWidget QWidget { background: %1; color: %2;"
+                       " selection-background-color: %3; selection-color: %4; }"
+                       " QCalendarWidget QToolButton { color: %2; background: transparent; }"
+                       " QCalendarWidget QAbstractItemView:disabled { color: %5; }")
+            .arg(AppColors::surface.name(), AppColors::ink.name(), AppColors::gold.name(),
+                 AppColors::onGold.name(), AppColors::faint.name()));
+    col->addWidget(calendar);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addStretch(1);
+    auto *cancel = shell::makeButton(QStringLiteral("Cancel"), shell::ButtonKind::Text, card);
+    auto *confirm = shell::makeButton(QStringLiteral("OK"), shell::ButtonKind::Primary, card);
+    row->addWidget(cancel);
+    row->addWidget(confirm);
+    col->addSpacing(6);
+    col->addLayout(row);
+    const auto accept = [overlay, calendar] { overlay->finish(calendar->selectedDate()); };
+    // Enter or a double click on a day picks it, as OK does.
+    QObject::connect(calendar, &QCalendarWidget::activated, overlay, accept);
+    QObject::connect(confirm, &QPushButton::clicked, overlay, accept);
+    QObject::connect(cancel, &QPushButton::clicked, overlay,
+                     [overlay] { overlay->finish(QVariant()); });
+    overlay->open(calendar);
+    track(overlay);
+    const QVariant value = co_await done;
+    if (!value.isValid())
+        co_return std::nullopt;
+    co_return value.toDate();
 }
 
 int WidgetUiHost::showProgress(const QString &text) {

@@ -1,6 +1,8 @@
 #pragma once
-// The real UI host: notices, dialogs, sheets, prompts and progress drawn inside the window.
+// The real UI host: notices, dialogs, sheets, prompts, date pickers and progress drawn inside
+// the window.
 
+#include "platform/date_picker.h"
 #include "platform/ui_host.h"
 
 #include <QHash>
@@ -13,9 +15,10 @@ class NoticeBar;
 class ShellOverlay;
 } // namespace shell
 
-class WidgetUiHost final : public QObject, public ui::UiHost {
+class WidgetUiHost final : public QObject, public ui::UiHost, public ui::DatePicker {
     Q_OBJECT
 public:
+    // Installs itself as the date picker.
     explicit WidgetUiHost(QWidget *window);
     ~WidgetUiHost() override;
 
@@ -24,6 +27,7 @@ public:
     QCoro::Task<std::optional<QString>> showSheet(ui::SheetSpec request) override;
     QCoro::Task<std::optional<QString>> showConfirmSheet(ui::ConfirmSheetSpec request) override;
     QCoro::Task<std::optional<QString>> prompt(ui::PromptSpec request) override;
+    QCoro::Task<std::optional<QDate>> pickDate(ui::DatePickSpec request) override;
     int showProgress(const QString &text) override;
     void hideProgress(int id) override;
 

@@ -1,0 +1,406 @@
+#include "pages/v2/reports/message_report_state.h"
+
+#include "api/result_map.h"
+#include "platform/date_picker.h"
+#include "platform/registry.h"
+#include "platform/ui_host.h"
+#include "utils/csv.h"
+#include "utils/json_read.h"
+#include "utils/json_strict.h"
+
+#include <QLocale>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcReports, "norvik.reports")
+
+namespace {
+
+const QString kResource = QStringLiteral("message-reports");
+const QString kDataKey = QStringLiteral("data");
+const QDate kFirstPickable(2020, 1, 1);
+const QDate kLastPickable(2101, 1, 1);
+
+QLocale usLocale() {
+    return QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
+// One page of `message-reports` with the filters. Not a coroutine: the request takes its owner
+// while it starts, inside the caller's guard.
+QCoro::Task<APIService::RawResponse> requestReports(int page, int pageSize,
+                                                    const report::Filters &filters) {
+    QByteArray method("GET");
+    QStringList segments{kResource};
+    report::Query leading = report::pageQuery(page, pageSize);
+    report::Query trailing = filters.query();
+    return APIService::rawTokenIdRequest(std::move(method), std::move(segments), std::move(leading),
+                                         std::move(trailing));
+}
+
+// A list page as the list reads it: a report page, or the text of why it could not be read.
+struct PageRead {
+    std::optional<report::ReportModel> page;
+    QString error;
+};
+
+PageRead readPage(const APIService::RawResponse &raw) {
+    if (!raw.answered())
+        return {std::nullopt, QString::fromLatin1(result::kNetworkErrorText)};
+    const auto body = json::parse(raw.body);
+    if (!body || !body->isObject())
+        return {std::nullopt, QStringLiteral("the answer is not a JSON object")};
+    QString error;
+    auto page = report::ReportModel::fromJson(body->toObject(), &error);
+    return {std::move(page), error};
+}
+
+} // namespace
+
+// ---- MessageReportState ----
+
+MessageReportState::MessageReportState(bool mobile, QObject *parent)
+    : ScreenState(parent), _mobile(mobile) {}
+
+void MessageReportState::onOpen() {
+    _fetchData();
+}
+
+QCoro::Task<> MessageReportState::_fetchData() {
+    _loading = true;
+    _currentPage = 1;
+    _pages.invalidate();
+    Q_EMIT changed();
+    const quint64 ticket = _reloads.take();
+    const report::Filters filters = _applied;
+    const auto raw = co_await guarded([&] { return requestReports(1, kPageSize, filters); });
+    if (!raw || !_reloads.isLatest(ticket))
+        co_return;
+    _loading = false;
+    if (raw->answered() && raw->status != 200) {
+        toast(QString::fromLatin1(kLoadFailed));
+    } else if (PageRead read = readPage(*raw); !read.page) {
+        toast(QString::fromLatin1(kErrorPrefix) + read.error);
+    } else {
+        _rows = std::move(read.page->data);
+        _total = read.page->total;
+        Q_EMIT rowsReplaced();
+    }
+    Q_EMIT changed();
+}
+
+QCoro::Task<> MessageReportState::_loadMore() {
+    if (_loading || _loadingMore || _rows.size() >= _total)
+        co_return;
+    _loadingMore = true;
+    Q_EMIT changed();
+    const quint64 ticket = _pages.take();
+    const int page = _currentPage + 1;
+    const report::Filters filters = _applied;
+    const auto raw = co_await guarded([&] { return requestReports(page, kPageSize, filters); });
+    if (!raw)
+        co_return;
+    _loadingMore = false;
+    if (_pages.isLatest(ticket) && raw->status == 200) {
+        if (PageRead read = readPage(*raw); read.page) {
+            const int first = int(_rows.size());
+            _rows += read.page->data;
+            _total = read.page->total;
+            _currentPage = page;
+            Q_EMIT rowsAppended(first, int(read.page->data.size()));
+        }
+    }
+    Q_EMIT changed();
+}
+
+void MessageReportState::onScrolled(int offset, int maximum) {
+    if (offset >= maximum - kLoadMoreDistance)
+        _loadMore();
+}
+
+void MessageReportState::pullToRefresh() {
+    _fetchData();
+}
+
+void MessageReportState::toggleFilters() {
+    _filtersOpen = !_filtersOpen;
+    Q_EMIT changed();
+}
+
+void MessageReportState::setStatusFilter(const QString &status) {
+    if (!report::statusValues().contains(status) || status == _draft.status)
+        return;
+    _draft.status = status;
+    Q_EMIT changed();
+}
+
+void MessageReportState::setTypeFilter(const QString &type) {
+    if (!report::typeValues().contains(type) || type == _draft.messageType)
+        return;
+    _draft.messageType = type;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> MessageReportState::_selectDate(bool start) {
+    auto *picker = ui::datePicker();
+    if (!picker || !isOpen())
+        co_return;
+    const std::optional<QDate> current = start ? _draft.startDate : _draft.endDate;
+    ui::DatePickSpec spec;
+    spec.title = QString::fromLatin1(start ? kStartDate : kEndDate);
+    spec.initial = current.value_or(QDate::currentDate());
+    spec.first = kFirstPickable;
+    spec.last = kLastPickable;
+    auto picking = picker->pickDate(std::move(spec));
+    const auto picked = co_await guarded(std::move(picking));
+    if (!picked || !*picked)
+        co_return;
+    const QDate day = **picked;
+    const QString text = usLocale().toString(day, QStringLiteral("MMM d, yyyy"));
+    if (start) {
+        _draft.startDate = day;
+        _startText = text;
+    } else {
+        _draft.endDate = day;
+        _endText = text;
+    }
+    Q_EMIT changed();
+}
+
+void MessageReportState::apply() {
+    _applied = _draft;
+    _currentPage = 1;
+    _filtersOpen = false;
+    _fetchData();
+}
+
+void MessageReportState::_resetFilters() {
+    _draft = report::Filters{};
+    _applied = _draft;
+    _startText.clear();
+    _endText.clear();
+    _currentPage = 1;
+    _fetchData();
+}
+
+QCoro::Task<MessageReportState::Collected> MessageReportState::_collect(report::Filters filters) {
+    Collected out;
+    bool headerTaken = false;
+    for (int page = 1; page <= kMaxExportPages; ++page) {
+        const auto raw =
+            co_await guarded([&] { return requestReports(page, kExportPageSize, filters); });
+        if (!raw) {
+            out.closed = true;
+            co_return out;
+        }
+        if (!raw->answered()) {
+            out.error = QString::fromLatin1(result::kNetworkErrorText);
+            co_return out;
+        }
+        if (raw->status != 200) {
+            out.error = QStringLiteral("server returned ") + QString::number(raw->status);
+            co_return out;
+        }
+        const auto body = json::parse(raw->body);
+        if (!body || !body->isObject()) {
+            out.error = QStringLiteral("the answer is not a JSON object");
+            co_return out;
+        }
+        const report::ExportPage read =
+            report::readExportPage(body->toObject(), out.objects.size());
+        if (!headerTaken && !read.objects.isEmpty()) {
+            headerTaken = true;
+            out.header =
+                json::firstObjectKeys(raw->body, kDataKey).value_or(read.objects.first().keys());
+        }
+        out.objects += read.objects;
+        if (read.empty || out.objects.size() >= read.total)
+            break;
+    }
+    co_return out;
+}
+
+QCoro::Task<> MessageReportState::exportExcel() {
+    if (_exporting)
+        co_return;
+    _exporting = true;
+    Q_EMIT changed();
+    auto collecting = _collect(_applied);
+    const auto collected = co_await guarded(std::move(collecting));
+    if (!collected || collected->closed)
+        co_return;
+    if (!collected->error.isEmpty()) {
+        co_await _exportFailed(collected->error);
+        co_return;
+    }
+    if (collected->objects.isEmpty()) {
+        _exporting = false;
+        Q_EMIT changed();
+        toast(QString::fromLatin1(kNothingToExport), ui::Tone::Success);
+        co_return;
+    }
+    const QString text = csv::text(report::exportRows(collected->header, collected->objects));
+    const qsizetype count = collected->objects.size();
+
+    const std::shared_ptr<platform::FileSelectorFacility> selector =
+        platform::registry().fileSelector;
+    if (!selector) {
+        co_await _exportFailed(QStringLiteral("no save dialog is available"));
+        co_return;
+    }
+    QList<platform::FileFilter> types{{QStringLiteral("CSV"), {QStringLiteral("csv")}}};
+    auto saving = selector->saveFile(exportFileName(QDateTime::currentDateTime()), types);
+    const auto path = co_await guarded(std::move(saving));
+    if (!path)
+        co_return;
+    _exporting = false;
+    Q_EMIT changed();
+    if (!*path)
+        co_return;
+    const csv::WriteResult written = csv::writeText(**path, text);
+    if (!written.ok) {
+        co_await _exportFailed(written.error);
+        co_return;
+    }
+    toast(QStringLiteral("Exported %1 rows").arg(count), ui::Tone::Success);
+}
+
+QCoro::Task<> MessageReportState::_exportFailed(QString error) {
+    _exporting = false;
+    Q_EMIT changed();
+    qCDebug(lcReports).noquote() << "[export] activity export failed:" << error;
+    auto *host = ui::uiHost();
+    if (!host || !isOpen())
+        co_return;
+    ui::Notice notice;
+    notice.text = QString::fromLatin1(kExportFailed);
+    notice.tone = ui::Tone::Error;
+    notice.durationMs = kNoticeMs;
+    notice.actionLabel = QString::fromLatin1(kRetry);
+    auto showing = host->showNotice(std::move(notice));
+    const auto closed = co_await guarded(std::move(showing));
+    if (closed && *closed == ui::NoticeClose::Action)
+        exportExcel();
+}
+
+QString MessageReportState::_format(const QString &timestamp, const QString &pattern) {
+    // The zone the text states is kept: a time stamp in UTC is shown in UTC.
+    const auto when = json::dateTime(QJsonValue(timestamp));
+    if (!when)
+        return timestamp;
+    return usLocale().toString(*when, pattern);
+}
+
+QString MessageReportState::_formatRecipient(const QString &recipient) {
+    if (recipient.size() <= kRecipientWhole)
+        return recipient;
+    return recipient.left(5) + QStringLiteral("...") + recipient.right(3);
+}
+
+QString MessageReportState::_formatDate(const QString &timestamp) {
+    return _format(timestamp, QStringLiteral("MMM d, yyyy"));
+}
+
+QString MessageReportState::_formatTime(const QString &timestamp) {
+    return _format(timestamp, QStringLiteral("h:mm AP"));
+}
+
+QString MessageReportState::_formatTimestamp(const QString &timestamp) {
+    return _format(timestamp, QStringLiteral("MMM d, yyyy \u00B7 h:mm AP"));
+}
+
+QString MessageReportState::choiceLabel(const QString &caption, const QString &value) {
+    if (value == QLatin1String(report::kAll))
+        return caption + QStringLiteral(" \u00B7 ") + value;
+    return value;
+}
+
+QString MessageReportState::exportFileName(const QDateTime &at) {
+    return QStringLiteral("MessageReport_") +
+           usLocale().toString(at, QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".csv");
+}
+
+// ---- ReportListModel ----
+
+ReportListModel::ReportListModel(MessageReportState *state, QObject *parent)
+    : QAbstractListModel(parent), _state(state) {
+    _count = int(state->rows().size());
+    connect(state, &MessageReportState::rowsReplaced, this, [this] {
+        beginResetModel();
+        _count = _state ? int(_state->rows().size()) : 0;
+        _more = _state && _state->loadingMore();
+        endResetModel();
+    });
+    connect(state, &MessageReportState::rowsAppended, this, [this](int first, int count) {
+        if (count <= 0 || first != _count)
+            return;
+        beginInsertRows({}, first, first + count - 1);
+        _count += count;
+        endInsertRows();
+    });
+    connect(state, &MessageReportState::changed, this, &ReportListModel::_syncMoreRow);
+}
+
+int ReportListModel::rowCount(const QModelIndex &parent) const {
+    if (parent.isValid())
+        return 0;
+    return _count + (_more ? 1 : 0);
+}
+
+ReportListModel::Kind ReportListModel::kindOf(int row) const {
+    return row >= _count ? Kind::More : Kind::Report;
+}
+
+const report::DataModel *ReportListModel::reportAt(int row) const {
+    if (!_state || row < 0 || row >= _count || row >= _state->rows().size())
+        return nullptr;
+    return &_state->rows().at(row);
+}
+
+QVariant ReportListModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid())
+        return {};
+    if (role == KindRole)
+        return int(kindOf(index.row()));
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
+        return {};
+    if (const report::DataModel *r = reportAt(index.row()))
+        return spokenText(*r, _state->isMobile());
+    return QStringLiteral("Loading more");
+}
+
+Qt::ItemFlags ReportListModel::flags(const QModelIndex &index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    if (kindOf(index.row()) == Kind::More)
+        return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+QString ReportListModel::spokenText(const report::DataModel &r, bool mobile) {
+    QStringList parts;
+    if (mobile) {
+        parts << MessageReportState::_formatRecipient(r.recipient) << r.status << r.message
+              << r.messageType << MessageReportState::_formatTimestamp(r.timestamp);
+    } else {
+        parts << r.recipient << r.message << r.messageType
+              << MessageReportState::_formatDate(r.timestamp) + QStringLiteral(" ") +
+                     MessageReportState::_formatTime(r.timestamp)
+              << r.status;
+    }
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
+}
+
+void ReportListModel::_syncMoreRow() {
+    const bool more = _state && _state->loadingMore();
+    if (more == _more)
+        return;
+    if (more) {
+        beginInsertRows({}, _count, _count);
+        _more = true;
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, _count, _count);
+        _more = false;
+        endRemoveRows();
+    }
+}

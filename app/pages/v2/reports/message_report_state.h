@@ -1,0 +1,151 @@
+#pragma once
+// The message reports screen's logic ("Activity"): the first page and paging while scrolling,
+// the filter panel (dates, status, type; applied by "Apply" and "Reset"), and the export of
+// every matching row to a CSV file. ReportListModel is what the table and the cards show.
+
+#include "api/api_service.h"
+#include "model/report_model.h"
+#include "pages/screen_state.h"
+
+#include <QAbstractListModel>
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class MessageReportState final : public ScreenState {
+    Q_OBJECT
+public:
+    static constexpr auto kTitle = "Activity";
+    static constexpr auto kDateRange = "Date Range";
+    static constexpr auto kStartDate = "Start Date";
+    static constexpr auto kEndDate = "End Date";
+    static constexpr auto kStatus = "Status";
+    static constexpr auto kType = "Type";
+    static constexpr auto kReset = "Reset";
+    static constexpr auto kApply = "Apply";
+    static constexpr auto kExportLabel = "Export report";
+    static constexpr auto kFilterLabel = "Filter messages";
+    static constexpr auto kEmptyTitle = "No messages found";
+    static constexpr auto kEmptyText = "Sent messages and their delivery status will appear here";
+    static constexpr auto kLoadFailed = "Failed to load report data";
+    static constexpr auto kErrorPrefix = "Error: ";
+    static constexpr auto kNothingToExport = "No activity available to export";
+    static constexpr auto kExportFailed = "Failed to export activity";
+    static constexpr auto kRetry = "Retry";
+
+    static constexpr int kPageSize = 25;
+    static constexpr int kExportPageSize = 100;
+    static constexpr int kMaxExportPages = 2000;
+    static constexpr int kLoadMoreDistance = 320;
+    static constexpr int kRecipientWhole = 10;
+
+    // `mobile` is the host's layout flag: cards on the mobile dashboard, a table on the desktop.
+    explicit MessageReportState(bool mobile = false, QObject *parent = nullptr);
+
+    [[nodiscard]] bool isMobile() const { return _mobile; }
+    [[nodiscard]] bool loading() const { return _loading; }
+    [[nodiscard]] bool loadingMore() const { return _loadingMore; }
+    [[nodiscard]] bool filtersOpen() const { return _filtersOpen; }
+    [[nodiscard]] bool exporting() const { return _exporting; }
+    [[nodiscard]] const QList<report::DataModel> &rows() const { return _rows; }
+    [[nodiscard]] int currentPage() const { return _currentPage; }
+    [[nodiscard]] qint64 total() const { return _total; }
+    // What the panel shows; it reaches the requests on "Apply" or "Reset".
+    [[nodiscard]] const report::Filters &draft() const { return _draft; }
+    // What the list, paging, pull-to-refresh and the export send.
+    [[nodiscard]] const report::Filters &applied() const { return _applied; }
+    [[nodiscard]] QString startText() const { return _startText; }
+    [[nodiscard]] QString endText() const { return _endText; }
+    [[nodiscard]] bool showsEmpty() const { return !_loading && _rows.isEmpty(); }
+
+    // ---- actions ----
+    // Reloads from page 1 (at start, pull-to-refresh, "Apply", "Reset").
+    QCoro::Task<> _fetchData();
+    QCoro::Task<> _loadMore();
+    // Every scroll change: near the end, the next page.
+    void onScrolled(int offset, int maximum);
+    void pullToRefresh();
+    void toggleFilters();
+    void setStatusFilter(const QString &status);
+    void setTypeFilter(const QString &type);
+    // Opens the date picker for the start (true) or the end date.
+    QCoro::Task<> _selectDate(bool start);
+    void apply();
+    void _resetFilters();
+    QCoro::Task<> exportExcel();
+
+    // ---- formatting ----
+    [[nodiscard]] static QString _formatRecipient(const QString &recipient);
+    [[nodiscard]] static QString _formatDate(const QString &timestamp);
+    [[nodiscard]] static QString _formatTime(const QString &timestamp);
+    [[nodiscard]] static QString _formatTimestamp(const QString &timestamp);
+    // A drop-down's entry: "All" as "<caption> · All", the others as they are.
+    [[nodiscard]] static QString choiceLabel(const QString &caption, const QString &value);
+    // "MessageReport_yyyyMMdd_HHmmss.csv" for the local time `at`.
+    [[nodiscard]] static QString exportFileName(const QDateTime &at);
+
+Q_SIGNALS:
+    // The rows were replaced by a reload.
+    void rowsReplaced();
+    // `count` rows were appended from `first` on.
+    void rowsAppended(int first, int count);
+
+protected:
+    void onOpen() override;
+
+private:
+    // What an export collected: the rows, the header, or why it failed.
+    struct Collected {
+        QList<QJsonObject> objects;
+        QStringList header;
+        QString error; // empty = collected
+        bool closed = false;
+    };
+    QCoro::Task<Collected> _collect(report::Filters filters);
+    QCoro::Task<> _exportFailed(QString error);
+    [[nodiscard]] static QString _format(const QString &timestamp, const QString &pattern);
+
+    bool _mobile;
+    bool _loading = false;
+    bool _loadingMore = false;
+    bool _filtersOpen = false;
+    bool _exporting = false;
+    QList<report::DataModel> _rows;
+    int _currentPage = 1;
+    qint64 _total = 0;
+    report::Filters _draft;
+    report::Filters _applied;
+    QString _startText;
+    QString _endText;
+    Ticket _reloads;
+    // A reload makes a page still on its way stale.
+    Ticket _pages;
+};
+
+// The rows the list shows: the reports, then a progress row while a further page loads.
+class ReportListModel final : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum class Kind { Report, More };
+    enum Role { KindRole = Qt::UserRole + 200 };
+
+    explicit ReportListModel(MessageReportState *state, QObject *parent = nullptr);
+
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex &index) const override;
+    [[nodiscard]] Kind kindOf(int row) const;
+    // The report behind a row; nothing for the progress row.
+    [[nodiscard]] const report::DataModel *reportAt(int row) const;
+    // What a screen reader says for a row: everything the row shows.
+    [[nodiscard]] static QString spokenText(const report::DataModel &r, bool mobile);
+
+private:
+    void _syncMoreRow();
+
+    QPointer<MessageReportState> _state;
+    // The report rows this model has announced, and whether the progress row follows them.
+    int _count = 0;
+    bool _more = false;
+};
