@@ -110,8 +110,17 @@ private Q_SLOTS:
         QCOMPARE(state.to(), QDate(2025, 1, 2));
         QCOMPARE(state.fromText(), QStringLiteral("Jan 2"));
         QTRY_VERIFY(!state.loading());
-        QCOMPARE(_service->last().queryValue("from"), QStringLiteral("2025-01-02T00:00:00"));
-        QCOMPARE(_service->last().queryValue("to"), QStringLiteral("2025-01-02T23:59:59"));
+        // The three reloads travel on parallel connections: the newest range was asked, in
+        // whatever order the server logged them.
+        const auto askedFor = [this](const QString &from, const QString &to) {
+            for (const auto &r : _service->requests()) {
+                if (r.queryValue("from") == from && r.queryValue("to") == to)
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY(
+            askedFor(QStringLiteral("2025-01-02T00:00:00"), QStringLiteral("2025-01-02T23:59:59")));
         // Cancelled: nothing changes and nothing is asked.
         const int asked = int(_service->requests().size());
         QCoro::waitFor(state._pickDate(true));
