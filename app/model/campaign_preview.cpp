@@ -119,15 +119,15 @@ Presenter hostPresenter() {
         if (!host)
             co_return false;
         const DialogContent c = dialogContent(preview);
-        ui::DialogSpec spec;
-        spec.title = c.title;
+        ui::DialogSpec wanted;
+        wanted.title = c.title;
         QStringList lines{c.pillText, c.body};
         for (const QString &reason : c.reasons)
             lines << QStringLiteral("\u2022 ") + reason;
-        spec.text = lines.join(QLatin1Char('\n'));
-        spec.confirmLabel = c.primaryLabel;
-        spec.cancelLabel = c.cancelLabel;
-        co_return co_await host->showDialog(std::move(spec));
+        wanted.text = lines.join(QLatin1Char('\n'));
+        wanted.confirmLabel = c.primaryLabel;
+        wanted.cancelLabel = c.cancelLabel;
+        co_return co_await host->showDialog(std::move(wanted));
     };
 }
 

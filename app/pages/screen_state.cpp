@@ -45,29 +45,29 @@ void ScreenState::toast(const QString &text, ui::Tone tone, int durationMs) {
     (void)host->showNotice(std::move(n));
 }
 
-QCoro::Task<bool> ScreenState::confirm(ui::DialogSpec spec) {
+QCoro::Task<bool> ScreenState::confirm(ui::DialogSpec wanted) {
     auto *host = ui::uiHost();
     if (!host || !isOpen())
         co_return false;
-    const std::optional<bool> pressed = co_await guarded(host->showDialog(std::move(spec)));
+    const std::optional<bool> pressed = co_await guarded(host->showDialog(std::move(wanted)));
     co_return pressed.value_or(false);
 }
 
-QCoro::Task<std::optional<QString>> ScreenState::choose(ui::SheetSpec spec) {
+QCoro::Task<std::optional<QString>> ScreenState::choose(ui::SheetSpec wanted) {
     auto *host = ui::uiHost();
     if (!host || !isOpen())
         co_return std::nullopt;
-    const auto chosen = co_await guarded(host->showSheet(std::move(spec)));
+    const auto chosen = co_await guarded(host->showSheet(std::move(wanted)));
     if (!chosen)
         co_return std::nullopt;
     co_return *chosen;
 }
 
-QCoro::Task<std::optional<QString>> ScreenState::confirmSheet(ui::ConfirmSheetSpec spec) {
+QCoro::Task<std::optional<QString>> ScreenState::confirmSheet(ui::ConfirmSheetSpec wanted) {
     auto *host = ui::uiHost();
     if (!host || !isOpen())
         co_return std::nullopt;
-    auto asking = host->showConfirmSheet(std::move(spec));
+    auto asking = host->showConfirmSheet(std::move(wanted));
     const auto chosen = co_await guarded(std::move(asking));
     if (!chosen)
         co_return std::nullopt;
@@ -76,11 +76,11 @@ QCoro::Task<std::optional<QString>> ScreenState::confirmSheet(ui::ConfirmSheetSp
 
 QCoro::Task<bool> ScreenState::ask(QString title, QString text, QString yes, QString no) {
     static const QString kYes = QStringLiteral("yes");
-    ui::ConfirmSheetSpec spec;
-    spec.title = std::move(title);
-    spec.text = std::move(text);
-    spec.buttons = {{kYes, std::move(yes), ui::SheetButton::Style::Primary},
+    ui::ConfirmSheetSpec wanted;
+    wanted.title = std::move(title);
+    wanted.text = std::move(text);
+    wanted.buttons = {{kYes, std::move(yes), ui::SheetButton::Style::Primary},
                     {QStringLiteral("no"), std::move(no), ui::SheetButton::Style::Text}};
-    const std::optional<QString> answer = co_await confirmSheet(std::move(spec));
+    const std::optional<QString> answer = co_await confirmSheet(std::move(wanted));
     co_return answer == kYes;
 }

@@ -82,12 +82,12 @@ public:
     // A transient notice, shown only while the screen is open.
     void toast(const QString &text, ui::Tone tone = ui::Tone::Error, int durationMs = kNoticeMs);
     // A dialog; true only when confirmed and the screen is still open.
-    QCoro::Task<bool> confirm(ui::DialogSpec spec);
+    QCoro::Task<bool> confirm(ui::DialogSpec wanted);
     // A sheet of choices; the chosen value, or nothing when dismissed or the screen closed.
-    QCoro::Task<std::optional<QString>> choose(ui::SheetSpec spec);
+    QCoro::Task<std::optional<QString>> choose(ui::SheetSpec wanted);
     // A bottom sheet asking one question; the pressed button's value, or nothing when dismissed
     // or the screen closed.
-    QCoro::Task<std::optional<QString>> confirmSheet(ui::ConfirmSheetSpec spec);
+    QCoro::Task<std::optional<QString>> confirmSheet(ui::ConfirmSheetSpec wanted);
     // The common yes-or-no sheet: a primary `yes` button and a text `no` button. True only when
     // `yes` was pressed and the screen is still open.
     QCoro::Task<bool> ask(QString title, QString text, QString yes,

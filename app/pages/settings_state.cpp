@@ -205,11 +205,11 @@ void SettingsState::openRow(int row) {
         (void)nav->push(r.route);
 }
 
-QCoro::Task<std::optional<bool>> SettingsState::_ask(const ui::DialogSpec &spec) {
+QCoro::Task<std::optional<bool>> SettingsState::_ask(const ui::DialogSpec &wanted) {
     auto *host = ui::uiHost();
     if (!host)
         co_return false;
-    auto asking = host->showDialog(spec);
+    auto asking = host->showDialog(wanted);
     co_return co_await guarded(std::move(asking));
 }
 

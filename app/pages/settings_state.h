@@ -93,7 +93,7 @@ private:
     QCoro::Task<> _readAccount();
     QCoro::Task<> _probeCampaigns();
     // The dialog's answer; nothing when the screen went while it was up.
-    QCoro::Task<std::optional<bool>> _ask(const ui::DialogSpec &spec);
+    QCoro::Task<std::optional<bool>> _ask(const ui::DialogSpec &wanted);
     void _setDeleting(bool deleting);
 
     RouteCheck _routeCheck;

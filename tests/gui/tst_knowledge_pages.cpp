@@ -211,8 +211,8 @@ private Q_SLOTS:
         QWidget window;
         show(&window);
         AiSettingsState state;
-        auto spec = state.consentSpec();
-        auto answer = AiSettingsPage::showConsent(&window, spec);
+        auto wanted = state.consentSpec();
+        auto answer = AiSettingsPage::showConsent(&window, wanted);
         QPushButton *enable = nullptr;
         QTRY_VERIFY((enable = window.findChild<QPushButton *>(QStringLiteral("enableAutoReply"))));
         QVERIFY(!enable->isEnabled());

@@ -96,8 +96,8 @@ private Q_SLOTS:
         AiSettingsState state(_store);
         QList<AiSettingsState::ConsentSpec> consents;
         state.setConsentPresenter(
-            [&consents](AiSettingsState::ConsentSpec spec) -> QCoro::Task<bool> {
-                consents << spec;
+            [&consents](AiSettingsState::ConsentSpec wanted) -> QCoro::Task<bool> {
+                consents << wanted;
                 co_return true;
             });
         state.open();
@@ -132,8 +132,8 @@ private Q_SLOTS:
                      FakeAnswer::json(profileResult(R"({"activeCount":12})", false)));
         AiSettingsState state(_store);
         std::optional<AiSettingsState::ConsentSpec> shown;
-        state.setConsentPresenter([&shown](AiSettingsState::ConsentSpec spec) -> QCoro::Task<bool> {
-            shown = spec;
+        state.setConsentPresenter([&shown](AiSettingsState::ConsentSpec wanted) -> QCoro::Task<bool> {
+            shown = wanted;
             co_return false;
         });
         state.open();

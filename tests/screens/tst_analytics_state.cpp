@@ -92,10 +92,10 @@ private Q_SLOTS:
         QCoro::waitFor(state._pickDate(false));
         QCOMPARE(state.from(), QDate(2025, 2, 6));
         QCOMPARE(state.to(), QDate(2025, 3, 1));
-        const ui::DatePickSpec spec = _dates->picks.first();
-        QCOMPARE(spec.first, QDate(2020, 1, 1));
-        QCOMPARE(spec.last, kToday);
-        QCOMPARE(spec.initial, kToday);
+        const ui::DatePickSpec wanted = _dates->picks.first();
+        QCOMPARE(wanted.first, QDate(2020, 1, 1));
+        QCOMPARE(wanted.last, kToday);
+        QCOMPARE(wanted.initial, kToday);
         QVERIFY(!state.isPresetSelected(30));
         // A "From" after "To" moves both.
         _dates->answers.enqueue(QDate(2025, 3, 5));

@@ -157,13 +157,13 @@ private Q_SLOTS:
         _ui->host.dialogAnswers.enqueue(false);
         QCoro::waitFor(state.act("c1", "cancel"));
         QCOMPARE(_ui->host.dialogs.size(), 1);
-        const ui::DialogSpec spec = _ui->host.dialogs.first();
-        QCOMPARE(spec.title, QStringLiteral("Cancel campaign?"));
-        QCOMPARE(spec.text,
+        const ui::DialogSpec wanted = _ui->host.dialogs.first();
+        QCOMPARE(wanted.title, QStringLiteral("Cancel campaign?"));
+        QCOMPARE(wanted.text,
                  QStringLiteral("Recipients not yet sent will be stopped. This cannot be undone."));
-        QCOMPARE(spec.confirmLabel, QStringLiteral("Cancel campaign"));
-        QCOMPARE(spec.cancelLabel, QStringLiteral("Keep sending"));
-        QVERIFY(spec.destructive);
+        QCOMPARE(wanted.confirmLabel, QStringLiteral("Cancel campaign"));
+        QCOMPARE(wanted.cancelLabel, QStringLiteral("Keep sending"));
+        QVERIFY(wanted.destructive);
         QCOMPARE(countPath(*_service, cancelPath), 0);
 
         _ui->host.dialogAnswers.enqueue(true);

@@ -244,10 +244,10 @@ private Q_SLOTS:
         _dates->answers.enqueue(QDate(2025, 3, 1));
         QCoro::waitFor(state._selectDate(true));
         QCOMPARE(state.startText(), QStringLiteral("Mar 1, 2025"));
-        const ui::DatePickSpec spec = _dates->picks.last();
-        QCOMPARE(spec.first, QDate(2020, 1, 1));
-        QCOMPARE(spec.last, QDate(2101, 1, 1));
-        QCOMPARE(spec.initial, QDate::currentDate());
+        const ui::DatePickSpec wanted = _dates->picks.last();
+        QCOMPARE(wanted.first, QDate(2020, 1, 1));
+        QCOMPARE(wanted.last, QDate(2101, 1, 1));
+        QCOMPARE(wanted.initial, QDate::currentDate());
         // A cancelled picker changes nothing; the next one starts at the chosen date.
         QCoro::waitFor(state._selectDate(true));
         QCOMPARE(_dates->picks.last().initial, QDate(2025, 3, 1));

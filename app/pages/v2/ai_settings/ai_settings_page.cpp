@@ -79,7 +79,7 @@ AiSettingsPage::AiSettingsPage(QWidget *parent)
     setObjectName(QStringLiteral("AiSettingsPage"));
     setAccessibleName(QString::fromLatin1(AiSettingsState::kTitle));
     _state->setConsentPresenter(
-        [this](AiSettingsState::ConsentSpec spec) { return showConsent(this, std::move(spec)); });
+        [this](AiSettingsState::ConsentSpec wanted) { return showConsent(this, std::move(wanted)); });
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -162,32 +162,32 @@ void AiSettingsPage::_sync() {
     _autoReply->setAccessibleDescription(_state->autoText());
 }
 
-QCoro::Task<bool> AiSettingsPage::showConsent(QWidget *anchor, AiSettingsState::ConsentSpec spec) {
+QCoro::Task<bool> AiSettingsPage::showConsent(QWidget *anchor, AiSettingsState::ConsentSpec wanted) {
     QWidget *window = anchor ? anchor->window() : nullptr;
     if (!window)
         co_return false;
     // A tap outside does not close it; Escape and "Cancel" do.
     auto *overlay = new shell::ShellOverlay(window, shell::ShellOverlay::Placement::Centre, false);
     auto *card = overlay->card();
-    card->setAccessibleName(spec.title);
+    card->setAccessibleName(wanted.title);
     card->setMaximumWidth(kConsentWidth);
     QVBoxLayout *col = overlay->cardLayout();
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     titleRow->addWidget(new kit::IconTile(QStringLiteral("zap"), AppColors::gold, 34, 18, card));
-    auto *title = kit::label(spec.title, AppType::displayMd().withSize(18), card, 2);
+    auto *title = kit::label(wanted.title, AppType::displayMd().withSize(18), card, 2);
     ccSetAccessibleRole(title, QAccessible::Heading);
     titleRow->addWidget(title, 1);
     col->addLayout(titleRow);
-    col->addWidget(kit::label(spec.intro, AppType::body(), card));
-    col->addWidget(kit::label(spec.beforeLabel, AppType::body().withWeight(700), card));
-    for (const QString &bullet : std::as_const(spec.bullets))
+    col->addWidget(kit::label(wanted.intro, AppType::body(), card));
+    col->addWidget(kit::label(wanted.beforeLabel, AppType::body().withWeight(700), card));
+    for (const QString &bullet : std::as_const(wanted.bullets))
         col->addWidget(kit::label(bullet, AppType::caption().withColor(AppColors::inkSoft), card));
-    if (spec.chip) {
+    if (wanted.chip) {
         CCPillData chip;
-        chip.text = spec.chip->text;
-        chip.color = spec.chip->color;
+        chip.text = wanted.chip->text;
+        chip.color = wanted.chip->color;
         auto *pill = new CCPill(chip, card);
         pill->setAccessibleName(chip.text);
         col->addWidget(pill, 0, Qt::AlignLeft);
@@ -197,23 +197,23 @@ QCoro::Task<bool> AiSettingsPage::showConsent(QWidget *anchor, AiSettingsState::
     warnStyle.border = AppColors::withOpacity(AppColors::amber, 0.4);
     warnStyle.padding = QMarginsF(12, 10, 12, 10);
     col->addWidget(new CCPanel(
-        kit::label(spec.warning, AppType::caption().withColor(AppColors::amber), nullptr),
+        kit::label(wanted.warning, AppType::caption().withColor(AppColors::amber), nullptr),
         warnStyle, card));
 
     auto *checkRow = new QHBoxLayout;
     checkRow->setSpacing(10);
     auto *check = new CCCheck(false, AppColors::green, card);
-    check->setAccessibleName(spec.checkLabel);
+    check->setAccessibleName(wanted.checkLabel);
     ccSetAccessibleRole(check, QAccessible::CheckBox);
-    auto *checkLabel = kit::label(spec.checkLabel, AppType::body(), card);
+    auto *checkLabel = kit::label(wanted.checkLabel, AppType::body(), card);
     checkRow->addWidget(check, 0, Qt::AlignTop);
     checkRow->addWidget(checkLabel, 1);
     col->addLayout(checkRow);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto *cancel = shell::makeButton(spec.cancelLabel, shell::ButtonKind::Text, card);
-    auto *enable = shell::makeButton(spec.confirmLabel, shell::ButtonKind::Primary, card);
+    auto *cancel = shell::makeButton(wanted.cancelLabel, shell::ButtonKind::Text, card);
+    auto *enable = shell::makeButton(wanted.confirmLabel, shell::ButtonKind::Primary, card);
     enable->setObjectName(QStringLiteral("enableAutoReply"));
     enable->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; }"

@@ -29,7 +29,7 @@ public:
 
     // The consent dialog over `anchor`'s window: true only when the box was ticked and
     // "Enable Auto Reply" pressed.
-    static QCoro::Task<bool> showConsent(QWidget *anchor, AiSettingsState::ConsentSpec spec);
+    static QCoro::Task<bool> showConsent(QWidget *anchor, AiSettingsState::ConsentSpec wanted);
 
 private:
     void _sync();

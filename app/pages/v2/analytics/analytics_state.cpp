@@ -79,12 +79,12 @@ QCoro::Task<> AnalyticsState::_pickDate(bool from) {
     auto *picker = ui::datePicker();
     if (!picker || !isOpen())
         co_return;
-    ui::DatePickSpec spec;
-    spec.title = QString::fromLatin1(from ? kFrom : kTo);
-    spec.initial = from ? _from : _to;
-    spec.first = kFirstPickable;
-    spec.last = _today();
-    auto picking = picker->pickDate(std::move(spec));
+    ui::DatePickSpec wanted;
+    wanted.title = QString::fromLatin1(from ? kFrom : kTo);
+    wanted.initial = from ? _from : _to;
+    wanted.first = kFirstPickable;
+    wanted.last = _today();
+    auto picking = picker->pickDate(std::move(wanted));
     const auto picked = co_await guarded(std::move(picking));
     if (!picked || !*picked)
         co_return;

@@ -163,10 +163,10 @@ QStringList SendMessageState::recipientList() const {
 }
 
 QCoro::Task<> SendMessageState::_notice(QString text) {
-    ui::DialogSpec spec;
-    spec.title = QString::fromLatin1(kNoticeTitle);
-    spec.text = std::move(text);
-    (void)co_await confirm(std::move(spec));
+    ui::DialogSpec wanted;
+    wanted.title = QString::fromLatin1(kNoticeTitle);
+    wanted.text = std::move(text);
+    (void)co_await confirm(std::move(wanted));
 }
 
 QCoro::Task<> SendMessageState::_send() {

@@ -84,13 +84,13 @@ void CampaignsState::pullToRefresh() {
 
 QCoro::Task<> CampaignsState::act(QString id, QString action) {
     if (action == QLatin1String(campaigns::kCancel)) {
-        ui::DialogSpec spec;
-        spec.title = QString::fromLatin1(kCancelTitle);
-        spec.text = QString::fromLatin1(kCancelText);
-        spec.confirmLabel = QString::fromLatin1(kCancelCampaign);
-        spec.cancelLabel = QString::fromLatin1(kKeepSending);
-        spec.destructive = true;
-        if (!co_await confirm(std::move(spec)))
+        ui::DialogSpec wanted;
+        wanted.title = QString::fromLatin1(kCancelTitle);
+        wanted.text = QString::fromLatin1(kCancelText);
+        wanted.confirmLabel = QString::fromLatin1(kCancelCampaign);
+        wanted.cancelLabel = QString::fromLatin1(kKeepSending);
+        wanted.destructive = true;
+        if (!co_await confirm(std::move(wanted)))
             co_return;
     }
     const auto result = co_await guarded(APIService::campaignAction, id, action);

@@ -144,12 +144,12 @@ QCoro::Task<> MessageReportState::_selectDate(bool start) {
     if (!picker || !isOpen())
         co_return;
     const std::optional<QDate> current = start ? _draft.startDate : _draft.endDate;
-    ui::DatePickSpec spec;
-    spec.title = QString::fromLatin1(start ? kStartDate : kEndDate);
-    spec.initial = current.value_or(QDate::currentDate());
-    spec.first = kFirstPickable;
-    spec.last = kLastPickable;
-    auto picking = picker->pickDate(std::move(spec));
+    ui::DatePickSpec wanted;
+    wanted.title = QString::fromLatin1(start ? kStartDate : kEndDate);
+    wanted.initial = current.value_or(QDate::currentDate());
+    wanted.first = kFirstPickable;
+    wanted.last = kLastPickable;
+    auto picking = picker->pickDate(std::move(wanted));
     const auto picked = co_await guarded(std::move(picking));
     if (!picked || !*picked)
         co_return;

@@ -396,39 +396,45 @@ QWidget *CreateScheduledMessage::_buildSchedule() {
     return scrolled(content);
 }
 
+namespace {
+
+// A small window-modal picker that answers through `accepted`, without a nested event loop: the
+// wizard may close while it is up, and the picker goes with it.
+QDialog *pickerDialog(QWidget *parent, const QString &title, QWidget *field) {
+    auto *dialog = new QDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(title);
+    auto *col = new QVBoxLayout(dialog);
+    field->setParent(dialog);
+    field->setAccessibleName(title);
+    col->addWidget(field);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    col->addWidget(buttons);
+    return dialog;
+}
+
+} // namespace
+
 void CreateScheduledMessage::_pickDate() {
-    QDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("Date"));
-    auto *col = new QVBoxLayout(&dialog);
-    auto *calendar = new QCalendarWidget(&dialog);
-    calendar->setAccessibleName(QStringLiteral("Date"));
+    auto *calendar = new QCalendarWidget;
     calendar->setMinimumDate(State::firstDate());
     calendar->setMaximumDate(State::lastDate());
     calendar->setSelectedDate(_state->date().value_or(QDate::currentDate()));
-    col->addWidget(calendar);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
-    col->addWidget(buttons);
-    if (dialog.exec() == QDialog::Accepted)
-        _state->setDate(calendar->selectedDate());
+    QDialog *dialog = pickerDialog(this, QStringLiteral("Date"), calendar);
+    connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
+    connect(dialog, &QDialog::accepted, this,
+            [this, calendar] { _state->setDate(calendar->selectedDate()); });
+    dialog->open();
 }
 
 void CreateScheduledMessage::_pickTime() {
-    QDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("Time"));
-    auto *col = new QVBoxLayout(&dialog);
-    auto *edit = new QTimeEdit(_state->time().value_or(QTime::currentTime()), &dialog);
+    auto *edit = new QTimeEdit(_state->time().value_or(QTime::currentTime()));
     edit->setDisplayFormat(QStringLiteral("HH:mm"));
-    edit->setAccessibleName(QStringLiteral("Time"));
-    col->addWidget(edit);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    col->addWidget(buttons);
-    if (dialog.exec() == QDialog::Accepted)
-        _state->setTime(edit->time());
+    QDialog *dialog = pickerDialog(this, QStringLiteral("Time"), edit);
+    connect(dialog, &QDialog::accepted, this, [this, edit] { _state->setTime(edit->time()); });
+    dialog->open();
 }
 
 void CreateScheduledMessage::keyPressEvent(QKeyEvent *e) {
