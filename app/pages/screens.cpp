@@ -9,6 +9,7 @@
 #include "pages/login_page.h"
 #include "pages/settings_page.h"
 #include "pages/v2/ai_settings/ai_settings_page.h"
+#include "pages/v2/analytics/analytics_page.h"
 #include "pages/v2/bulk/messages_contacts_page.h"
 #include "pages/v2/bulk/send_message_screen.h"
 #include "pages/v2/business_profile/business_profile_page.h"
@@ -31,6 +32,7 @@
 #include "routes/schedule_route.h"
 #include "routes/send_message_route.h"
 #include "routes/settings_routes.h"
+#include "widgets/cc_top_bar.h"
 #include "widgets/shell/page_stack.h"
 
 namespace {
@@ -67,6 +69,8 @@ const Screen kScreens[] = {
     {routes::kBusinessProfile,
      [](const QVariantMap &) -> QWidget * { return new BusinessProfilePage(); }},
     {routes::kTestYourAi, [](const QVariantMap &) -> QWidget * { return new TestYourAiPage(); }},
+    {routes::reports::kAnalytics,
+     [](const QVariantMap &) -> QWidget * { return new CCBarPage({}, new AnalyticsPage()); }},
     {routes::reports::kCampaigns,
      [](const QVariantMap &) -> QWidget * { return new CampaignsPage(); }},
 };

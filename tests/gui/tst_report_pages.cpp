@@ -200,6 +200,36 @@ private Q_SLOTS:
         tour::shoot(&cards, QStringLiteral("activity_cards"));
     }
 
+    void analyticsByItsRoute() {
+        ScopedFakeUi fake;
+        _service->on("GET", kAnalytics, FakeAnswer::json(summary()));
+        const PageFactory build = routeFactory(QString::fromLatin1(routes::reports::kAnalytics));
+        QVERIFY(build);
+        std::unique_ptr<QWidget> screen(build({}));
+        auto *page = screen->findChild<AnalyticsPage *>();
+        QVERIFY(page);
+        screen->resize(1000, 1100);
+        screen->show();
+        QTRY_VERIFY(!page->state()->loading());
+        QCOMPARE(page->currentContent(), page->charts());
+        QCOMPARE(page->presetChips().size(), 3);
+        QVERIFY(page->presetChips().at(1)->isSelected());
+        QCOMPARE(accessible(page->presetChips().at(0))->text(QAccessible::Name),
+                 QStringLiteral("7 days"));
+        QCOMPARE(accessible(page->fromField())->text(QAccessible::Name), QStringLiteral("From"));
+        tour::shoot(screen.get(), QStringLiteral("analytics_charts"));
+
+        // A preset chip reloads with its range.
+        _service->on("GET", kAnalytics,
+                     FakeAnswer::json(
+                         QJsonObject{{"success", true}, {"totals", QJsonObject{{"total", 0}}}}));
+        QTest::mouseClick(page->presetChips().at(0), Qt::LeftButton);
+        QTRY_VERIFY(page->presetChips().at(0)->isSelected());
+        QTRY_VERIFY_WITH_TIMEOUT(page->state()->showsEmpty() && !page->state()->loading(), 15000);
+        QCOMPARE(page->currentContent(), static_cast<QWidget *>(page->emptyState()));
+        tour::shoot(screen.get(), QStringLiteral("analytics_empty"));
+    }
+
     void campaignsByItsRoute() {
         ScopedFakeUi fake;
         _service->on(

@@ -168,22 +168,26 @@ private Q_SLOTS:
         QCOMPARE(page->instanceLabel()->text(), QStringLiteral("—"));
         screenshot(page, QStringLiteral("no_campaigns_no_instance"));
 
-        for (const QString &title : {QStringLiteral("Contacts"), QStringLiteral("Analytics"),
-                                     QStringLiteral("Instagram")}) {
-            auto *r = row(page, title);
-            QVERIFY2(r && !r->isEnabled(), qPrintable(title));
+        // A row opens its screen once the screen is registered, and says it is coming until then.
+        for (const SettingsState::Row &wanted : SettingsState::rows()) {
+            if (wanted.route.isEmpty())
+                continue;
+            auto *r = row(page, wanted.title);
+            QVERIFY2(r, qPrintable(wanted.title));
+            if (routeFactory(wanted.route)) {
+                QVERIFY2(r->isEnabled() && r->toolTip().isEmpty(), qPrintable(wanted.title));
+                continue;
+            }
+            QVERIFY2(!r->isEnabled(), qPrintable(wanted.title));
             QCOMPARE(r->toolTip(), QStringLiteral("Coming soon"));
             QVERIFY(
                 a11y(r)->text(QAccessible::Description).endsWith(QStringLiteral("Coming soon")));
             QVERIFY(a11y(r)->state().disabled);
         }
-        // Rows whose screens are registered open them.
         for (const QString &title :
              {QStringLiteral("Business Profile"), QStringLiteral("Knowledge Base"),
-              QStringLiteral("AI Assistant")}) {
-            auto *r = row(page, title);
-            QVERIFY2(r && r->isEnabled() && r->toolTip().isEmpty(), qPrintable(title));
-        }
+              QStringLiteral("AI Assistant"), QStringLiteral("Analytics")})
+            QVERIFY2(row(page, title)->isEnabled(), qPrintable(title));
         auto *webhook = row(page, QStringLiteral("Incoming Webhook"));
         QVERIFY(webhook->isEnabled());
         QVERIFY(webhook->toolTip().isEmpty());

@@ -283,7 +283,7 @@ void AnalyticsPage::_sync() {
         return;
 
     _ring->setValue(s.ringValue());
-    const auto count = [](const char *caption, qint64 n) {
+    const auto count = [](const char *caption, qint64 n) -> QString {
         return QString::fromLatin1(caption) + u' ' + AnalyticsState::formatCount(n);
     };
     _ringSent->setText(count(AnalyticsState::kSent, shown.totals.sent));
