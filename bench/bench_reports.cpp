@@ -104,6 +104,19 @@ void benchExportScreen(const QString &path) {
     platform::registry().fileSelector.reset();
 }
 
+// Holds back a window's paints while it lives.
+class NoPaint final : public QObject {
+public:
+    explicit NoPaint(QWidget *window) : _window(window) { window->installEventFilter(this); }
+    ~NoPaint() override { _window->removeEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override {
+        return e->type() == QEvent::UpdateRequest || e->type() == QEvent::Paint;
+    }
+
+private:
+    QWidget *_window;
+};
+
 void benchAnalytics(FakeService &service) {
     QJsonArray daily;
     const QDate first = QDate::currentDate().addDays(-89);
@@ -128,8 +141,12 @@ void benchAnalytics(FakeService &service) {
     page.show();
     QPixmap canvas(page.size());
     page.render(&canvas); // warm-up: fonts, glows
-    while (page.state()->loading() || !page.state()->hasSummary())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    {
+        // The window's own paint would otherwise race the measured one to the first paint.
+        NoPaint hold(&page);
+        while (page.state()->loading() || !page.state()->hasSummary())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     const double c0 = threadCpuMs();
     QElapsedTimer wall;
     wall.start();

@@ -7,38 +7,48 @@ namespace csv {
 namespace {
 const QString kLineEnd = QStringLiteral("\r\n");
 
-bool needsQuotes(const QString &value) {
-    for (const QChar c : value) {
-        if (c == u',' || c == u'"' || c == u'\n' || c == u'\r')
-            return true;
+bool needsQuotes(QStringView value) {
+    // Qt's own searches: an export runs this on every cell.
+    return value.contains(u',') || value.contains(u'"') || value.contains(u'\n') ||
+           value.contains(u'\r');
+}
+
+void appendField(QString &out, const QString &value) {
+    if (!needsQuotes(value)) {
+        out += value;
+        return;
     }
-    return false;
+    out += u'"';
+    out += QString(value).replace(u'"', QStringLiteral("\"\""));
+    out += u'"';
+}
+
+void appendRow(QString &out, const QStringList &fields) {
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            out += u',';
+        appendField(out, fields.at(i));
+    }
+    out += kLineEnd;
 }
 } // namespace
 
 QString field(const QString &value) {
-    if (!needsQuotes(value))
-        return value;
-    QString quoted = value;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
+    QString out;
+    appendField(out, value);
+    return out;
 }
 
 QString row(const QStringList &fields) {
     QString out;
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            out += u',';
-        out += field(fields.at(i));
-    }
-    out += kLineEnd;
+    appendRow(out, fields);
     return out;
 }
 
 QString text(const QList<QStringList> &rows) {
     QString out;
     for (const QStringList &fields : rows)
-        out += row(fields);
+        appendRow(out, fields);
     return out;
 }
 

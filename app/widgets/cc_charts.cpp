@@ -87,7 +87,7 @@ void CCSparkline::paint(QPainter *p, const QRectF &box, const QList<qreal> &valu
     p->drawImage(glowAt, glow);
     p->setPen(QPen(AppColors::gold, kStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p->setBrush(Qt::NoBrush);
-    p->drawPolyline(pts);
+    ccStrokePolyline(p, pts);
 
     const QPointF last = pts.last();
     p->setPen(Qt::NoPen);

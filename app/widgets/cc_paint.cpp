@@ -10,8 +10,10 @@
 #include <QSvgRenderer>
 #include <QTextLayout>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcPaint, "norvik.paint")
@@ -23,47 +25,103 @@ constexpr int kShadowCacheKb = 48 * 1024;
 constexpr int kIconCacheKb = 16 * 1024;
 // Above this sigma the blur runs on a copy scaled down so that the sigma becomes this.
 constexpr qreal kMaxDirectSigma = 6.0;
+// Glows are drawn on a copy scaled so that their blur is at most this sigma, but not below a
+// quarter of their size.
+constexpr qreal kGlowDirectSigma = 2.0;
+constexpr qreal kGlowMinScale = 0.25;
+// Points per run of a stroked polyline.
+constexpr qsizetype kRunPoints = 12;
 
-std::vector<float> gaussianKernel(qreal sigma) {
-    const int radius = std::max(1, int(std::ceil(sigma * 3)));
-    std::vector<float> k(size_t(radius * 2 + 1));
-    double sum = 0;
-    for (int i = -radius; i <= radius; ++i) {
-        const double v = std::exp(-(double(i) * i) / (2 * sigma * sigma));
-        k[size_t(i + radius)] = float(v);
-        sum += v;
+// The points of a path that is one open run of straight lines, else nothing.
+std::optional<QPolygonF> polylineOf(const QPainterPath &path) {
+    const int n = path.elementCount();
+    if (n < 2 || !path.elementAt(0).isMoveTo())
+        return std::nullopt;
+    QPolygonF points;
+    points.reserve(n);
+    points << QPointF(path.elementAt(0));
+    for (int i = 1; i < n; ++i) {
+        if (!path.elementAt(i).isLineTo())
+            return std::nullopt;
+        points << QPointF(path.elementAt(i));
     }
-    for (float &v : k)
-        v = float(v / sum);
-    return k;
+    return points;
 }
 
-// One pass along rows (horizontal) or columns; edges read as transparent.
-void blurPass(const QImage &src, QImage &dst, const std::vector<float> &k, bool horizontal) {
-    const int w = src.width();
-    const int h = src.height();
-    const int radius = int(k.size() / 2);
-    for (int y = 0; y < h; ++y) {
-        auto *out = reinterpret_cast<QRgb *>(dst.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            float a = 0, r = 0, g = 0, b = 0;
-            for (int i = -radius; i <= radius; ++i) {
-                const int sx = horizontal ? x + i : x;
-                const int sy = horizontal ? y : y + i;
-                if (sx < 0 || sy < 0 || sx >= w || sy >= h)
-                    continue;
-                const QRgb px = reinterpret_cast<const QRgb *>(src.constScanLine(sy))[sx];
-                if (!px)
-                    continue;
-                const float kv = k[size_t(i + radius)];
-                a += kv * qAlpha(px);
-                r += kv * qRed(px);
-                g += kv * qGreen(px);
-                b += kv * qBlue(px);
+// The radii of three box blurs that together blur like a Gaussian of `sigma`: each pass costs
+// the same whatever the sigma, where a direct kernel grows with it.
+std::array<int, 3> boxRadii(qreal sigma) {
+    constexpr int n = 3;
+    const double variance = 12.0 * sigma * sigma;
+    int lower = int(std::floor(std::sqrt(variance / n + 1)));
+    if (lower % 2 == 0)
+        --lower;
+    lower = std::max(1, lower);
+    const int upper = lower + 2;
+    const double wantLower =
+        (variance - n * lower * lower - 4.0 * n * lower - 3.0 * n) / (-4.0 * lower - 4);
+    const int lowerCount = std::clamp(int(std::lround(wantLower)), 0, n);
+    std::array<int, 3> radii{};
+    for (int i = 0; i < n; ++i)
+        radii[size_t(i)] = ((i < lowerCount ? lower : upper) - 1) / 2;
+    return radii;
+}
+
+// One box blur along a line of `count` pixels, `step` pixels apart; edges read as transparent.
+// Premultiplied channels average independently.
+void boxLine(const QRgb *in, QRgb *out, int count, qsizetype step, int radius) {
+    if (radius <= 0) {
+        for (int x = 0; x < count; ++x)
+            out[x * step] = in[x * step];
+        return;
+    }
+    const quint64 width = quint64(radius) * 2 + 1;
+    // Dividing by the width as a 32.32 fixed-point multiply, rounded.
+    const quint64 scale = ((quint64(1) << 32) + width / 2) / width;
+    const auto average = [scale](quint64 sum) { return int((sum * scale + (1u << 31)) >> 32); };
+    quint64 a = 0, r = 0, g = 0, b = 0;
+    const auto add = [&](QRgb px, bool in) {
+        if (in) {
+            a += qAlpha(px), r += qRed(px), g += qGreen(px), b += qBlue(px);
+        } else {
+            a -= qAlpha(px), r -= qRed(px), g -= qGreen(px), b -= qBlue(px);
+        }
+    };
+    for (int x = 0; x <= radius && x < count; ++x)
+        add(in[x * step], true);
+    for (int x = 0; x < count; ++x) {
+        out[x * step] = qRgba(std::min(average(r), 255), std::min(average(g), 255),
+                              std::min(average(b), 255), std::min(average(a), 255));
+        if (x + radius + 1 < count)
+            add(in[(x + radius + 1) * step], true);
+        if (x - radius >= 0)
+            add(in[(x - radius) * step], false);
+    }
+}
+
+// Three box passes along rows, then three along columns, between two images of one size.
+void boxBlur(QImage &image, QImage &spare, const std::array<int, 3> &radii) {
+    const int w = image.width();
+    const int h = image.height();
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    QImage *from = &image;
+    QImage *to = &spare;
+    for (const bool rows : {true, false}) {
+        for (const int radius : radii) {
+            const auto *in = reinterpret_cast<const QRgb *>(std::as_const(*from).bits());
+            auto *out = reinterpret_cast<QRgb *>(to->bits());
+            if (rows) {
+                for (int y = 0; y < h; ++y)
+                    boxLine(in + y * stride, out + y * stride, w, 1, radius);
+            } else {
+                for (int x = 0; x < w; ++x)
+                    boxLine(in + x, out + x, h, stride, radius);
             }
-            out[x] = qRgba(int(r + 0.5f), int(g + 0.5f), int(b + 0.5f), int(a + 0.5f));
+            std::swap(from, to);
         }
     }
+    if (from != &image)
+        std::swap(image, spare);
 }
 
 QCache<QString, QImage> &shadowCache() {
@@ -129,11 +187,9 @@ QImage ccGaussianBlur(const QImage &input, qreal sigma) {
         src = src.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         sigma = kMaxDirectSigma;
     }
-    const auto k = gaussianKernel(sigma);
-    QImage tmp(src.size(), QImage::Format_ARGB32_Premultiplied);
-    QImage out(src.size(), QImage::Format_ARGB32_Premultiplied);
-    blurPass(src, tmp, k, true);
-    blurPass(tmp, out, k, false);
+    QImage out = src.copy();
+    QImage spare(src.size(), QImage::Format_ARGB32_Premultiplied);
+    boxBlur(out, spare, boxRadii(sigma));
     if (scale != 1)
         out = out.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     out.setDevicePixelRatio(dpr);
@@ -190,19 +246,43 @@ qreal ccGlowReach(qreal sigma, qreal penWidth) {
     return std::ceil(sigma * 3 + penWidth / 2);
 }
 
+void ccStrokePolyline(QPainter *p, const QPolygonF &points) {
+    if (points.size() < 2)
+        return;
+    for (qsizetype from = 0; from + 1 < points.size(); from += kRunPoints - 1)
+        p->drawPolyline(points.constData() + from, int(std::min(kRunPoints, points.size() - from)));
+}
+
 QImage ccGlowImage(const QPainterPath &path, const QColor &color, qreal penWidth, qreal sigma,
                    qreal dpr, QPointF *topLeft, bool roundCaps) {
     const qreal pad = std::ceil(sigma * 3) + penWidth + 1;
     const QRectF bounds = path.boundingRect().adjusted(-pad, -pad, pad, pad);
-    QImage img(QSize(int(std::ceil(bounds.width() * dpr)), int(std::ceil(bounds.height() * dpr))),
+    const QSize full(int(std::ceil(bounds.width() * dpr)), int(std::ceil(bounds.height() * dpr)));
+    // A glow is all soft edges: drawn and blurred at a fraction of the size it looks the same,
+    // and costs a fraction of the time.
+    const qreal scale = std::clamp(kGlowDirectSigma / (sigma * dpr), kGlowMinScale, qreal(1));
+    QImage img(QSize(std::max(1, int(std::ceil(full.width() * scale))),
+                     std::max(1, int(std::ceil(full.height() * scale)))),
                QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     {
         QPainter ip(&img);
         ip.setRenderHint(QPainter::Antialiasing);
-        ip.scale(dpr, dpr);
+        ip.scale(dpr * scale, dpr * scale);
         ip.translate(-bounds.topLeft());
-        if (penWidth > 0) {
+        const std::optional<QPolygonF> line = roundCaps ? polylineOf(path) : std::nullopt;
+        if (penWidth > 0 && line) {
+            // Runs overlap at their ends: drawn opaque, then the whole glow takes the colour's
+            // opacity.
+            ip.setPen(QPen(AppColors::withOpacity(color, 1), penWidth, Qt::SolidLine, Qt::RoundCap,
+                           Qt::RoundJoin));
+            ccStrokePolyline(&ip, *line);
+            if (color.alpha() < 255) {
+                ip.resetTransform();
+                ip.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                ip.fillRect(img.rect(), QColor(0, 0, 0, color.alpha()));
+            }
+        } else if (penWidth > 0) {
             QPen pen(color, penWidth);
             pen.setCapStyle(roundCaps ? Qt::RoundCap : Qt::FlatCap);
             pen.setJoinStyle(Qt::RoundJoin);
@@ -211,7 +291,9 @@ QImage ccGlowImage(const QPainterPath &path, const QColor &color, qreal penWidth
             ip.fillPath(path, color);
         }
     }
-    img = ccGaussianBlur(img, sigma * dpr);
+    img = ccGaussianBlur(img, sigma * dpr * scale);
+    if (img.size() != full)
+        img = img.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     img.setDevicePixelRatio(dpr);
     if (topLeft)
         *topLeft = bounds.topLeft();

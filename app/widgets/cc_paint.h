@@ -21,8 +21,8 @@ qreal ccBlurSigma(qreal blurRadius);
 // The gold gradient over `r`: goldLight at the top left to gold at the bottom right.
 QLinearGradient ccGoldGradient(const QRectF &r);
 
-// A separable Gaussian blur of a premultiplied ARGB image. Large sigmas are done on a
-// downscaled copy, which looks the same and costs a fraction.
+// A blur of a premultiplied ARGB image that looks Gaussian (three box passes each way). Large
+// sigmas are done on a downscaled copy, which looks the same and costs a fraction.
 QImage ccGaussianBlur(const QImage &src, qreal sigma);
 
 // Paints a shadow of the rounded rectangle `r` (radius `radius`). The blurred image is cached
@@ -34,6 +34,11 @@ void ccDrawShadows(QPainter *p, const QRectF &r, qreal radius, const QList<CCSha
 // blurred with `sigma`. Callers cache the result when the path does not change.
 QImage ccGlowImage(const QPainterPath &path, const QColor &color, qreal penWidth, qreal sigma,
                    qreal dpr, QPointF *topLeft, bool roundCaps = true);
+
+// Strokes a polyline with the painter's pen in short runs that share their end points. The
+// rasteriser slows down sharply on one long jagged outline; with an opaque pen and round caps
+// the runs draw the same line in a fraction of the time.
+void ccStrokePolyline(QPainter *p, const QPolygonF &points);
 
 // How far past a path's centre line its glow (the path stroked `penWidth` wide, blurred with
 // `sigma`) stays visible: widgets keep this much room so their glows are never cut off.

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void tileLayoutFollowsTitleDirection();
     void checkTickOnGrid();
     void blurSpreadsAndKeepsEnergy();
+    void glowOfJaggedLineMatchesOneStroke();
 };
 
 void TestDesignSystem::isRtl_data() {
@@ -582,6 +583,37 @@ void TestDesignSystem::blurSpreadsAndKeepsEnergy() {
     // One sigma out the profile is exp(-1/2) ≈ 0.61 of its peak.
     const double ratio = double(qAlpha(blurred.pixel(34, row))) / qAlpha(blurred.pixel(30, row));
     QVERIFY2(ratio > 0.55 && ratio < 0.67, qPrintable(QString::number(ratio)));
+}
+
+void TestDesignSystem::glowOfJaggedLineMatchesOneStroke() {
+    // A translucent glow of a zigzag, drawn in runs at a reduced size: it must look like the
+    // whole line stroked once at full size (no darker joints where runs meet, same spread).
+    QPainterPath path;
+    path.moveTo(0, 0);
+    for (int i = 1; i < 60; ++i)
+        path.lineTo(i * 12, (i % 2) ? 80 : (i % 5) * 6);
+    const QColor color = AppColors::withOpacity(AppColors::gold, 0.35);
+    const qreal width = 2.2;
+    const qreal sigma = 4;
+    QPointF at;
+    const QImage glow = ccGlowImage(path, color, width, sigma, 1, &at);
+
+    QImage reference(glow.size(), QImage::Format_ARGB32_Premultiplied);
+    reference.fill(Qt::transparent);
+    {
+        QPainter p(&reference);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(-at);
+        p.strokePath(path, QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    }
+    reference = ccGaussianBlur(reference, sigma);
+
+    int worst = 0;
+    for (int y = 0; y < glow.height(); ++y)
+        for (int x = 0; x < glow.width(); ++x)
+            worst =
+                std::max(worst, std::abs(qAlpha(glow.pixel(x, y)) - qAlpha(reference.pixel(x, y))));
+    QVERIFY2(worst <= 6, qPrintable(QString::number(worst)));
 }
 
 QTEST_MAIN(TestDesignSystem)
