@@ -106,6 +106,41 @@ private Q_SLOTS:
         QCOMPARE(_ui->host.sheets.first().options.first().label, QStringLiteral("Delete"));
     }
 
+    void cardsOnMobileAndRefresh() {
+        _service->on("GET", kListPath, FakeAnswer::json(page(21, demoRows())));
+        ScheduleMessagesListScreenPage p(true);
+        p.resize(420, 800);
+        p.show();
+        QTRY_COMPARE(p.cards().size(), 2);
+        QVERIFY(!p.table());
+        tour::shoot(&p, QStringLiteral("schedule_list_cards"));
+
+        // A card says everything it shows, the message whole rather than cut at 40.
+        const QString first = p.cards().at(0)->accessibleName();
+        QVERIFY2(first.startsWith(QString(41, QLatin1Char('m')) + QStringLiteral(", WEEKLY, ")),
+                 qPrintable(first));
+        QVERIFY(first.contains(QStringLiteral("Monday, Friday \u2022 09:30")));
+        QVERIFY(first.contains(QStringLiteral("971500000001 \u00b7 1 recipient")));
+        QVERIFY(first.endsWith(QStringLiteral("Created: Mar 1, 2025 \u2022 8:00 AM")));
+        QVERIFY(p.cards().at(1)->accessibleName().contains(
+            QStringLiteral("Clients \u00b7 7 contacts, Created: N/A")));
+        QCOMPARE(QAccessible::queryAccessibleInterface(p.cards().at(0))->role(),
+                 QAccessible::ListItem);
+
+        // Its menu button opens the delete sheet for that row.
+        p.cards().at(1)->menuButton()->click();
+        QTRY_COMPARE(_ui->host.sheets.size(), 1);
+        QCOMPARE(_ui->host.sheets.first().options.first().label, QStringLiteral("Delete"));
+
+        // F5 or the Refresh button loads the same page again, and the cards are rebuilt.
+        const auto before = _service->requests().size();
+        p.refreshButton()->click();
+        QTRY_COMPARE(_service->requests().size(), before + 1);
+        QCOMPARE(_service->requests().last().queryValue(QStringLiteral("page")),
+                 QStringLiteral("1"));
+        QTRY_COMPARE(p.cards().size(), 2);
+    }
+
     void emptyStateAndFab() {
         _service->on("GET", kListPath, FakeAnswer::json(page(0, {})));
         ScheduleMessagesListScreenPage p(false);

@@ -3,13 +3,16 @@
 #include "pages/v2/schedule/schedule_list_state.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
+#include "theme/motion.h"
 #include "utils/text_direction.h"
 #include "widgets/cc_accessible.h"
 #include "widgets/cc_buttons.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_icon_button.h"
 #include "widgets/cc_paint.h"
+#include "widgets/cc_panel.h"
 #include "widgets/cc_pill.h"
+#include "widgets/cc_pull_to_refresh.h"
 #include "widgets/cc_spinner.h"
 #include "widgets/cc_text_label.h"
 #include "widgets/shell/shell_controls.h"
@@ -17,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -102,7 +106,149 @@ QWidget *centredBusy(QWidget *parent, int size) {
     return box;
 }
 
+constexpr int kCardGap = 12;
+constexpr int kCardLineGap = 8;
+constexpr int kPillGap = 6;
+constexpr int kLineIcon = 16;
+
+// Pills side by side, wrapping onto further lines when the width runs out.
+class PillWrap final : public QWidget {
+public:
+    PillWrap(QList<CCPillData> pills, QWidget *parent) : QWidget(parent), _pills(std::move(pills)) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        QStringList names;
+        for (const CCPillData &pill : std::as_const(_pills))
+            names << CCPill::shownText(pill);
+        setAccessibleName(names.join(QStringLiteral(", ")));
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return int(std::ceil(place(width).second)); }
+    QSize sizeHint() const override {
+        qreal w = 0;
+        for (const CCPillData &pill : _pills)
+            w += CCPill::sizeFor(pill).width() + kPillGap;
+        return {int(std::ceil(w)), heightForWidth(int(std::ceil(w)))};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto [at, height] = place(width());
+        Q_UNUSED(height);
+        for (qsizetype i = 0; i < _pills.size(); ++i)
+            CCPill::paint(&p, at.at(i), _pills.at(i));
+    }
+
+private:
+    // The top left of every pill at `width`, and the height used.
+    std::pair<QList<QPointF>, qreal> place(int width) const {
+        QList<QPointF> at;
+        qreal x = 0, y = 0, line = 0;
+        for (const CCPillData &pill : _pills) {
+            const QSizeF size = CCPill::sizeFor(pill);
+            if (x > 0 && x + size.width() > width) {
+                x = 0;
+                y += line + kPillGap;
+                line = 0;
+            }
+            at << QPointF(x, y);
+            x += size.width() + kPillGap;
+            line = std::max(line, size.height());
+        }
+        return {at, y + line};
+    }
+
+    QList<CCPillData> _pills;
+};
+
+// A line icon before a one-line text.
+class IconLine final : public QWidget {
+public:
+    IconLine(const QString &icon, const QString &text, QWidget *parent)
+        : QWidget(parent), _icon(icon) {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(kLineIcon + kLineGap, 0, 0, 0);
+        auto *label = new CCTextLabel(text, AppType::caption(), this);
+        label->setMaxLines(1);
+        row->addWidget(label, 1);
+        setAccessibleName(text);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        ccDrawIcon(&p, QRectF(0, (height() - kLineIcon) / 2.0, kLineIcon, kLineIcon), _icon,
+                   AppColors::muted);
+    }
+
+private:
+    QString _icon;
+};
+
 } // namespace
+
+// ---- ScheduleCard ----
+
+ScheduleCard::ScheduleCard(const schedule::DataModel &row, std::function<void()> openMenu,
+                           QWidget *parent)
+    : QWidget(parent) {
+    ccSetAccessibleRole(this, QAccessible::ListItem);
+    auto *content = new QWidget;
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(kCardLineGap);
+
+    auto *top = new QHBoxLayout;
+    const QString message = schedule::messageText(row);
+    auto *messageLabel = new CCTextLabel(message, AppType::body().withWeight(600), content);
+    messageLabel->setMaxLines(1);
+    top->addWidget(messageLabel, 1);
+    _menu = new CCIconButton(QStringLiteral("ellipsis-vertical"), QStringLiteral("Menu"),
+                             std::move(openMenu), {}, content);
+    top->addWidget(_menu, 0, Qt::AlignTop);
+    col->addLayout(top);
+
+    QList<CCPillData> pills;
+    const QString label = schedule::recurrenceLabel(row);
+    if (!label.isEmpty()) {
+        CCPillData pill;
+        pill.text = label;
+        pill.color = AppColors::gold;
+        pill.icon = QStringLiteral("calendar");
+        pill.upperCase = true;
+        pills << pill;
+    }
+    const QString line = schedule::scheduleLine(row);
+    if (!line.isEmpty()) {
+        CCPillData pill;
+        pill.text = line;
+        pill.color = AppColors::muted;
+        pills << pill;
+    }
+    if (!pills.isEmpty())
+        col->addWidget(new PillWrap(pills, content));
+    const QString recipients =
+        schedule::recipientsText(row) + QStringLiteral(" · ") + schedule::recipientCount(row);
+    col->addWidget(new IconLine(QStringLiteral("users"), recipients, content));
+    const QString created = QStringLiteral("Created: ") + schedule::createdText(row);
+    auto *createdLabel = new CCTextLabel(created, AppType::caption(), content);
+    createdLabel->setMaxLines(1);
+    col->addWidget(createdLabel);
+
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(new CCPanel(content, {}, this));
+
+    QStringList spoken{message};
+    if (!label.isEmpty())
+        spoken << label.toUpper();
+    if (!line.isEmpty())
+        spoken << line;
+    spoken << recipients << created;
+    setAccessibleName(spoken.join(QStringLiteral(", ")));
+}
 
 // ---- ScheduleTableModel ----
 
@@ -197,7 +343,11 @@ ScheduleMessagesListScreenPage::ScheduleMessagesListScreenPage(bool mobile, QWid
     auto *title = new CCTextLabel(QString::fromLatin1(State::kTitle), AppType::displayLg(), this);
     title->setMaxLines(1);
     title->setAccessibleName(title->text());
-    root->addWidget(title);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(title, 1);
+    _refresh = CCPullToRefresh::makeButton(this);
+    titleRow->addWidget(_refresh, 0, Qt::AlignVCenter);
+    root->addLayout(titleRow);
 
     _body = new QStackedWidget(this);
     _progress = centredBusy(_body, kBusySize);
@@ -209,10 +359,58 @@ ScheduleMessagesListScreenPage::ScheduleMessagesListScreenPage(bool mobile, QWid
     _empty->setAccessibleName(QString::fromLatin1(State::kEmptyTitle));
 
     _list = new QWidget(_body);
-    auto *listCol = new QVBoxLayout(_list);
-    listCol->setContentsMargins(0, 0, 0, 0);
-    listCol->setSpacing(kSpacing);
+    _listCol = new QVBoxLayout(_list);
+    _listCol->setContentsMargins(0, 0, 0, 0);
+    _listCol->setSpacing(kSpacing);
     _model = new ScheduleTableModel(_state, this);
+    if (mobile)
+        _buildCards();
+    else
+        _buildTable();
+
+    _pager = new QWidget(_list);
+    auto *pagerRow = new QHBoxLayout(_pager);
+    pagerRow->setContentsMargins(0, 0, 0, 0);
+    _previous = new CCIconButton(
+        QStringLiteral("chevron-left"), QStringLiteral("Previous page"),
+        [this] { _state->previousPage(); }, {}, _pager);
+    _pagerLabel = new CCTextLabel(QString(), AppType::body(), _pager);
+    _pagerLabel->setMaxLines(1);
+    _next = new CCIconButton(
+        QStringLiteral("chevron-right"), QStringLiteral("Next page"),
+        [this] { _state->nextPage(); }, {}, _pager);
+    pagerRow->addStretch(1);
+    pagerRow->addWidget(_previous);
+    pagerRow->addWidget(_pagerLabel);
+    pagerRow->addWidget(_next);
+    pagerRow->addStretch(1);
+    _listCol->addWidget(_pager);
+
+    _body->addWidget(_progress);
+    _body->addWidget(_empty);
+    _body->addWidget(_list);
+    root->addWidget(_body, 1);
+
+    _fab = new CCFab(
+        QString::fromLatin1(State::kSchedule), [this] { _state->openWizard(); }, this);
+
+    ccAttachPullToRefresh(this, rowsArea(), _refresh, [this] { _state->load(); });
+    setTabOrder(_refresh, _table ? static_cast<QWidget *>(_table) : _cardArea);
+    setTabOrder(_table ? static_cast<QWidget *>(_table) : _cardArea, _previous);
+    setTabOrder(_previous, _next);
+    setTabOrder(_next, _fab);
+    connect(_state, &State::changed, this, &ScheduleMessagesListScreenPage::_sync);
+    _state->open();
+    _sync();
+}
+
+ScheduleMessagesListScreenPage::~ScheduleMessagesListScreenPage() {
+    // The views go before the state and model they read.
+    disconnect(_state, nullptr, this, nullptr);
+    delete _body;
+}
+
+void ScheduleMessagesListScreenPage::_buildTable() {
     _table = new QTableView(_list);
     _table->setObjectName(QStringLiteral("scheduleTable"));
     _table->setAccessibleName(QStringLiteral("Scheduled messages"));
@@ -249,46 +447,55 @@ ScheduleMessagesListScreenPage::ScheduleMessagesListScreenPage(bool mobile, QWid
     });
     connect(_table, &QTableView::activated, this,
             [this](const QModelIndex &index) { _state->openRowMenu(index.row()); });
-    listCol->addWidget(_table, 1);
-
-    _pager = new QWidget(_list);
-    auto *pagerRow = new QHBoxLayout(_pager);
-    pagerRow->setContentsMargins(0, 0, 0, 0);
-    _previous = new CCIconButton(
-        QStringLiteral("chevron-left"), QStringLiteral("Previous page"),
-        [this] { _state->previousPage(); }, {}, _pager);
-    _pagerLabel = new CCTextLabel(QString(), AppType::body(), _pager);
-    _pagerLabel->setMaxLines(1);
-    _next = new CCIconButton(
-        QStringLiteral("chevron-right"), QStringLiteral("Next page"),
-        [this] { _state->nextPage(); }, {}, _pager);
-    pagerRow->addStretch(1);
-    pagerRow->addWidget(_previous);
-    pagerRow->addWidget(_pagerLabel);
-    pagerRow->addWidget(_next);
-    pagerRow->addStretch(1);
-    listCol->addWidget(_pager);
-
-    _body->addWidget(_progress);
-    _body->addWidget(_empty);
-    _body->addWidget(_list);
-    root->addWidget(_body, 1);
-
-    _fab = new CCFab(
-        QString::fromLatin1(State::kSchedule), [this] { _state->openWizard(); }, this);
-
-    setTabOrder(_table, _previous);
-    setTabOrder(_previous, _next);
-    setTabOrder(_next, _fab);
-    connect(_state, &State::changed, this, &ScheduleMessagesListScreenPage::_sync);
-    _state->open();
-    _sync();
+    _listCol->addWidget(_table, 1);
 }
 
-ScheduleMessagesListScreenPage::~ScheduleMessagesListScreenPage() {
-    // The views go before the state and model they read.
-    disconnect(_state, nullptr, this, nullptr);
-    delete _body;
+void ScheduleMessagesListScreenPage::_buildCards() {
+    _cardArea = new QScrollArea(_list);
+    _cardArea->setObjectName(QStringLiteral("scheduleCards"));
+    _cardArea->setAccessibleName(QStringLiteral("Scheduled messages"));
+    _cardArea->setWidgetResizable(true);
+    _cardArea->setFrameShape(QFrame::NoFrame);
+    _cardArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _cardArea->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto *inner = new QWidget;
+    inner->setAutoFillBackground(false);
+    _cardCol = new QVBoxLayout(inner);
+    _cardCol->setContentsMargins(0, 0, 0, 0);
+    _cardCol->setSpacing(kCardGap);
+    _cardCol->addStretch(1);
+    _cardArea->setWidget(inner);
+    _cardArea->viewport()->setAutoFillBackground(false);
+    _listCol->addWidget(_cardArea, 1);
+}
+
+void ScheduleMessagesListScreenPage::_fillCards() {
+    qDeleteAll(_cards);
+    _cards.clear();
+    const QList<schedule::DataModel> &rows = _state->rows();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const int row = int(i);
+        auto *card = new ScheduleCard(
+            rows.at(i), [this, row] { _state->openRowMenu(row); }, _cardArea->widget());
+        _cardCol->insertWidget(int(i), card);
+        ccEntrance(card, row);
+        _cards << card;
+    }
+    // The cards come before the pager in the Tab order.
+    QWidget *before = _refresh;
+    for (ScheduleCard *card : std::as_const(_cards)) {
+        setTabOrder(before, card->menuButton());
+        before = card->menuButton();
+    }
+    setTabOrder(before, _previous);
+}
+
+QList<ScheduleCard *> ScheduleMessagesListScreenPage::cards() const {
+    return _cards;
+}
+
+QAbstractScrollArea *ScheduleMessagesListScreenPage::rowsArea() const {
+    return _table ? static_cast<QAbstractScrollArea *>(_table) : _cardArea;
 }
 
 QWidget *ScheduleMessagesListScreenPage::currentBody() const {
@@ -301,8 +508,13 @@ void ScheduleMessagesListScreenPage::_sync() {
         body = _progress;
     else if (_state->rows().isEmpty())
         body = _empty;
-    if (body == _list || _model->rowCount() != _state->rows().size())
+    const bool replaced =
+        _body->currentWidget() != body || _model->rowCount() != _state->rows().size();
+    if (body == _list || replaced)
         _model->reset();
+    // Cards are rebuilt, and enter again, only when the rows were replaced.
+    if (_cardArea && (replaced || _cards.size() != _state->rows().size()))
+        _fillCards();
     if (_body->currentWidget() != body)
         _body->setCurrentWidget(body);
     _pagerLabel->setText(_state->pagerText());
@@ -314,6 +526,8 @@ void ScheduleMessagesListScreenPage::_sync() {
 }
 
 void ScheduleMessagesListScreenPage::_layoutColumns() {
+    if (!_table)
+        return;
     const int width = _table->viewport()->width() - kActionWidth;
     if (width <= 0)
         return;

@@ -1,19 +1,39 @@
 #pragma once
-// The schedule list, the "Schedule" tab: the title, the rows of the current page as a table (a
-// spinner while loading, an empty state when there are none), the pager, and the floating
-// "Schedule message" button.
+// The schedule list, the "Schedule" tab: the title, the rows of the current page as a table on
+// the desktop or as cards on the mobile dashboard (a spinner while loading, an empty state when
+// there are none), the pager, and the floating "Schedule message" button.
 
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class CCEmptyState;
 class CCFab;
 class CCIconButton;
 class CCTextLabel;
+class QAbstractScrollArea;
+class QScrollArea;
 class QStackedWidget;
 class QTableView;
+class QVBoxLayout;
 class ScheduleListState;
+namespace schedule {
+struct DataModel;
+}
+
+// One schedule on the mobile dashboard: the message and its menu, the pills of its recurrence
+// and schedule line, its recipients, and when it was created.
+class ScheduleCard final : public QWidget {
+    Q_OBJECT
+public:
+    ScheduleCard(const schedule::DataModel &row, std::function<void()> openMenu,
+                 QWidget *parent = nullptr);
+    [[nodiscard]] CCIconButton *menuButton() const { return _menu; }
+
+private:
+    CCIconButton *_menu;
+};
 
 // The rows of the current page: message, schedule, recipients and the row's menu.
 class ScheduleTableModel final : public QAbstractTableModel {
@@ -51,6 +71,11 @@ public:
     // ---- parts, for tests ----
     [[nodiscard]] ScheduleListState *state() const { return _state; }
     [[nodiscard]] QTableView *table() const { return _table; }
+    // The cards shown on the mobile dashboard, in row order; none on the desktop.
+    [[nodiscard]] QList<ScheduleCard *> cards() const;
+    // What scrolls the rows: the table, or the cards' area.
+    [[nodiscard]] QAbstractScrollArea *rowsArea() const;
+    [[nodiscard]] CCIconButton *refreshButton() const { return _refresh; }
     [[nodiscard]] QWidget *progress() const { return _progress; }
     [[nodiscard]] CCEmptyState *emptyState() const { return _empty; }
     [[nodiscard]] QWidget *currentBody() const;
@@ -65,6 +90,9 @@ protected:
 
 private:
     void _sync();
+    void _buildTable();
+    void _buildCards();
+    void _fillCards();
     void _layoutColumns();
     void _placeFab();
 
@@ -74,7 +102,12 @@ private:
     QWidget *_progress;
     CCEmptyState *_empty;
     QWidget *_list;
-    QTableView *_table;
+    QVBoxLayout *_listCol;
+    QTableView *_table = nullptr;
+    QScrollArea *_cardArea = nullptr;
+    QVBoxLayout *_cardCol = nullptr;
+    QList<ScheduleCard *> _cards;
+    CCIconButton *_refresh;
     QWidget *_pager;
     CCIconButton *_previous;
     CCIconButton *_next;
