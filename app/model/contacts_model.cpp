@@ -218,6 +218,15 @@ std::optional<QList<Group>> recipientGroups(const QJsonArray &items, GroupForm f
     return out;
 }
 
+GroupsShown groupsOrSamples(const std::optional<QJsonArray> &items, GroupForm form) {
+    if (!items)
+        return {placeholderGroups(), QString::fromLatin1(kGroupsFailed)};
+    QString error;
+    if (auto read = recipientGroups(*items, form, &error))
+        return {std::move(*read), {}};
+    return {placeholderGroups(), QString::fromLatin1(kGroupsError) + error};
+}
+
 QList<Group> placeholderGroups() {
     const auto group = [](const char *name, const char *id) {
         Group g;

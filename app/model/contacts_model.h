@@ -114,6 +114,16 @@ enum class GroupForm { RecipientSelection, Wizard };
 // The four sample groups shown when the groups could not be loaded.
 [[nodiscard]] QList<Group> placeholderGroups();
 
+inline constexpr auto kGroupsFailed = "Failed to load groups. Using sample data.";
+inline constexpr auto kGroupsError = "Error loading groups: ";
+// What a recipient screen shows of getGroups' answer (`items`: nothing when it was not a list):
+// the groups read, or the sample groups with the notice that says why.
+struct GroupsShown {
+    QList<Group> groups;
+    QString notice; // empty: none
+};
+[[nodiscard]] GroupsShown groupsOrSamples(const std::optional<QJsonArray> &items, GroupForm form);
+
 // Code-unit order of names: a plain comparison of UTF-16 code units.
 [[nodiscard]] bool nameLess(const QString &a, const QString &b);
 

@@ -32,8 +32,8 @@ public:
     static constexpr auto kNoContactsText = "Your contacts will appear here";
     static constexpr auto kNoGroups = "No groups found";
     static constexpr auto kNoGroupsText = "Your WhatsApp groups will appear here";
-    static constexpr auto kGroupsFailed = "Failed to load groups. Using sample data.";
-    static constexpr auto kGroupsError = "Error loading groups: ";
+    static constexpr auto kGroupsFailed = contacts::kGroupsFailed;
+    static constexpr auto kGroupsError = contacts::kGroupsError;
     static constexpr int kLoadNoticeMs = 3000;
 
     enum Page { kContactsPage = 0, kGroupsPage = 1 };

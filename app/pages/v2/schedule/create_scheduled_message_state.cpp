@@ -70,20 +70,12 @@ QCoro::Task<> CreateScheduledMessageState::_loadGroups() {
     if (!result)
         co_return;
     _groupsLoading = false;
-    if (!result->isList()) {
-        _groups = contacts::placeholderGroups();
-        toast(QString::fromLatin1(kGroupsFailed), ui::Tone::Error, kLoadNoticeMs);
-    } else {
-        QString error;
-        const auto read =
-            contacts::recipientGroups(result->items, contacts::GroupForm::Wizard, &error);
-        if (read) {
-            _groups = *read;
-        } else {
-            _groups = contacts::placeholderGroups();
-            toast(QString::fromLatin1(kGroupsError) + error, ui::Tone::Error, kLoadNoticeMs);
-        }
-    }
+    const contacts::GroupsShown shown =
+        contacts::groupsOrSamples(result->isList() ? std::optional(result->items) : std::nullopt,
+                                  contacts::GroupForm::Wizard);
+    _groups = shown.groups;
+    if (!shown.notice.isEmpty())
+        toast(shown.notice, ui::Tone::Error, kLoadNoticeMs);
     _refilter();
 }
 

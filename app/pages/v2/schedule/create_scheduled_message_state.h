@@ -25,8 +25,8 @@ public:
     static constexpr auto kSchedule = "Schedule message";
     static constexpr auto kNoContacts = "No contacts found";
     static constexpr auto kNoGroups = "No groups found";
-    static constexpr auto kGroupsFailed = "Failed to load groups. Using sample data.";
-    static constexpr auto kGroupsError = "Error loading groups: ";
+    static constexpr auto kGroupsFailed = contacts::kGroupsFailed;
+    static constexpr auto kGroupsError = contacts::kGroupsError;
     static constexpr auto kPickGroup = "Please select at least one group";
     static constexpr auto kEnterMessage = "Please enter a message";
     static constexpr auto kPickDate = "Please select a date";
