@@ -15,6 +15,7 @@
 #include "widgets/cc_compose_bar.h"
 #include "widgets/cc_paint.h"
 #include "widgets/cc_pill.h"
+#include "widgets/cc_slide_stack.h"
 #include "widgets/cc_stepper.h"
 #include "widgets/cc_text_label.h"
 #include "widgets/chat_doodle_background.h"
@@ -23,6 +24,7 @@
 #include <QAccessible>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 
 class TestDesignSystem : public QObject {
@@ -67,6 +69,7 @@ private Q_SLOTS:
     void checkTickOnGrid();
     void blurSpreadsAndKeepsEnergy();
     void glowOfJaggedLineMatchesOneStroke();
+    void slideMovesAtOnceAndCoversForItsDuration();
 };
 
 void TestDesignSystem::isRtl_data() {
@@ -614,6 +617,39 @@ void TestDesignSystem::glowOfJaggedLineMatchesOneStroke() {
             worst =
                 std::max(worst, std::abs(qAlpha(glow.pixel(x, y)) - qAlpha(reference.pixel(x, y))));
     QVERIFY2(worst <= 6, qPrintable(QString::number(worst)));
+}
+
+void TestDesignSystem::slideMovesAtOnceAndCoversForItsDuration() {
+    QStackedWidget stack;
+    for (int i = 0; i < 3; ++i)
+        stack.addWidget(new QWidget);
+    stack.resize(300, 200);
+    stack.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&stack));
+    const auto covers = [&stack] {
+        int n = 0;
+        for (QWidget *w : stack.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            n += w->isVisible() && w->testAttribute(Qt::WA_TransparentForMouseEvents);
+        return n;
+    };
+
+    // The new page is current at once (focus and screen readers go to it); a picture slides.
+    ccSetReduceMotionOverride(false);
+    ccSlideStackTo(&stack, 1);
+    QCOMPARE(stack.currentIndex(), 1);
+    QCOMPARE(covers(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(covers(), 0, kSlideMs * 10);
+    // A second slide while one runs replaces it rather than stacking pictures.
+    ccSlideStackTo(&stack, 2);
+    ccSlideStackTo(&stack, 0);
+    QCOMPARE(stack.currentIndex(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(covers(), 0, kSlideMs * 10);
+
+    ccSetReduceMotionOverride(true);
+    ccSlideStackTo(&stack, 2);
+    QCOMPARE(stack.currentIndex(), 2);
+    QCOMPARE(covers(), 0);
+    ccSetReduceMotionOverride(std::nullopt);
 }
 
 QTEST_MAIN(TestDesignSystem)

@@ -12,6 +12,7 @@
 #include "widgets/cc_search_field.h"
 #include "widgets/cc_segmented_control.h"
 #include "widgets/cc_spinner.h"
+#include "widgets/cc_slide_stack.h"
 #include "widgets/cc_stepper.h"
 #include "widgets/cc_text_label.h"
 #include "widgets/cc_wrap_layout.h"
@@ -448,7 +449,7 @@ void CreateScheduledMessage::keyPressEvent(QKeyEvent *e) {
 void CreateScheduledMessage::_sync() {
     const int step = _state->step();
     if (_pages->currentIndex() != step)
-        _pages->setCurrentIndex(step);
+        ccSlideStackTo(_pages, step);
     // The stepper counts from 1.
     _stepper->setCurrent(step + 1);
     _primary->setLabel(_state->primaryLabel());
