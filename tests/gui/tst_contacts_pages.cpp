@@ -36,11 +36,13 @@ QJsonArray people(int count) {
     static const char *names[] = {"Ann Lee",   "Joanna Fox", "ümit Kaya",  "42 Club",
                                   "Bob Stone", "سارة",       "Carla Diaz", "Zed"};
     QJsonArray out;
-    for (int i = 0; i < count; ++i)
-        out.append(QJsonObject{{"name", QString::fromUtf8(names[i % 8]) +
-                                            (i >= 8 ? QStringLiteral(" %1").arg(i) : QString())},
+    for (int i = 0; i < count; ++i) {
+        const QString name =
+            QString::fromUtf8(names[i % 8]) + (i >= 8 ? QStringLiteral(" %1").arg(i) : QString());
+        out.append(QJsonObject{{"name", name},
                                {"username", QStringLiteral("97150%1").arg(1000 + i)},
                                {"shortName", "x"}});
+    }
     return out;
 }
 

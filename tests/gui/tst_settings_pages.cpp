@@ -168,8 +168,7 @@ private Q_SLOTS:
         QCOMPARE(page->instanceLabel()->text(), QStringLiteral("—"));
         screenshot(page, QStringLiteral("no_campaigns_no_instance"));
 
-        for (const QString &title : {QStringLiteral("Contacts"), QStringLiteral("Analytics"),
-                                     QStringLiteral("Instagram")}) {
+        for (const QString &title : {QStringLiteral("Analytics"), QStringLiteral("Instagram")}) {
             auto *r = row(page, title);
             QVERIFY2(r && !r->isEnabled(), qPrintable(title));
             QCOMPARE(r->toolTip(), QStringLiteral("Coming soon"));

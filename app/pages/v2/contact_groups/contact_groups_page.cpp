@@ -42,7 +42,6 @@ constexpr int kRowHeight = 74;
 constexpr qreal kAvatar = 44;
 constexpr qreal kGap = 12;
 constexpr qreal kChevron = 16;
-constexpr int kSpinnerSize = 28;
 constexpr qreal kEmptyDrop = 0.12;
 constexpr int kNumbersLines = 4;
 constexpr int kFormWidth = 520;
@@ -144,12 +143,7 @@ ContactGroupsPage::ContactGroupsPage(bool, QWidget *parent)
     col->addLayout(searchRow);
 
     _body = new QStackedWidget(_screen);
-    auto *progressPage = new QWidget(_body);
-    auto *progressLayout = new QVBoxLayout(progressPage);
-    auto *spinner = new CCSpinner(kSpinnerSize, progressPage);
-    spinner->setAccessibleName(QStringLiteral("Loading"));
-    progressLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    _body->addWidget(progressPage);
+    ccAddSpinnerPage(_body);
 
     _model = new QStandardItemModel(this);
     _list = new QListView(_body);
@@ -273,18 +267,18 @@ GroupFormPage::GroupFormPage(const QVariantMap &args, QWidget *parent)
     auto *body = new QWidget;
     body->setMaximumWidth(kFormWidth);
     auto *col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
+    col->setContentsMargins(kMargin, 0, kMargin, 0);
     col->setSpacing(kit::kFieldGap);
 
     col->addWidget(reportui::label(QString::fromLatin1(GroupFormState::kNameLabel),
-                                   AppType::overline(), body));
+                                   AppType::overline().withColor(AppColors::faint), body));
     _name = formField(QString::fromLatin1(GroupFormState::kNameLabel),
                       QString::fromLatin1(GroupFormState::kNameHint), body);
     _name->setText(_state->name());
     connect(_name, &QLineEdit::textChanged, this, [this](const QString &t) { _state->setName(t); });
     col->addWidget(_name);
     col->addWidget(reportui::label(QString::fromLatin1(GroupFormState::kDescriptionLabel),
-                                   AppType::overline(), body));
+                                   AppType::overline().withColor(AppColors::faint), body));
     _description = formField(QString::fromLatin1(GroupFormState::kDescriptionLabel),
                              QString::fromLatin1(GroupFormState::kDescriptionHint), body);
     _description->setText(_state->description());
@@ -294,7 +288,7 @@ GroupFormPage::GroupFormPage(const QVariantMap &args, QWidget *parent)
 
     if (!_state->isEdit()) {
         col->addWidget(reportui::label(QString::fromLatin1(GroupFormState::kRecipients),
-                                       AppType::overline(), body));
+                                       AppType::overline().withColor(AppColors::faint), body));
         const QList<CCSegment> segments{
             {QString::fromLatin1(GroupFormState::kFromContacts), {}, {}},
             {QString::fromLatin1(GroupFormState::kPasteNumbers), {}, {}}};
@@ -327,7 +321,7 @@ GroupFormPage::GroupFormPage(const QVariantMap &args, QWidget *parent)
         _blocks->addWidget(_numbers);
         col->addWidget(_blocks);
         col->addWidget(reportui::label(QString::fromLatin1(GroupFormState::kLaterNote),
-                                       AppType::caption(), body));
+                                       AppType::caption().withColor(AppColors::faint), body));
     }
     col->addStretch(1);
 

@@ -34,7 +34,6 @@ constexpr int kRowHeight = 64;
 constexpr qreal kAvatar = 44;
 constexpr qreal kGap = 12;
 constexpr int kEndSpace = 140;
-constexpr int kSpinnerSize = 28;
 constexpr qreal kStackAvatar = 28;
 constexpr qreal kStackShift = 18;
 constexpr qreal kRing = 2;
@@ -43,6 +42,7 @@ constexpr qreal kBadgeRadius = 6;
 constexpr qreal kBadgeFill = 0.12;
 constexpr qreal kBadgeBorder = 0.22;
 constexpr int kMargin = 4;
+constexpr int kBodyMargin = 16;
 
 class PickerRowDelegate final : public QStyledItemDelegate {
 public:
@@ -87,7 +87,7 @@ public:
                              CCCheck::kSize);
         CCCheck::paint(p, boxRect, ticked ? 1 : 0, AppColors::gold);
         const qreal mid = r.center().y();
-        const CCTextStyle nameStyle = AppType::body().withWeight(700).withColor(AppColors::ink);
+        const CCTextStyle nameStyle = AppType::body().withWeight(700).withColor(AppColors::surface);
         qreal nameWidth = checkLeft - kGap - left;
         if (const auto badge =
                 ContactPickerState::badgeFor(index.data(PickerListModel::BandRole).toString())) {
@@ -106,7 +106,7 @@ public:
         ccDrawText(p, QRectF(left, mid - 22, nameWidth, 22), nameStyle, name,
                    Qt::AlignLeft | Qt::AlignVCenter, ccDirOf(name));
         ccDrawText(p, QRectF(left, mid, checkLeft - kGap - left, 20),
-                   AppType::mono().withColor(AppColors::muted),
+                   AppType::mono().withColor(AppColors::faint),
                    index.data(PickerListModel::PhoneRole).toString());
         p->restore();
     }
@@ -163,17 +163,13 @@ ContactPickerPage::ContactPickerPage(ContactPickerInputs inputs, QWidget *parent
 
     auto *body = new QWidget;
     auto *col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
+    col->setContentsMargins(kBodyMargin, 0, kBodyMargin, 0);
     col->setSpacing(10);
-    col->addWidget(reportui::label(_state->subtitle(), AppType::caption(), body));
+    col->addWidget(
+        reportui::label(_state->subtitle(), AppType::caption().withColor(AppColors::faint), body));
 
     _pages = new QStackedWidget(body);
-    auto *loading = new QWidget(_pages);
-    auto *loadingLayout = new QVBoxLayout(loading);
-    auto *spinner = new CCSpinner(kSpinnerSize, loading);
-    spinner->setAccessibleName(QStringLiteral("Loading"));
-    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    _pages->addWidget(loading);
+    ccAddSpinnerPage(_pages);
     _pages->addWidget(buildReady());
     auto *retry = new CCPrimaryButton(QString::fromLatin1(ContactPickerState::kRetry),
                                       [this] { _state->_load(); });
@@ -225,8 +221,10 @@ QWidget *ContactPickerPage::buildReady() {
     _selectAll = new CCCheck(false, AppColors::gold, ready);
     _selectAll->setObjectName(QStringLiteral("pickerSelectAll"));
     _selectAll->setOnTap([this] { _state->toggleAllFiltered(); });
-    _selectAllLabel = reportui::label(QString(), AppType::body(), ready);
-    _selectAllCount = reportui::label(QString(), AppType::mono(), ready);
+    _selectAllLabel =
+        reportui::label(QString(), AppType::body().withColor(AppColors::surface), ready);
+    _selectAllCount =
+        reportui::label(QString(), AppType::mono().withColor(AppColors::faint), ready);
     row->addWidget(_selectAll);
     row->addWidget(_selectAllLabel, 1);
     row->addWidget(_selectAllCount);
@@ -247,7 +245,8 @@ QWidget *ContactPickerPage::buildReady() {
             _state->_toggle(phone);
     });
     _listOrNone->addWidget(_list);
-    _noMatches = reportui::label(QString(), AppType::body(), _listOrNone);
+    _noMatches =
+        reportui::label(QString(), AppType::body().withColor(AppColors::surface), _listOrNone);
     _noMatches->setAlignment(Qt::AlignCenter);
     _listOrNone->addWidget(_noMatches);
     col->addWidget(_listOrNone, 1);
@@ -261,7 +260,7 @@ QWidget *ContactPickerPage::buildConfirmBar() {
     row->setSpacing(10);
     auto *stack = new AvatarStack(_state, bar);
     _avatars = stack;
-    _more = reportui::label(QString(), AppType::caption(), bar);
+    _more = reportui::label(QString(), AppType::caption().withColor(AppColors::surface), bar);
     _confirm = new CCPrimaryButton(
         QString(), [this] { _state->_confirm(); }, bar);
     _confirm->setObjectName(QStringLiteral("pickerConfirm"));

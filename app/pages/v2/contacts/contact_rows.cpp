@@ -1,12 +1,17 @@
 #include "pages/v2/contacts/contact_rows.h"
 
 #include "widgets/cc_list_accessible.h"
+#include "widgets/cc_spinner.h"
 
 #include <QEvent>
 #include <QKeyEvent>
 #include <QListView>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 
 namespace {
+
+constexpr int kSpinnerSize = 28;
 
 class RowKeys final : public QObject {
 public:
@@ -38,4 +43,13 @@ void ccOpenRowsWith(QListView *view, std::function<void(const QModelIndex &)> op
     ccSetRowActions(view, {open, {}});
     QObject::connect(view, &QListView::clicked, view, open);
     view->installEventFilter(new RowKeys(view, std::move(open)));
+}
+
+void ccAddSpinnerPage(QStackedWidget *stack) {
+    auto *page = new QWidget(stack);
+    auto *layout = new QVBoxLayout(page);
+    auto *spinner = new CCSpinner(kSpinnerSize, page);
+    spinner->setAccessibleName(QStringLiteral("Loading"));
+    layout->addWidget(spinner, 0, Qt::AlignCenter);
+    stack->addWidget(page);
 }

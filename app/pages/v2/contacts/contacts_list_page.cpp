@@ -1,5 +1,6 @@
 #include "pages/v2/contacts/contacts_list_page.h"
 
+#include "pages/v2/contacts/contact_rows.h"
 #include "pages/v2/contacts/contacts_list_state.h"
 #include "pages/v2/knowledge/screen_kit.h"
 #include "pages/v2/reports/report_controls.h"
@@ -35,7 +36,6 @@ constexpr int kMoreHeight = 44;
 constexpr qreal kAvatar = 44;
 constexpr qreal kGap = 12;
 constexpr qreal kChevron = 16;
-constexpr int kSpinnerSize = 28;
 constexpr int kSmallSpinner = 18;
 constexpr int kChipGap = 8;
 
@@ -162,12 +162,7 @@ ContactsListPage::ContactsListPage(QWidget *parent)
     col->addLayout(chips);
 
     _body = new QStackedWidget(_screen);
-    auto *progressPage = new QWidget(_body);
-    auto *progressLayout = new QVBoxLayout(progressPage);
-    auto *spinner = new CCSpinner(kSpinnerSize, progressPage);
-    spinner->setAccessibleName(QStringLiteral("Loading"));
-    progressLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    _body->addWidget(progressPage);
+    ccAddSpinnerPage(_body);
 
     _clear = new CCPrimaryButton(QString::fromLatin1(ContactsListState::kClearSearch), [this] {
         _search->setText(QString());

@@ -1,5 +1,6 @@
 #include "pages/v2/group_composer/send_composer_page.h"
 
+#include "pages/v2/contacts/contact_rows.h"
 #include "pages/v2/group_composer/send_composer_state.h"
 #include "pages/v2/reports/report_controls.h"
 #include "theme/app_colors.h"
@@ -33,7 +34,6 @@ constexpr QSize kImageSize(220, 150);
 constexpr int kDocumentWidth = 210;
 constexpr int kThumb = 34;
 constexpr int kPendingNameWidth = 180;
-constexpr int kSpinnerSize = 28;
 constexpr int kMaxLines = 5;
 
 QString statusMark(SendComposerState::Status s) {
@@ -131,12 +131,7 @@ SendComposerPage::SendComposerPage(SendComposerInputs inputs, QWidget *parent)
     root->addWidget(buildMembers());
 
     _area = new QStackedWidget(this);
-    auto *loading = new QWidget(_area);
-    auto *loadingLayout = new QVBoxLayout(loading);
-    auto *spinner = new CCSpinner(kSpinnerSize, loading);
-    spinner->setAccessibleName(QStringLiteral("Loading"));
-    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    _area->addWidget(loading);
+    ccAddSpinnerPage(_area);
     _scroll = reportui::scrollArea(QStringLiteral("composerConversation"), _area);
     auto *conversation = new QWidget;
     auto *col = new QVBoxLayout(conversation);
