@@ -14,7 +14,11 @@
 #include "pages/v2/bulk/send_message_screen.h"
 #include "pages/v2/business_profile/business_profile_page.h"
 #include "pages/v2/campaigns/campaigns_page.h"
+#include "pages/v2/contact_groups/contact_groups_page.h"
+#include "pages/v2/contact_picker/contact_picker_page.h"
+#include "pages/v2/contacts/contacts_list_page.h"
 #include "pages/v2/conversation/conversation_page.h"
+#include "pages/v2/group_composer/send_composer_page.h"
 #include "pages/v2/knowledge/knowledge_home_page.h"
 #include "pages/v2/knowledge/knowledge_item_form_page.h"
 #include "pages/v2/knowledge/knowledge_type_list_page.h"
@@ -25,6 +29,7 @@
 #include "pages/v2/test_your_ai/test_your_ai_page.h"
 #include "pages/v2/webhook/webhook_settings_page.h"
 #include "pages/web_page.h"
+#include "routes/contacts_routes.h"
 #include "routes/conversation_route.h"
 #include "routes/knowledge_route.h"
 #include "routes/report_routes.h"
@@ -73,6 +78,17 @@ const Screen kScreens[] = {
      [](const QVariantMap &) -> QWidget * { return new CCBarPage({}, new AnalyticsPage()); }},
     {routes::reports::kCampaigns,
      [](const QVariantMap &) -> QWidget * { return new CampaignsPage(); }},
+    {routes::kContacts, [](const QVariantMap &) -> QWidget * { return new ContactsListPage(); }},
+    {ContactPickerInputs::kRoute,
+     [](const QVariantMap &args) -> QWidget * {
+         return new ContactPickerPage(ContactPickerInputs::fromArgs(args));
+     }},
+    {GroupFormInputs::kRoute,
+     [](const QVariantMap &args) -> QWidget * { return new GroupFormPage(args); }},
+    {SendComposerInputs::kRoute,
+     [](const QVariantMap &args) -> QWidget * {
+         return new SendComposerPage(SendComposerInputs::fromArgs(args));
+     }},
 };
 
 // The rail's tabs after "Messages" (which the home builds itself), by their index in the rail:
@@ -86,6 +102,7 @@ struct DeskTab {
 const QList<DeskTab> kDeskTabs{
     {1, []() -> QWidget * { return new MessagesContactsPage(); }},
     {2, []() -> QWidget * { return new ScheduleMessagesListScreenPage(false); }},
+    {3, []() -> QWidget * { return new ContactGroupsPage(false); }},
     {4, []() -> QWidget * { return new MessageReportPageList(false); }},
     {5, []() -> QWidget * { return new SettingsPage(); }},
 };

@@ -31,9 +31,30 @@ describe('audience, schedules, reports and knowledge', () => {
       assert.equal(sched.data.length, 5);
       const groups = (await large.api('GET', 'groups?pageSize=100&page=1')).json;
       assert.deepEqual([groups.total, groups.groupDetails.length], [150, 100]);
+      const lists = (await large.api('GET', 'contact-groups?page=3&pageSize=50')).json;
+      assert.deepEqual([lists.total, lists.data.length], [120, 20]);
+      assert.ok(lists.data.every((g) => typeof g.memberCount === 'number' && g._id.startsWith('cg_')));
     } finally {
       await large.close();
     }
+  });
+
+  test('contacts exported page by page without a sort, and the band of every contact', async () => {
+    const pages = [];
+    for (let page = 1; page <= 500; page++) {
+      const got = (await ctx.call('GET', `/api/all-contacts?page=${page}&pageSize=100&${creds}&strSearch=a`)).json;
+      pages.push(...got.data);
+      if (got.data.length === 0 || pages.length >= got.total) break;
+    }
+    const matching = ctx.sb.db.contacts.filter((c) => `${c.name} ${c.username}`.toLowerCase().includes('a'));
+    assert.equal(pages.length, matching.length);
+    assert.ok(pages.every((c) => 'name' in c && 'username' in c));
+    const phones = ctx.sb.db.contacts.map((c) => c.username).filter((p) => p && p !== '0');
+    const { bands } = (await ctx.api('POST', 'contacts/reputation', { phones })).json;
+    assert.deepEqual(Object.keys(bands).sort(), [...new Set(phones)].sort());
+    const seen = new Set(Object.values(bands));
+    for (const band of ['warm', 'cold', 'excluded']) assert.ok(seen.has(band), `no contact is ${band}`);
+    assert.equal((await ctx.api('POST', 'contacts/reputation', { phones: 'x' })).status, 400);
   });
 
   test('contact groups count what a pasted text added and keep their members', async () => {

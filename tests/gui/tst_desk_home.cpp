@@ -131,10 +131,9 @@ private Q_SLOTS:
             QCOMPARE(rail->logOutButton()->toolTip(), QStringLiteral("Log out"));
             QVERIFY(rail->items().at(0)->isSelected());
             QCOMPARE(rail->labelOpacity(), 0.0);
-            // Tabs without a screen are shown but cannot be chosen ("Settings" has its own).
-            const QList<bool> enabled{true, true, true, false, true, true};
+            // Every tab has its screen now ("Settings" has its own).
             for (int i = 0; i < 6; ++i)
-                QCOMPARE(rail->items().at(i)->isEnabled(), enabled[i]);
+                QVERIFY(rail->items().at(i)->isEnabled());
             screenshot(&home, QStringLiteral("collapsed"));
 
             QTest::mouseClick(rail->brand(), Qt::LeftButton);
@@ -174,9 +173,6 @@ private Q_SLOTS:
 
         QTest::mouseClick(home.rail()->items().at(1), Qt::LeftButton);
         QCOMPARE(home.currentScreen()->objectName(), QStringLiteral("bulkScreen"));
-        // A disabled tab does nothing.
-        QTest::mouseClick(home.rail()->items().at(3), Qt::LeftButton);
-        QCOMPARE(home.state()->selectedTab(), 1);
         QTest::mouseClick(home.rail()->items().at(4), Qt::LeftButton);
         QCOMPARE(home.currentScreen(), activity);
         QCOMPARE(filter->text(), QStringLiteral("failed only"));

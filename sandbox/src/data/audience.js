@@ -84,6 +84,22 @@ export function demoContactGroups(contacts, isoAgo) {
   }));
 }
 
+/** The demo lists, then numbered ones up to `count` in all: three pages of lists for the pager. */
+export function largeContactGroups(contacts, isoAgo, count) {
+  const groups = demoContactGroups(contacts, isoAgo);
+  const phones = contacts.map((c) => c.username).filter((p) => p && p !== '0');
+  for (let i = groups.length; i < count; i++) {
+    groups.push({
+      _id: `cg_${String(i + 1).padStart(3, '0')}`,
+      name: `Customers ${String(i + 1).padStart(3, '0')}`,
+      description: i % 3 ? `Segment ${i % 7}` : '',
+      members: phones.slice(i % 50, (i % 50) + (i % 4)).map((p) => `+${p}`),
+      createdAt: isoAgo({ days: 40 + i }),
+    });
+  }
+  return groups;
+}
+
 /** Many contacts for benchmarks. */
 export function largeContacts(count) {
   const out = [];

@@ -2,12 +2,13 @@
 import { seededRandom } from '../util.js';
 import { demoKnowledge } from './knowledge.js';
 import { demoConversations, demoIgAccounts, largeConversations } from './conversations.js';
-import { demoContacts, demoWaGroups, demoContactGroups, largeContacts, largeWaGroups } from './audience.js';
+import { demoContacts, demoWaGroups, demoContactGroups, largeContactGroups, largeContacts, largeWaGroups } from './audience.js';
 import { demoSchedules, largeSchedules, demoCampaigns, demoReports } from './activity.js';
 
 export const DATA_SETS = ['demo', 'empty', 'large'];
 export const LARGE_CONVERSATIONS = 10_000;
 export const LARGE_CONTACTS = 2_000;
+export const LARGE_CONTACT_GROUPS = 120;
 export const LARGE_WA_GROUPS = 150;
 
 function emptyProfile(instanceId) {
@@ -89,7 +90,7 @@ export function buildSeed(kind, { now = Date.now(), instanceId }) {
     state.contacts = largeContacts(LARGE_CONTACTS);
     state.waGroups = largeWaGroups(LARGE_WA_GROUPS);
   }
-  state.contactGroups = demoContactGroups(state.contacts, isoAgo);
+  state.contactGroups = kind === 'large' ? largeContactGroups(state.contacts, isoAgo, LARGE_CONTACT_GROUPS) : demoContactGroups(state.contacts, isoAgo);
   state.schedules = kind === 'large' ? largeSchedules(isoAgo, instanceId) : demoSchedules(isoAgo, instanceId);
   state.campaigns = demoCampaigns(isoAgo);
   const phones = state.contacts.map((c) => c.username).filter(Boolean);

@@ -1,6 +1,7 @@
 #include "pages/v2/reports/message_report_state.h"
 
 #include "api/result_map.h"
+#include "pages/csv_export_actions.h"
 #include "platform/date_picker.h"
 #include "platform/registry.h"
 #include "platform/ui_host.h"
@@ -240,24 +241,16 @@ QCoro::Task<> MessageReportState::exportExcel() {
     const QString text = csv::text(report::exportRows(collected->header, collected->objects));
     const qsizetype count = collected->objects.size();
 
-    const std::shared_ptr<platform::FileSelectorFacility> selector =
-        platform::registry().fileSelector;
-    if (!selector) {
-        co_await _exportFailed(QStringLiteral("no save dialog is available"));
-        co_return;
-    }
-    QList<platform::FileFilter> types{{QStringLiteral("CSV"), {QStringLiteral("csv")}}};
-    auto saving = selector->saveFile(exportFileName(QDateTime::currentDateTime()), types);
-    const auto path = co_await guarded(std::move(saving));
-    if (!path)
+    auto saving = csvexport::save(this, exportFileName(QDateTime::currentDateTime()), text);
+    const auto saved = co_await guarded(std::move(saving));
+    if (!saved || saved->kind == csvexport::Saved::Kind::Closed)
         co_return;
     _exporting = false;
     Q_EMIT changed();
-    if (!*path)
+    if (saved->kind == csvexport::Saved::Kind::Cancelled)
         co_return;
-    const csv::WriteResult written = csv::writeText(**path, text);
-    if (!written.ok) {
-        co_await _exportFailed(written.error);
+    if (saved->kind == csvexport::Saved::Kind::Failed) {
+        co_await _exportFailed(saved->error);
         co_return;
     }
     toast(QStringLiteral("Exported %1 rows").arg(count), ui::Tone::Success);
@@ -267,17 +260,9 @@ QCoro::Task<> MessageReportState::_exportFailed(QString error) {
     _exporting = false;
     Q_EMIT changed();
     qCDebug(lcReports).noquote() << "[export] activity export failed:" << error;
-    auto *host = ui::uiHost();
-    if (!host || !isOpen())
-        co_return;
-    ui::Notice notice;
-    notice.text = QString::fromLatin1(kExportFailed);
-    notice.tone = ui::Tone::Error;
-    notice.durationMs = kNoticeMs;
-    notice.actionLabel = QString::fromLatin1(kRetry);
-    auto showing = host->showNotice(std::move(notice));
-    const auto closed = co_await guarded(std::move(showing));
-    if (closed && *closed == ui::NoticeClose::Action)
+    auto asking = csvexport::failedNotice(this, QString::fromLatin1(kExportFailed));
+    const auto retry = co_await guarded(std::move(asking));
+    if (retry && *retry)
         exportExcel();
 }
 
@@ -314,8 +299,7 @@ QString MessageReportState::choiceLabel(const QString &caption, const QString &v
 }
 
 QString MessageReportState::exportFileName(const QDateTime &at) {
-    return QStringLiteral("MessageReport_") +
-           usLocale().toString(at, QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".csv");
+    return csvexport::fileName(QStringLiteral("MessageReport_"), at);
 }
 
 // ---- ReportListModel ----
