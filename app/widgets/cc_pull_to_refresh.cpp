@@ -17,7 +17,8 @@ constexpr qreal kButtonRadius = 11;
 
 CCPullToRefresh::CCPullToRefresh(QWidget *screen, QAbstractScrollArea *list,
                                  QAbstractButton *button, std::function<void()> onRefresh)
-    : QObject(list), _screen(screen), _list(list), _onRefresh(std::move(onRefresh)) {
+    : QObject(list), _screen(screen), _list(list), _viewport(list->viewport()),
+      _onRefresh(std::move(onRefresh)) {
     list->viewport()->installEventFilter(this);
     if (screen)
         screen->installEventFilter(this);
@@ -53,7 +54,9 @@ bool CCPullToRefresh::eventFilter(QObject *watched, QEvent *event) {
             return true;
         }
     }
-    if (_list && watched == _list->viewport() && event->type() == QEvent::Wheel)
+    // The viewport is compared as it was kept: while the list is being destroyed it still sends
+    // events, and the list may no longer be asked anything.
+    if (watched == _viewport && event->type() == QEvent::Wheel && _list)
         trackPull(static_cast<QWheelEvent *>(event));
     return QObject::eventFilter(watched, event);
 }

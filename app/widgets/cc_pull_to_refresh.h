@@ -41,6 +41,7 @@ private:
 
     QPointer<QWidget> _screen;
     QPointer<QAbstractScrollArea> _list;
+    QPointer<QWidget> _viewport;
     std::function<void()> _onRefresh;
     // Distance pulled past the top in the current touchpad gesture, and whether it refreshed.
     int _pull = 0;

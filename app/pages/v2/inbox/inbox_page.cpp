@@ -179,8 +179,11 @@ InboxPage::InboxPage(QWidget *parent, InboxProvider *store)
 }
 
 InboxPage::~InboxPage() {
-    // The list and its delegate go before the state and the model they read.
+    // The list and its delegate go before the state and the model they read. The list sends
+    // events while it is destroyed: this page stops watching it first.
     disconnect(_state, nullptr, this, nullptr);
+    _list->viewport()->removeEventFilter(this);
+    _list->removeEventFilter(this);
     delete _stack;
 }
 
