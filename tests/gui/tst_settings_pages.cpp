@@ -168,8 +168,7 @@ private Q_SLOTS:
         QCOMPARE(page->instanceLabel()->text(), QStringLiteral("—"));
         screenshot(page, QStringLiteral("no_campaigns_no_instance"));
 
-        for (const QString &title : {QStringLiteral("Contacts"), QStringLiteral("Analytics"),
-                                     QStringLiteral("Instagram")}) {
+        for (const QString &title : {QStringLiteral("Contacts"), QStringLiteral("Analytics")}) {
             auto *r = row(page, title);
             QVERIFY2(r && !r->isEnabled(), qPrintable(title));
             QCOMPARE(r->toolTip(), QStringLiteral("Coming soon"));
@@ -180,7 +179,7 @@ private Q_SLOTS:
         // Rows whose screens are registered open them.
         for (const QString &title :
              {QStringLiteral("Business Profile"), QStringLiteral("Knowledge Base"),
-              QStringLiteral("AI Assistant")}) {
+              QStringLiteral("AI Assistant"), QStringLiteral("Instagram")}) {
             auto *r = row(page, title);
             QVERIFY2(r && r->isEnabled() && r->toolTip().isEmpty(), qPrintable(title));
         }

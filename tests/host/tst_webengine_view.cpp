@@ -142,13 +142,16 @@ private Q_SLOTS:
 
         FakeUiHost host;
         ui::setUiHost(&host);
+        registerRoute(QStringLiteral("/test/base"),
+                      [](const QVariantMap &) { return new QWidget; });
         PageStack stack;
         ui::setNavigator(&stack);
         stack.resize(600, 800);
         static_cast<QWidget &>(stack).show();
+        stack.replaceAll(QStringLiteral("/test/base"));
         int pops = 0;
         connect(&stack, &PageStack::currentChanged, this, [&] {
-            if (stack.depth() == 0)
+            if (stack.depth() == 1)
                 ++pops;
         });
 
@@ -181,7 +184,7 @@ private Q_SLOTS:
                                  10000);
         QCOMPARE(state.accounts().size(), before + 1);
         QCOMPARE(pops, 1);
-        QVERIFY(!stack.currentPage());
+        QCOMPARE(stack.currentRoute(), QStringLiteral("/test/base"));
         QCOMPARE(host.dialogs.size(), 1);
 
         ui::setNavigator(nullptr);
