@@ -10,9 +10,9 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,6 +32,23 @@ protected:
         QPainter p(this);
         ccDrawIcon(&p, QRectF(rect()), QStringLiteral("triangle-alert"), AppColors::amber);
     }
+};
+
+class EscapeCancels final : public QObject {
+public:
+    explicit EscapeCancels(QPushButton *cancel) : QObject(cancel), _cancel(cancel) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress ||
+            static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
+            return false;
+        _cancel->click();
+        return true;
+    }
+
+private:
+    QPushButton *_cancel;
 };
 
 } // namespace
@@ -59,7 +76,7 @@ InstagramConsentDialog::InstagramConsentDialog(QWidget *window) {
     auto *arabic = new CCTextLabel(QString::fromUtf8(S::kConsentArabic), AppType::body(), card);
     arabic->setObjectName(QStringLiteral("consentArabic"));
     arabic->setLayoutDirection(Qt::RightToLeft);
-    arabic->setAlignment(Qt::AlignRight);
+    arabic->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     col->addWidget(arabic);
     col->addSpacing(kBlockGap);
 
@@ -90,9 +107,9 @@ InstagramConsentDialog::InstagramConsentDialog(QWidget *window) {
                      [overlay] { overlay->finish(false); });
     QObject::connect(_continue, &QPushButton::clicked, overlay,
                      [tick = _tick, overlay] { overlay->finish(tick->isChecked()); });
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), card);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(escape, &QShortcut::activated, _cancel, &QPushButton::click);
+    // Escape answers "Cancel" even though a click outside must not close it; a key no control
+    // in the card used reaches the card.
+    card->installEventFilter(new EscapeCancels(_cancel));
 }
 
 shell::ShellOverlay *InstagramConsentDialog::overlay() const {
