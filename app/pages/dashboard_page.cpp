@@ -3,6 +3,7 @@
 #include "pages/dashboard/authorization_widget.h"
 #include "pages/dashboard_state.h"
 #include "pages/desktop_v2/desk_dashboard.h"
+#include "pages/mobile_dashboard.h"
 #include "pages/screen_state.h"
 #include "platform/ui_host.h"
 #include "provider/inbox_provider.h"
@@ -146,6 +147,7 @@ DashboardPage::DashboardPage(QWidget *parent, InboxProvider *store)
             [this] { _liveBanner->setVisible(_state->liveOff()); });
 
     _render();
+    followWindowWidth(this, false);
     // Connecting loads the TLS stack and fetching may build the whole home: both wait until
     // the screen is up.
     shell::afterFirstPaint(this, [this] { _state->open(); });

@@ -3,10 +3,12 @@
 
 #include "pages/screens.h"
 
+#include "pages/custom_web_view.h"
 #include "pages/dashboard_page.h"
 #include "pages/desktop_v2/desk_dashboard.h"
 #include "pages/desktop_v2/desk_dashboard_state.h"
 #include "pages/login_page.h"
+#include "pages/mobile_dashboard.h"
 #include "pages/settings_page.h"
 #include "pages/v2/ai_settings/ai_settings_page.h"
 #include "pages/v2/analytics/analytics_page.h"
@@ -19,6 +21,9 @@
 #include "pages/v2/contacts/contacts_list_page.h"
 #include "pages/v2/conversation/conversation_page.h"
 #include "pages/v2/group_composer/send_composer_page.h"
+#include "pages/v2/inbox/inbox_page.h"
+#include "pages/v2/instagram/instagram_connect_page.h"
+#include "pages/v2/instagram/instagram_webview_page.h"
 #include "pages/v2/knowledge/knowledge_home_page.h"
 #include "pages/v2/knowledge/knowledge_item_form_page.h"
 #include "pages/v2/knowledge/knowledge_type_list_page.h"
@@ -28,10 +33,11 @@
 #include "pages/v2/schedule/schedule_messages_list_page.h"
 #include "pages/v2/test_your_ai/test_your_ai_page.h"
 #include "pages/v2/webhook/webhook_settings_page.h"
-#include "pages/web_page.h"
 #include "routes/contacts_routes.h"
 #include "routes/conversation_route.h"
+#include "routes/instagram_routes.h"
 #include "routes/knowledge_route.h"
+#include "routes/mobile_routes.h"
 #include "routes/report_routes.h"
 #include "routes/routes.h"
 #include "routes/schedule_route.h"
@@ -53,7 +59,7 @@ const Screen kScreens[] = {
     {routes::WebPageInputs::kRoute,
      [](const QVariantMap &args) -> QWidget * {
          const auto in = routes::WebPageInputs::fromArgs(args);
-         return new WebPage(in.url, in.title);
+         return new CustomWebView(in.url, in.title);
      }},
     {ConversationInputs::kRoute,
      [](const QVariantMap &args) -> QWidget * {
@@ -89,6 +95,12 @@ const Screen kScreens[] = {
      [](const QVariantMap &args) -> QWidget * {
          return new SendComposerPage(SendComposerInputs::fromArgs(args));
      }},
+    {routes::kMobileDashboard,
+     [](const QVariantMap &) -> QWidget * { return new MobileDashboard(); }},
+    {routes::kInstagramConnect,
+     [](const QVariantMap &) -> QWidget * { return new InstagramConnectPage(); }},
+    {routes::kInstagramWebview,
+     [](const QVariantMap &) -> QWidget * { return new InstagramWebviewPage(); }},
 };
 
 // The rail's tabs after "Messages" (which the home builds itself), by their index in the rail:
@@ -107,6 +119,22 @@ const QList<DeskTab> kDeskTabs{
     {5, []() -> QWidget * { return new SettingsPage(); }},
 };
 
+// The bottom navigation's tabs of the mobile dashboard, in their narrow form: "Messages",
+// "Bulk", "Schedule", "Broadcasts", "Activity", "Settings".
+struct MobileTab {
+    int index;
+    MobileTabFactory build;
+};
+
+const QList<MobileTab> kMobileTabs{
+    {0, []() -> QWidget * { return new InboxPage(); }},
+    {1, []() -> QWidget * { return new MessagesContactsPage(); }},
+    {2, []() -> QWidget * { return new ScheduleMessagesListScreenPage(true); }},
+    {3, []() -> QWidget * { return new ContactGroupsPage(true); }},
+    {4, []() -> QWidget * { return new MessageReportPageList(true); }},
+    {5, []() -> QWidget * { return new SettingsPage(); }},
+};
+
 // The library's own table is in place as soon as it is loaded, for the program and for tests.
 [[maybe_unused]] const bool kRegistered = (registerScreens(), true);
 
@@ -121,6 +149,8 @@ void registerScreens() {
         registerRoute(QString::fromLatin1(screen.route), screen.build);
     for (const DeskTab &tab : kDeskTabs)
         registerDeskTab(tab.index, tab.build);
+    for (const MobileTab &tab : kMobileTabs)
+        registerMobileTab(tab.index, tab.build);
     // Each knowledge type has a list route and an item form route of its own.
     for (const KnowledgeTypeMeta &meta : KnowledgeTypeMeta::all()) {
         registerRoute(KnowledgeTypeListInputs::routeFor(meta.type), [](const QVariantMap &args) {

@@ -59,12 +59,21 @@ public:
     // The widget to place in a page; owned by the handle's owner once placed.
     virtual QWidget *widget() = 0;
     virtual void clearCookies() = 0;
+    virtual void reload() {}
+    // Drops what the view has cached (pages, scripts, images).
+    virtual void clearCache() {}
+    // A view that must not keep what it fetched (a login page) turns its cache off.
+    virtual void setCacheEnabled(bool on) { Q_UNUSED(on); }
 Q_SIGNALS:
     void loadStarted();
+    void loadProgress(int percent);
     void loadFinished(bool ok);
+    // A page failed to load; `description` says why, as the engine put it.
+    void loadFailed(const QString &description);
     void urlChanged(const QUrl &url);
     void titleChanged(const QString &title);
     void cookieAdded(const QString &name, const QString &value, const QString &domain);
+    void cookieRemoved(const QString &name, const QString &domain);
 };
 
 // 4. In-app web view with cookie access and script evaluation; each view is off the record.

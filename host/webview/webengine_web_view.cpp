@@ -4,18 +4,26 @@
 
 #include <QNetworkCookie>
 #include <QWebEngineCookieStore>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
 WebEngineViewHandle::WebEngineViewHandle(QObject *parent)
-    : platform::WebViewHandle(parent), _profile(new QWebEngineProfile(this)) {
+    : platform::WebViewHandle(parent), _profile(new QWebEngineProfile) {
     _view = new QWebEngineView();
     auto *page = new QWebEnginePage(_profile, _view);
     _view->setPage(page);
+    // The profile must outlive its page, which goes with the view wherever that was placed.
+    connect(page, &QObject::destroyed, _profile, &QObject::deleteLater);
     _view->setAccessibleName(QStringLiteral("Web page"));
     connect(_view, &QWebEngineView::loadStarted, this, &WebEngineViewHandle::loadStarted);
+    connect(_view, &QWebEngineView::loadProgress, this, &WebEngineViewHandle::loadProgress);
     connect(_view, &QWebEngineView::loadFinished, this, &WebEngineViewHandle::loadFinished);
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+            Q_EMIT loadFailed(info.errorString());
+    });
     connect(_view, &QWebEngineView::urlChanged, this, &WebEngineViewHandle::urlChanged);
     connect(_view, &QWebEngineView::titleChanged, this, &WebEngineViewHandle::titleChanged);
     connect(_profile->cookieStore(), &QWebEngineCookieStore::cookieAdded, this,
@@ -23,14 +31,16 @@ WebEngineViewHandle::WebEngineViewHandle(QObject *parent)
                 Q_EMIT cookieAdded(QString::fromUtf8(c.name()), QString::fromUtf8(c.value()),
                                    c.domain());
             });
+    connect(_profile->cookieStore(), &QWebEngineCookieStore::cookieRemoved, this,
+            [this](const QNetworkCookie &c) {
+                Q_EMIT cookieRemoved(QString::fromUtf8(c.name()), c.domain());
+            });
 }
 
 WebEngineViewHandle::~WebEngineViewHandle() {
-    // The page must go before its profile.
+    // A view never placed in a page goes with the handle; a placed one goes with that page.
     if (_view && !_view->parent())
         delete _view;
-    else if (_view)
-        _view->setPage(nullptr);
 }
 
 void WebEngineViewHandle::load(const QUrl &url) {
@@ -57,7 +67,24 @@ QWidget *WebEngineViewHandle::widget() {
 }
 
 void WebEngineViewHandle::clearCookies() {
-    _profile->cookieStore()->deleteAllCookies();
+    if (_profile)
+        _profile->cookieStore()->deleteAllCookies();
+}
+
+void WebEngineViewHandle::reload() {
+    if (_view)
+        _view->reload();
+}
+
+void WebEngineViewHandle::clearCache() {
+    if (_profile)
+        _profile->clearHttpCache();
+}
+
+void WebEngineViewHandle::setCacheEnabled(bool on) {
+    if (_profile)
+        _profile->setHttpCacheType(on ? QWebEngineProfile::MemoryHttpCache
+                                      : QWebEngineProfile::NoCache);
 }
 
 platform::WebViewHandle *WebEngineFacility::create(QObject *parent) {

@@ -19,9 +19,12 @@ public:
     QCoro::Task<QVariant> runJavaScript(QString script) override;
     QWidget *widget() override;
     void clearCookies() override;
+    void reload() override;
+    void clearCache() override;
+    void setCacheEnabled(bool on) override;
 
 private:
-    QWebEngineProfile *_profile = nullptr;
+    QPointer<QWebEngineProfile> _profile;
     QPointer<QWebEngineView> _view;
 };
 

@@ -17,6 +17,9 @@ export const DEFAULTS = {
   // Whether the service offers campaigns: when off, their list and actions answer 404, as a
   // service without the feature does.
   campaigns: true,
+  // Instagram Connect: 'on'; 'off' (its account list and connect answer 404, as a service
+  // without the feature does); 'unconfigured' (connect answers ig_connect_not_configured).
+  igConnect: 'on',
   chatterMinMs: 8_000,
   chatterMaxMs: 20_000,
 };

@@ -187,7 +187,7 @@ private Q_SLOTS:
         for (const QString &title :
              {QStringLiteral("Business Profile"), QStringLiteral("Knowledge Base"),
               QStringLiteral("AI Assistant"), QStringLiteral("Analytics"),
-              QStringLiteral("Contacts")})
+              QStringLiteral("Contacts"), QStringLiteral("Instagram")})
             QVERIFY2(row(page, title)->isEnabled(), qPrintable(title));
         auto *webhook = row(page, QStringLiteral("Incoming Webhook"));
         QVERIFY(webhook->isEnabled());

@@ -287,6 +287,34 @@ export function demoConversations(now) {
   return out;
 }
 
+// One account per session status the client shows, plus the odd ones: no user name, a status
+// of null (counts as active) and one the client does not know.
+export function everyStatusIgAccounts(now) {
+  const at = (days) => new Date(now - days * DAY * 60_000).toISOString();
+  return [
+    { id: 'iga_s1', igUsername: 'glow.active', igUserId: '17841400001001', tokenStatus: 'active', connectedAt: at(2) },
+    { id: 'iga_s2', igUsername: 'glow.challenge', igUserId: '17841400001002', tokenStatus: 'challenge', connectedAt: at(3) },
+    { id: 'iga_s3', igUsername: 'glow.expired', igUserId: '17841400001003', tokenStatus: 'expired', connectedAt: at(4) },
+    { id: 'iga_s4', igUsername: 'glow.banned', igUserId: '17841400001004', tokenStatus: 'banned', connectedAt: at(5) },
+    { id: 'iga_s5', igUsername: 'glow.gone', igUserId: '17841400001005', tokenStatus: 'disconnected', connectedAt: at(6) },
+    { id: 'iga_s6', igUsername: 'glow.pending', igUserId: '17841400001006', tokenStatus: 'pending', connectedAt: at(7) },
+    { id: 'iga_s7', igUsername: null, igUserId: '17841400001007', tokenStatus: 'expired', connectedAt: at(8) },
+    { id: 'iga_s8', igUsername: 'glow.legacy', igUserId: 17841400001008, tokenStatus: null, connectedAt: at(9) },
+  ];
+}
+
+// Many accounts, for a long list.
+export function manyIgAccounts(now, count = 40) {
+  const statuses = ['active', 'expired', 'challenge', 'disconnected'];
+  return Array.from({ length: count }, (_, i) => ({
+    id: `iga_m${i + 1}`,
+    igUsername: `glow.branch${String(i + 1).padStart(2, '0')}`,
+    igUserId: String(17841400100000 + i),
+    tokenStatus: statuses[i % statuses.length],
+    connectedAt: new Date(now - (i + 1) * DAY * 60_000).toISOString(),
+  }));
+}
+
 export function demoIgAccounts(now) {
   return [
     { id: IG_ACCOUNT_ID, igUsername: 'glowsalon.dxb', igUserId: '17841400009999', tokenStatus: 'active', connectedAt: new Date(now - 12 * DAY * 60_000).toISOString() },

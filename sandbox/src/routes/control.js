@@ -4,6 +4,7 @@ import { requireObjectBody } from '../http.js';
 import { findInstagram, findWhatsApp, offerDraft, receiveInbound, serializeConversation } from '../inbox.js';
 import { draftReply } from '../ai.js';
 import { DATA_SETS } from '../data/seed.js';
+import { demoIgAccounts, everyStatusIgAccounts, manyIgAccounts } from '../data/conversations.js';
 import { HttpError, hasArabic, isNonEmptyString, randomId } from '../util.js';
 
 function parseFailRule(body) {
@@ -248,6 +249,21 @@ export function routes(sb) {
     if (typeof body.enabled !== 'boolean') throw new HttpError(400, 'enabled must be true or false');
     sb.config.campaigns = body.enabled;
     res.json({ success: true, campaigns: sb.config.campaigns });
+  });
+
+  // Instagram Connect: whether the service offers it, and which accounts are connected.
+  r.post('/ig', (req, res) => {
+    const body = requireObjectBody(req);
+    const sets = { demo: demoIgAccounts, empty: () => [], 'every-status': everyStatusIgAccounts, long: manyIgAccounts };
+    if (body.feature !== undefined && !['on', 'off', 'unconfigured'].includes(body.feature)) {
+      throw new HttpError(400, 'feature must be on, off or unconfigured');
+    }
+    if (body.accounts !== undefined && !Object.hasOwn(sets, body.accounts)) {
+      throw new HttpError(400, `accounts must be one of ${Object.keys(sets).join(', ')}`);
+    }
+    if (body.feature !== undefined) sb.config.igConnect = body.feature;
+    if (body.accounts !== undefined) sb.db.igAccounts = sets[body.accounts](Date.now());
+    res.json({ success: true, feature: sb.config.igConnect, accounts: sb.db.igAccounts.length });
   });
 
   r.post('/chatter', (req, res) => {

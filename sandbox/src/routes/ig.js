@@ -1,11 +1,25 @@
 // The Instagram channel: connected accounts, their conversations, replies and pictures.
 import { requireObjectBody } from '../http.js';
-import { appendMessage, removeConversation, requireInstagram, serializeConversation, threadResponse } from '../inbox.js';
+import { appendMessage, receiveInbound, removeConversation, requireInstagram, serializeConversation, threadResponse } from '../inbox.js';
 import { parseMode, parseResolve, resolveDraft, threadLimit } from './conversations.js';
 import { avatarPng } from '../png.js';
 import { HttpError, isPlainObject, isNonEmptyString, randomId } from '../util.js';
+import { userIdFor } from './site.js';
 
 export const CONSENT_COPY_VERSION = 'ig-connect-v1-2026-06-11';
+
+// Logging in as this user at the login stand-in gives an account that another inbox already
+// holds: connecting it answers account_active_elsewhere.
+export const ELSEWHERE_USERNAME = 'taken.elsewhere';
+
+// Without the feature the service answers 404, which the client shows as "Not available yet".
+function requireFeature(sb) {
+  if (sb.config.igConnect === 'off') throw new HttpError(404, 'Not found', { error: 'not_found' });
+}
+
+// A newly connected account's first DM arrives this long after the connect, so its
+// conversations show up in the inbox the way a synced account's do.
+const FIRST_DM_DELAY_MS = 1500;
 
 // Seconds a reply waits in "queued" before the simulated delivery marks it sent.
 const DELIVERY_DELAY_MS = 1500;
@@ -16,10 +30,16 @@ function serializeAccount(a) {
 
 export function instanceRoutes(router, sb) {
   router.get('/ig/accounts', (req, res) => {
+    requireFeature(sb);
     res.json({ accounts: sb.db.igAccounts.map(serializeAccount) });
   });
 
   router.post('/ig/connect', (req, res) => {
+    requireFeature(sb);
+    if (sb.config.igConnect === 'unconfigured') {
+      res.status(503).json({ error: 'ig_connect_not_configured', message: 'Instagram Connect is not configured.' });
+      return;
+    }
     const body = requireObjectBody(req);
     if (body.consentRiskAck !== true) {
       res.status(400).json({ error: 'consent_required', message: 'Consent is required to connect Instagram.' });
@@ -39,6 +59,10 @@ export function instanceRoutes(router, sb) {
       res.status(400).json({ error: 'missing_ds_user_id', message: 'The account cookie is missing.' });
       return;
     }
+    if (igUserId === userIdFor(ELSEWHERE_USERNAME)) {
+      res.status(409).json({ error: 'account_active_elsewhere', message: 'The account is connected to another inbox.' });
+      return;
+    }
     const igUsername = isNonEmptyString(body.igUsername) ? body.igUsername.trim() : null;
     // The session cookie itself is not kept: the sandbox has nothing to do with it.
     let account = sb.db.igAccounts.find((a) => a.igUserId === igUserId);
@@ -48,6 +72,14 @@ export function instanceRoutes(router, sb) {
     } else {
       account = { id: randomId('iga_', 4), igUsername, igUserId, tokenStatus: 'active', connectedAt: new Date().toISOString() };
       sb.db.igAccounts.push(account);
+      const accountId = account.id;
+      sb.later(FIRST_DM_DELAY_MS, () => {
+        if (!sb.db.igAccounts.some((a) => a.id === accountId)) return;
+        const participantId = `ig_${igUserId}_first`;
+        receiveInbound(sb, { channel: 'instagram', from: participantId, handle: 'first.customer', body: 'Hi! Are you open today?' });
+        const c = sb.db.conversations.find((k) => k.channel === 'instagram' && k.participantId === participantId);
+        if (c) c.channelAccountId = accountId;
+      });
     }
     account.deviceUA = typeof body.deviceUA === 'string' ? body.deviceUA.slice(0, 500) : null;
     account.consentCopyVer = typeof body.consentCopyVer === 'string' ? body.consentCopyVer : null;

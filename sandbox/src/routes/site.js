@@ -48,7 +48,7 @@ function page({ title, body, sharedData }) {
 </head><body><div class="wrap">${body}</div></body></html>`;
 }
 
-function userIdFor(username) {
+export function userIdFor(username) {
   // A stable numeric account id per user name, the way the real cookie carries one.
   return String(17841400000000 + (hashString(username.toLowerCase()) % 99_999_999));
 }

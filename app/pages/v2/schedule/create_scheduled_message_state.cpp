@@ -3,6 +3,7 @@
 #include "api/api_service.h"
 #include "api/socket_service.h"
 #include "platform/ui_host.h"
+#include "routes/mobile_routes.h"
 #include "theme/app_colors.h"
 
 #include <QFile>
@@ -409,11 +410,15 @@ QCoro::Task<> CreateScheduledMessageState::_submit() {
         co_return;
     _submitting = false;
     Q_EMIT changed();
-    // The mobile dashboard that would take the wizard's place does not exist yet: the wizard
+    // On a narrow window the mobile dashboard takes the wizard's place; otherwise the wizard
     // goes back to the schedule list, which loads its page again.
     if (*stored) {
-        if (auto *nav = ui::navigator())
-            nav->pop();
+        if (auto *nav = ui::navigator()) {
+            if (routes::windowIsNarrow())
+                nav->replace(QString::fromLatin1(routes::kMobileDashboard));
+            else
+                nav->pop();
+        }
     }
 }
 
