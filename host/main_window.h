@@ -8,7 +8,8 @@ class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr QSize kInitialSize{1280, 820};
-    static constexpr QSize kMinimumSize{720, 560};
+    // As narrow as a phone: below the desktop layout's width the narrow home takes over.
+    static constexpr QSize kMinimumSize{360, 560};
 
     explicit MainWindow(QWidget *parent = nullptr);
 

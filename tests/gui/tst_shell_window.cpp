@@ -74,6 +74,8 @@ private Q_SLOTS:
         if (stored)
             testsession::set(QStringLiteral("inst"), QStringLiteral("tok"));
         QMainWindow window;
+        // Wide enough for the desktop home, which would hand over to the narrow one otherwise.
+        window.resize(1280, 820);
         MyApp *app = MyApp::start(&window);
         window.show();
         QTRY_VERIFY(app->pages()->currentPage());
