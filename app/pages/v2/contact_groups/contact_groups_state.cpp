@@ -254,13 +254,13 @@ QCoro::Task<std::optional<QString>> pasteNumbers(ScreenState *screen, QString ti
     auto *host = ui::uiHost();
     if (!host || !screen->isOpen())
         co_return std::nullopt;
-    ui::PromptSpec spec;
-    spec.title = std::move(title);
-    spec.hint = QString::fromUtf8(kPasteHint);
-    spec.confirmLabel = std::move(actionLabel);
-    spec.cancelLabel = QStringLiteral("Cancel");
-    spec.multiline = true;
-    auto asking = host->prompt(std::move(spec));
+    ui::PromptSpec wanted;
+    wanted.title = std::move(title);
+    wanted.hint = QString::fromUtf8(kPasteHint);
+    wanted.confirmLabel = std::move(actionLabel);
+    wanted.cancelLabel = QStringLiteral("Cancel");
+    wanted.multiline = true;
+    auto asking = host->prompt(std::move(wanted));
     const auto text = co_await screen->guarded(std::move(asking));
     if (!text || !*text)
         co_return std::nullopt;
