@@ -1,14 +1,27 @@
 #include "pages/csv_export_actions.h"
 
+#include "api/result_map.h"
 #include "platform/facilities.h"
 #include "platform/registry.h"
 #include "platform/ui_host.h"
 #include "utils/csv.h"
+#include "utils/json_read.h"
 
 #include <QLocale>
 #include <memory>
 
 namespace csvexport {
+
+PageRead readPage(const APIService::RawResponse &raw) {
+    if (!raw.answered())
+        return {std::nullopt, QString::fromLatin1(result::kNetworkErrorText)};
+    if (raw.status != 200)
+        return {std::nullopt, QStringLiteral("server returned ") + QString::number(raw.status)};
+    const auto body = json::parse(raw.body);
+    if (!body || !body->isObject())
+        return {std::nullopt, QStringLiteral("the answer is not a JSON object")};
+    return {body->toObject(), {}};
+}
 
 QString fileName(const QString &prefix, const QDateTime &at) {
     const QLocale us(QLocale::English, QLocale::UnitedStates);

@@ -2,15 +2,25 @@
 // The end of every export to a CSV file, shared by the screens that export: the proposed file
 // name, the save-file dialog and the write, and the failure notice that offers "Retry".
 
+#include "api/api_service.h"
 #include "pages/screen_state.h"
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QString>
+#include <optional>
 
 namespace csvexport {
 
 inline constexpr auto kRetry = "Retry";
+
+// One answer of an export's page walk: its JSON object, or why the walk stops there.
+struct PageRead {
+    std::optional<QJsonObject> object;
+    QString error;
+};
+[[nodiscard]] PageRead readPage(const APIService::RawResponse &raw);
 
 // "<prefix>yyyyMMdd_HHmmss.csv" for the local time `at`, in the en_US locale.
 [[nodiscard]] QString fileName(const QString &prefix, const QDateTime &at);

@@ -191,20 +191,12 @@ ContactsListState::_fetchAllContactsForExport(QString search) {
             out.closed = true;
             co_return out;
         }
-        if (!raw->answered()) {
-            out.error = QString::fromLatin1(result::kNetworkErrorText);
+        const csvexport::PageRead read = csvexport::readPage(*raw);
+        if (!read.object) {
+            out.error = read.error;
             co_return out;
         }
-        if (raw->status != 200) {
-            out.error = QStringLiteral("server returned ") + QString::number(raw->status);
-            co_return out;
-        }
-        const auto body = json::parse(raw->body);
-        if (!body || !body->isObject()) {
-            out.error = QStringLiteral("the answer is not a JSON object");
-            co_return out;
-        }
-        const QJsonObject o = body->toObject();
+        const QJsonObject &o = *read.object;
         const QJsonArray data = json::array(o.value(kData));
         for (const QJsonValue &v : data) {
             if (v.isObject())

@@ -192,21 +192,12 @@ QCoro::Task<MessageReportState::Collected> MessageReportState::_collect(report::
             out.closed = true;
             co_return out;
         }
-        if (!raw->answered()) {
-            out.error = QString::fromLatin1(result::kNetworkErrorText);
+        const csvexport::PageRead answer = csvexport::readPage(*raw);
+        if (!answer.object) {
+            out.error = answer.error;
             co_return out;
         }
-        if (raw->status != 200) {
-            out.error = QStringLiteral("server returned ") + QString::number(raw->status);
-            co_return out;
-        }
-        const auto body = json::parse(raw->body);
-        if (!body || !body->isObject()) {
-            out.error = QStringLiteral("the answer is not a JSON object");
-            co_return out;
-        }
-        const report::ExportPage read =
-            report::readExportPage(body->toObject(), out.objects.size());
+        const report::ExportPage read = report::readExportPage(*answer.object, out.objects.size());
         if (!headerTaken && !read.objects.isEmpty()) {
             headerTaken = true;
             out.header =
