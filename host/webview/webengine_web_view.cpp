@@ -11,6 +11,9 @@
 
 WebEngineViewHandle::WebEngineViewHandle(QObject *parent)
     : platform::WebViewHandle(parent), _profile(new QWebEngineProfile) {
+    // Set before the page exists: changing it later rebuilds the profile's network context,
+    // and a load started meanwhile may never finish. Views here are private and short-lived.
+    _profile->setHttpCacheType(QWebEngineProfile::NoCache);
     _view = new QWebEngineView();
     auto *page = new QWebEnginePage(_profile, _view);
     _view->setPage(page);
@@ -77,14 +80,16 @@ void WebEngineViewHandle::reload() {
 }
 
 void WebEngineViewHandle::clearCache() {
-    if (_profile)
+    // A profile that caches nothing has nothing to clear; clearing runs in the background and a
+    // load started meanwhile can stall.
+    if (_profile && _profile->httpCacheType() != QWebEngineProfile::NoCache)
         _profile->clearHttpCache();
 }
 
 void WebEngineViewHandle::setCacheEnabled(bool on) {
-    if (_profile)
-        _profile->setHttpCacheType(on ? QWebEngineProfile::MemoryHttpCache
-                                      : QWebEngineProfile::NoCache);
+    const auto wanted = on ? QWebEngineProfile::MemoryHttpCache : QWebEngineProfile::NoCache;
+    if (_profile && _profile->httpCacheType() != wanted)
+        _profile->setHttpCacheType(wanted);
 }
 
 platform::WebViewHandle *WebEngineFacility::create(QObject *parent) {

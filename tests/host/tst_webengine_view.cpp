@@ -165,8 +165,9 @@ private Q_SLOTS:
         QTRY_COMPARE(stack.currentRoute(), QString::fromLatin1(routes::kInstagramWebview));
         auto *page = qobject_cast<InstagramWebviewPage *>(stack.currentPage());
         QVERIFY(page && page->view());
-        QSignalSpy loaded(page->view(), &platform::WebViewHandle::loadFinished);
-        QVERIFY(loaded.wait(30000));
+        // The login form may have finished loading while the route was awaited: wait on the
+        // page's state rather than on a signal that may have gone by.
+        QTRY_VERIFY_WITH_TIMEOUT(!page->state()->pageLoading(), 30000);
         QVERIFY(page->view()->url().path().endsWith(QStringLiteral("/ig/accounts/login/")));
         QVERIFY(!page->state()->harvested()); // the login form itself sets no session
         page->view()->runJavaScript(
