@@ -1,5 +1,7 @@
 #include "widgets/cc_list_accessible.h"
 
+#include "widgets/cc_item_accessible.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QItemSelectionModel>
@@ -27,20 +29,12 @@ const RowActionsHolder *holderOf(const QListView *view) {
 }
 
 // One row. It reads the view each time it is asked, so it never goes stale.
-class RowAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+class RowAccessible final : public CCViewItemAccessible<QListView>,
+                            public QAccessibleActionInterface {
 public:
-    RowAccessible(QListView *view, int row) : _view(view), _row(row) {}
+    RowAccessible(QListView *view, int row) : CCViewItemAccessible(view), _row(row) {}
 
     bool isValid() const override { return index().isValid(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return _view ? _view->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override {
-        return _view ? QAccessible::queryAccessibleInterface(_view.data()) : nullptr;
-    }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override {
         const QModelIndex i = index();
         if (!i.isValid())
@@ -122,7 +116,6 @@ private:
         return _view->model()->index(_row, _view->modelColumn(), _view->rootIndex());
     }
 
-    QPointer<QListView> _view;
     int _row;
 };
 

@@ -1,5 +1,7 @@
 #include "pages/v2/conversation/thread_view.h"
 
+#include "widgets/cc_item_accessible.h"
+
 #include "pages/v2/conversation/conversation_state.h"
 #include "pages/v2/conversation/thread_geometry.h"
 #include "theme/app_typography.h"
@@ -156,20 +158,12 @@ QPainterPath bubblePath(const QRectF &r, const thread::Corners &c) {
 
 // One entry of the thread (a day separator or a message) for screen readers. It reads the view
 // each time it is asked, so it never goes stale while the thread changes.
-class ThreadEntryAccessible final : public QAccessibleInterface {
+class ThreadEntryAccessible final : public CCViewItemAccessible<ThreadView> {
 public:
-    ThreadEntryAccessible(ThreadView *view, int index) : _view(view), _index(index) {}
+    ThreadEntryAccessible(ThreadView *view, int index)
+        : CCViewItemAccessible(view), _index(index) {}
 
     bool isValid() const override { return entry().has_value(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return _view ? _view->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override {
-        return _view ? QAccessible::queryAccessibleInterface(_view.data()) : nullptr;
-    }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override {
         const auto e = entry();
         if (!e)
@@ -212,7 +206,6 @@ private:
         return entries.at(_index);
     }
 
-    QPointer<ThreadView> _view;
     int _index;
 };
 
