@@ -10,9 +10,13 @@ CCTapButton::CCTapButton(QWidget *parent) : QAbstractButton(parent) {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (_onTap)
-            _onTap();
-        Q_EMIT tapped();
+        // The action may delete this control (a row removing itself): it runs from a copy, and
+        // nothing of the control is touched once it has gone.
+        const QPointer<CCTapButton> alive(this);
+        if (const std::function<void()> action = _onTap)
+            action();
+        if (alive)
+            Q_EMIT tapped();
     });
 }
 
