@@ -2,6 +2,8 @@
 
 #include "platform/ui_host.h"
 #include "theme/app_typography.h"
+#include "widgets/cc_buttons.h"
+#include "widgets/cc_empty.h"
 #include "widgets/cc_icon_button.h"
 #include "widgets/cc_text_label.h"
 
@@ -64,6 +66,18 @@ QScrollArea *scrollingColumn(QWidget *parent, int maxWidth, const QMargins &marg
     *column = centredColumn(content, maxWidth, margins);
     scroll->setWidget(content);
     return scroll;
+}
+
+int loadFace(bool loading, bool failed) {
+    return loading ? LoadingFace : failed ? FailedFace : ContentFace;
+}
+
+CCEmptyState *loadFailedFace(const QString &title, const QString &text, std::function<void()> retry,
+                             QWidget *parent) {
+    auto *button = new CCPrimaryButton(QStringLiteral("Retry"), std::move(retry));
+    button->setObjectName(QStringLiteral("loadRetry"));
+    return new CCEmptyState({QStringLiteral("circle-alert"), title, text, AppColors::red}, button,
+                            parent);
 }
 
 } // namespace settings

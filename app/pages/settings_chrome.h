@@ -4,7 +4,9 @@
 
 #include <QMargins>
 #include <QWidget>
+#include <functional>
 
+class CCEmptyState;
 class CCIconButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -28,5 +30,14 @@ QVBoxLayout *centredColumn(QWidget *host, int maxWidth, const QMargins &margins)
 // receives its layout.
 QScrollArea *scrollingColumn(QWidget *parent, int maxWidth, const QMargins &margins,
                              QVBoxLayout **column);
+
+// A screen that writes back what it loaded has three faces, in this order in its stack: a
+// spinner while loading, its content, and, when the load failed, an error with "Retry" in
+// place of anything that could save.
+enum LoadFace { LoadingFace = 0, ContentFace = 1, FailedFace = 2 };
+[[nodiscard]] int loadFace(bool loading, bool failed);
+// The failed face: `title` and `text` over a "Retry" button that runs `retry`.
+[[nodiscard]] CCEmptyState *loadFailedFace(const QString &title, const QString &text,
+                                           std::function<void()> retry, QWidget *parent);
 
 } // namespace settings

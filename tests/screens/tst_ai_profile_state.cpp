@@ -5,6 +5,7 @@
 #include "api/app_config.h"
 #include "fake_service.h"
 #include "fake_ui_host.h"
+#include "holding_ui_host.h"
 #include "pages/v2/ai_settings/ai_settings_state.h"
 #include "pages/v2/business_profile/business_profile_state.h"
 #include "pages/v2/test_your_ai/test_your_ai_state.h"
@@ -132,10 +133,11 @@ private Q_SLOTS:
                      FakeAnswer::json(profileResult(R"({"activeCount":12})", false)));
         AiSettingsState state(_store);
         std::optional<AiSettingsState::ConsentSpec> shown;
-        state.setConsentPresenter([&shown](AiSettingsState::ConsentSpec wanted) -> QCoro::Task<bool> {
-            shown = wanted;
-            co_return false;
-        });
+        state.setConsentPresenter(
+            [&shown](AiSettingsState::ConsentSpec wanted) -> QCoro::Task<bool> {
+                shown = wanted;
+                co_return false;
+            });
         state.open();
         QTRY_VERIFY(!state.loading());
         state._onAutoReplyToggle(true);
@@ -193,6 +195,89 @@ private Q_SLOTS:
         QVERIFY(!state.ai().autoReplyEnabled);
     }
 
+    void aSwitchAnsweredAfterTheScreenClosedStillReachesTheInbox() {
+        _service->on("GET", kProfile, FakeAnswer::json(profileResult(nullptr, true)));
+        auto *state = new AiSettingsState(_store);
+        state->open();
+        QTRY_VERIFY(!state->loading());
+        QVERIFY(_store->ai().enabled);
+        auto slow = FakeAnswer::json(obj(R"({"ai":{"enabled":false,"autoReplyEnabled":false,
+                                                   "autoReplyAvailable":true}})"));
+        slow.delayMs = 100;
+        _service->on("PUT", kProfile, slow);
+        state->setAssistantEnabled(false);
+        QVERIFY(_service->waitForRequests(2));
+        delete state; // the user left while the switch was being saved
+        QTRY_VERIFY(!_store->ai().enabled);
+        QVERIFY(!_service->wasAbandoned(1));
+    }
+
+    void aSecondActivationWhileAskingSavesOnce() {
+        _service->on("GET", kProfile,
+                     FakeAnswer::json(profileResult(R"({"activeCount":5})", true)));
+        AiSettingsState state(_store);
+        state.open();
+        QTRY_VERIFY(!state.loading());
+        HoldingUiHost holding(_ui->host);
+        state._onAutoReplyToggle(true);
+        QVERIFY(state.busy());
+        state._onAutoReplyToggle(true);
+        state.setAssistantEnabled(false);
+        QCOMPARE(holding.asked, 1);
+        QJsonObject saved = profileResult(nullptr, true);
+        saved.insert("ai", obj(R"({"enabled":true,"autoReplyEnabled":true,
+                                   "autoReplyAvailable":true})"));
+        _service->on("PUT", kProfile, FakeAnswer::json(saved));
+        holding.answer(true);
+        QTRY_VERIFY(state.autoSwitchOn());
+        QCOMPARE(saves().size(), 1);
+        QCOMPARE(saves().first().json().toObject(), obj(R"({"autoReplyEnabled":true})"));
+    }
+
+    void aFailedLoadNeverWritesUntilARetryLoads() {
+        // The switches: none is offered, so none is saved.
+        _service->enqueue("GET", kProfile, FakeAnswer::html(503));
+        AiSettingsState switches(_store);
+        switches.open();
+        QTRY_VERIFY(switches.loadFailed());
+        switches.setAssistantEnabled(false);
+        switches._onAutoReplyToggle(false);
+
+        // The profile: the defaults on screen are not the service's copy.
+        _service->enqueue("GET", kProfile, FakeAnswer::html(503));
+        BusinessProfileState profile;
+        profile.open();
+        QTRY_VERIFY(profile.loadFailed());
+        QVERIFY(!profile.canSave());
+        profile._save();
+
+        _service->on("GET", kProfile, FakeAnswer::json(obj(R"({"profile":{"businessName":"Glow"},
+                         "ai":{"enabled":true,"autoReplyAvailable":true}})")));
+        _service->on("PUT", kProfile, FakeAnswer::json(obj(R"({"success":true})")));
+        profile.retry();
+        // The retry's read comes after anything the attempts above might have sent.
+        QVERIFY(_service->waitForRequests(3));
+        QVERIFY(saves().isEmpty());
+        QTRY_VERIFY(profile.canSave());
+        profile._save();
+        QTRY_COMPARE(saves().size(), 1);
+        QCOMPARE(saves().first().json().toObject().value("businessName").toString(),
+                 QStringLiteral("Glow"));
+        switches.retry();
+        QTRY_VERIFY(switches.canChange());
+        switches.setAssistantEnabled(false);
+        QTRY_COMPARE(saves().size(), 2);
+    }
+
+    void aProfileNotYetCreatedCanBeSaved() {
+        _service->on("GET", kProfile, FakeAnswer::json(obj(R"({"profile":null})")));
+        BusinessProfileState profile;
+        profile.open();
+        QTRY_VERIFY(!profile.loading());
+        QVERIFY(!profile.loadFailed());
+        QVERIFY(profile.canSave());
+    }
+
     void unavailableAutoReplyIsPausedAndInert() {
         _service->on("GET", kProfile,
                      FakeAnswer::json(obj(R"({"ai":{"enabled":true,"autoReplyEnabled":true,
@@ -241,6 +326,20 @@ private Q_SLOTS:
         QCOMPARE(bench.results().first().question, QStringLiteral("zebra")); // newest first
         QVERIFY(bench.results().first().noKnowledge);
         QCOMPARE(bench.results().first().latencyMs, 0);
+    }
+
+    void whatIsTypedWhileATestRunsStays() {
+        auto slow = FakeAnswer::json(obj(R"({"noKnowledge":true})"));
+        slow.delayMs = 100;
+        _service->on("POST", kAiTest, slow);
+        TestYourAiState bench;
+        bench.open();
+        bench.setQuestion(QStringLiteral("Opening hours?"));
+        bench._run();
+        bench.setQuestion(QStringLiteral("And parking"));
+        QTRY_VERIFY(!bench.running());
+        QCOMPARE(bench.results().first().question, QStringLiteral("Opening hours?"));
+        QCOMPARE(bench.question(), QStringLiteral("And parking"));
     }
 
     void testBenchNotices_data() {

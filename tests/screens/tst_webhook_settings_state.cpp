@@ -38,6 +38,8 @@ private Q_SLOTS:
         testsession::set(QStringLiteral("inst-1"), QStringLiteral("tok"));
         _service = new FakeService(this);
         AppConfig::setServiceUrl(_service->url());
+        // Nothing stored yet, unless a test says otherwise.
+        _service->on("GET", kPath, FakeAnswer::json(QJsonObject{{"webhookUrl", ""}}));
     }
 
     void cleanup() { delete _service; }
@@ -48,15 +50,20 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("field");
         QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("loaded");
         QTest::newRow("stored, trimmed")
             << 200 << QByteArray("{\"webhookUrl\":\" https://h.example/w \"}")
-            << "https://h.example/w" << true;
-        QTest::newRow("none stored") << 200 << QByteArray(R"({"webhookUrl":""})") << "" << false;
-        QTest::newRow("member absent") << 200 << QByteArray(R"({"success":true})") << "" << false;
-        QTest::newRow("not a text") << 200 << QByteArray(R"({"webhookUrl":42})") << "" << false;
+            << "https://h.example/w" << true << true;
+        QTest::newRow("none stored")
+            << 200 << QByteArray(R"({"webhookUrl":""})") << "" << false << true;
+        QTest::newRow("member absent")
+            << 200 << QByteArray(R"({"success":true})") << "" << false << true;
+        QTest::newRow("not a text")
+            << 200 << QByteArray(R"({"webhookUrl":42})") << "" << false << true;
         QTest::newRow("error status")
-            << 500 << QByteArray("{\"webhookUrl\":\"https://h.example/w\"}") << "" << false;
-        QTest::newRow("html page") << 502 << QByteArray("<html></html>") << "" << false;
+            << 500 << QByteArray("{\"webhookUrl\":\"https://h.example/w\"}") << "" << false
+            << false;
+        QTest::newRow("html page") << 502 << QByteArray("<html></html>") << "" << false << false;
     }
     void loadingFillsTheFieldFromTheService() {
         QFETCH(int, status);
@@ -74,8 +81,32 @@ private Q_SLOTS:
         QTRY_VERIFY(!s.loading());
         QCOMPARE(s.field(), field);
         QCOMPARE(s.hasActiveWebhook(), active);
-        QVERIFY(fake.host.notices.isEmpty()); // a failed read says nothing
-        QVERIFY(s.canSave());
+        QVERIFY(fake.host.notices.isEmpty()); // a failed read is shown in place, not told
+        // Only a read that succeeded may be saved over.
+        QTEST(s.canSave(), "loaded");
+        QCOMPARE(s.loadFailed(), !s.canSave());
+    }
+
+    void aFailedLoadNeverClearsTheWebhook() {
+        ScopedFakeUi fake;
+        _service->enqueue("GET", kPath, FakeAnswer::html(503));
+        _service->on("GET", kPath,
+                     FakeAnswer::json(QJsonObject{{"webhookUrl", "https://a.example/w"}}));
+        _service->on("POST", kPath,
+                     FakeAnswer::json(QJsonObject{{"webhookUrl", "https://a.example/w"}}));
+        WebhookSettingsState s;
+        openLoaded(s);
+        QVERIFY(s.loadFailed());
+        QCoro::waitFor(s.save());
+        s.retry();
+        QVERIFY(_service->waitForRequests(2));
+        QCOMPARE(posts(*_service), 0);
+        QTRY_VERIFY(s.canSave());
+        QCOMPARE(s.field(), QStringLiteral("https://a.example/w"));
+        QCoro::waitFor(s.save());
+        QCOMPARE(posts(*_service), 1);
+        QCOMPARE(_service->last().json().toObject().value("webhookUrl").toString(),
+                 QStringLiteral("https://a.example/w"));
     }
 
     void onlyHttpAddressesWithAHostArePostable_data() {

@@ -1,8 +1,10 @@
 #include "pages/v2/ai_settings/ai_settings_page.h"
 
+#include "pages/settings_chrome.h"
 #include "pages/v2/knowledge/screen_kit.h"
 #include "widgets/cc_accessible.h"
 #include "widgets/cc_check.h"
+#include "widgets/cc_empty.h"
 #include "widgets/cc_panel.h"
 #include "widgets/cc_pill.h"
 #include "widgets/cc_spinner.h"
@@ -78,8 +80,9 @@ AiSettingsPage::AiSettingsPage(QWidget *parent)
     : QWidget(parent), _state(new AiSettingsState(nullptr, this)) {
     setObjectName(QStringLiteral("AiSettingsPage"));
     setAccessibleName(QString::fromLatin1(AiSettingsState::kTitle));
-    _state->setConsentPresenter(
-        [this](AiSettingsState::ConsentSpec wanted) { return showConsent(this, std::move(wanted)); });
+    _state->setConsentPresenter([this](AiSettingsState::ConsentSpec wanted) {
+        return showConsent(this, std::move(wanted));
+    });
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -91,6 +94,10 @@ AiSettingsPage::AiSettingsPage(QWidget *parent)
     _content = scroll.area;
     _stack->addWidget(_progress);
     _stack->addWidget(_content);
+    _failed = settings::loadFailedFace(
+        QString::fromUtf8(AiSettingsState::kLoadFailedTitle),
+        QString::fromLatin1(AiSettingsState::kLoadFailedText), [this] { _state->retry(); }, _stack);
+    _stack->addWidget(_failed);
     root->addWidget(_stack, 1);
 
     auto *switches = new QWidget;
@@ -149,12 +156,12 @@ QWidget *AiSettingsPage::currentArea() const {
 }
 
 void AiSettingsPage::_sync() {
-    _stack->setCurrentWidget(_state->loading() ? _progress : _content);
+    _stack->setCurrentIndex(settings::loadFace(_state->loading(), _state->loadFailed()));
     _assistant->setOn(_state->ai().enabled);
-    _assistant->setEnabled(!_state->saving());
+    _assistant->setEnabled(_state->canChange());
     const bool active = _state->autoRowActive();
     _autoReply->setOn(_state->autoSwitchOn());
-    _autoReply->setEnabled(active && !_state->saving());
+    _autoReply->setEnabled(active && _state->canChange());
     if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(_autoRow->graphicsEffect()))
         effect->setOpacity(active ? 1.0 : kInactiveOpacity);
     _paused->setVisible(_state->showsPaused());
@@ -162,7 +169,8 @@ void AiSettingsPage::_sync() {
     _autoReply->setAccessibleDescription(_state->autoText());
 }
 
-QCoro::Task<bool> AiSettingsPage::showConsent(QWidget *anchor, AiSettingsState::ConsentSpec wanted) {
+QCoro::Task<bool> AiSettingsPage::showConsent(QWidget *anchor,
+                                              AiSettingsState::ConsentSpec wanted) {
     QWidget *window = anchor ? anchor->window() : nullptr;
     if (!window)
         co_return false;
@@ -203,8 +211,9 @@ QCoro::Task<bool> AiSettingsPage::showConsent(QWidget *anchor, AiSettingsState::
     auto *checkRow = new QHBoxLayout;
     checkRow->setSpacing(10);
     auto *check = new CCCheck(false, AppColors::green, card);
-    check->setAccessibleName(wanted.checkLabel);
+    // The role first: naming it may already fix how assistive technology sees it.
     ccSetAccessibleRole(check, QAccessible::CheckBox);
+    check->setAccessibleName(wanted.checkLabel);
     auto *checkLabel = kit::label(wanted.checkLabel, AppType::body(), card);
     checkRow->addWidget(check, 0, Qt::AlignTop);
     checkRow->addWidget(checkLabel, 1);
@@ -224,16 +233,15 @@ QCoro::Task<bool> AiSettingsPage::showConsent(QWidget *anchor, AiSettingsState::
     buttons->addWidget(enable);
     col->addLayout(buttons);
 
-    bool ticked = false;
-    const auto toggle = [check, enable, &ticked] {
-        ticked = !ticked;
-        check->setCheckedFlag(ticked);
-        enable->setEnabled(ticked);
-    };
+    const auto toggle = [check] { check->setCheckedFlag(!check->isChecked()); };
     QObject::connect(check, &CCTapButton::tapped, card, toggle);
+    // "Enable Auto Reply" follows the box however it was ticked: a tap, its text, or an
+    // accessible action that changes the checked state directly.
+    QObject::connect(check, &QAbstractButton::toggled, enable, &QWidget::setEnabled);
     checkLabel->installEventFilter(new ClickFilter(toggle, checkLabel));
     QObject::connect(cancel, &QPushButton::clicked, overlay, [overlay] { overlay->finish(false); });
-    QObject::connect(enable, &QPushButton::clicked, overlay, [overlay] { overlay->finish(true); });
+    QObject::connect(enable, &QPushButton::clicked, overlay,
+                     [overlay, check] { overlay->finish(check->isChecked()); });
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), card);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(escape, &QShortcut::activated, overlay, [overlay] { overlay->finish(false); });

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class CCEmptyState;
 class CCTextLabel;
 class QStackedWidget;
 
@@ -26,6 +27,8 @@ public:
     [[nodiscard]] CCTextLabel *autoReplyText() const { return _autoText; }
     [[nodiscard]] QWidget *pausedTag() const { return _paused; }
     [[nodiscard]] QWidget *currentArea() const;
+    // Shown when the switches could not be loaded, with "Retry".
+    [[nodiscard]] CCEmptyState *loadError() const { return _failed; }
 
     // The consent dialog over `anchor`'s window: true only when the box was ticked and
     // "Enable Auto Reply" pressed.
@@ -38,6 +41,7 @@ private:
     QStackedWidget *_stack = nullptr;
     QWidget *_progress = nullptr;
     QWidget *_content = nullptr;
+    CCEmptyState *_failed = nullptr;
     kit::Toggle *_assistant = nullptr;
     kit::Toggle *_autoReply = nullptr;
     QWidget *_autoRow = nullptr;

@@ -8,6 +8,18 @@
 #include <algorithm>
 #include <limits>
 
+namespace {
+
+// The switches a profile result carries, if it carries them.
+std::optional<InstanceAiState> switchesOf(const ResultMap &result) {
+    const QJsonValue ai = result.value(QStringLiteral("ai"));
+    if (!ai.isObject())
+        return std::nullopt;
+    return InstanceAiState::fromJson(ai.toObject());
+}
+
+} // namespace
+
 AiSettingsState::AiSettingsState(InboxProvider *store, QObject *parent)
     : ScreenState(parent), _store(store ? store : &InboxProvider::shared()) {}
 
@@ -71,9 +83,8 @@ AiSettingsState::ConsentSpec AiSettingsState::consentSpec() const {
 }
 
 void AiSettingsState::_adopt(const ResultMap &result) {
-    const QJsonValue ai = result.value(QStringLiteral("ai"));
-    if (ai.isObject()) {
-        _ai = InstanceAiState::fromJson(ai.toObject());
+    if (const auto ai = switchesOf(result)) {
+        _ai = *ai;
         if (_store)
             _store->setInstanceAiLocally(_ai);
     }
@@ -90,18 +101,28 @@ void AiSettingsState::_adopt(const ResultMap &result) {
     Q_EMIT changed();
 }
 
+void AiSettingsState::retry() {
+    if (!_loading)
+        _load();
+}
+
 QCoro::Task<> AiSettingsState::_load() {
+    _loading = true;
+    Q_EMIT changed();
     const auto result = co_await guarded(APIService::getCompanyProfile);
     if (!result)
         co_return;
-    if (result::ok(*result))
+    // Switches shown from defaults would be read as the instance's: until the service has
+    // said what they are, none is offered.
+    _loaded = result::ok(*result);
+    if (_loaded)
         _adopt(*result);
     _loading = false;
     Q_EMIT changed();
 }
 
 QCoro::Task<> AiSettingsState::setAssistantEnabled(bool enabled) {
-    if (_saving || !isOpen())
+    if (!canChange() || !isOpen())
         co_return;
     json::OrderedObject body;
     body.add(QStringLiteral("aiEnabled"), enabled);
@@ -109,7 +130,7 @@ QCoro::Task<> AiSettingsState::setAssistantEnabled(bool enabled) {
 }
 
 QCoro::Task<> AiSettingsState::_onAutoReplyToggle(bool on) {
-    if (_saving || !isOpen() || !autoRowActive())
+    if (!canChange() || !isOpen() || !autoRowActive())
         co_return;
     json::OrderedObject body;
     body.add(QStringLiteral("autoReplyEnabled"), on);
@@ -125,13 +146,20 @@ QCoro::Task<> AiSettingsState::_onAutoReplyToggle(bool on) {
         toast(QString::fromLatin1(kTooLittleKnowledge), ui::Tone::Error);
         co_return;
     }
-    if (!_acknowledgedAt) {
-        if (!co_await _showConsentDialog())
-            co_return;
-        body.add(QStringLiteral("acknowledgeAutoReply"), true);
-    } else if (!co_await _confirmAutoReply()) {
+    const bool firstTime = !_acknowledgedAt;
+    // Busy from the first activation: a second one while the question is up asks nothing.
+    _deciding = true;
+    Q_EMIT changed();
+    auto asking = firstTime ? _showConsentDialog() : _confirmAutoReply();
+    const std::optional<bool> agreed = co_await guarded(std::move(asking));
+    if (!agreed)
         co_return;
-    }
+    _deciding = false;
+    Q_EMIT changed();
+    if (!*agreed)
+        co_return;
+    if (firstTime)
+        body.add(QStringLiteral("acknowledgeAutoReply"), true);
     co_await _saveSwitch(std::move(body));
 }
 
@@ -158,7 +186,15 @@ QCoro::Task<> AiSettingsState::_saveSwitch(json::OrderedObject body) {
     _saving = true;
     Q_EMIT changed();
     const QJsonObject payload = body.toObject();
-    const auto result = co_await guarded(APIService::saveCompanyProfile, payload);
+    const std::function<void(const ResultMap &)> whenGone = [store =
+                                                                 _store](const ResultMap &answer) {
+        if (!store || !result::ok(answer))
+            return;
+        if (const auto ai = switchesOf(answer))
+            store->setInstanceAiLocally(*ai);
+    };
+    auto saving = APIService::saveCompanyProfile(payload);
+    const auto result = co_await guarded(std::move(saving), whenGone);
     if (!result)
         co_return;
     _saving = false;

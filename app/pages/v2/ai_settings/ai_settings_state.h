@@ -41,6 +41,9 @@ public:
     static constexpr auto kTooLittleKnowledge =
         "At least 3 active Knowledge Base items are required before enabling Auto Reply.";
     static constexpr auto kSaveFailed = "Could not save the setting";
+    static constexpr auto kLoadFailedTitle = "Couldn\u2019t load your AI settings";
+    static constexpr auto kLoadFailedText =
+        "The switches can be changed once their current state has loaded.";
     static constexpr int kMinActiveItems = 3;
 
     // The knowledge base's readiness for auto-reply, as the consent dialog's chip shows it.
@@ -70,7 +73,14 @@ public:
     explicit AiSettingsState(InboxProvider *store = nullptr, QObject *parent = nullptr);
 
     [[nodiscard]] bool loading() const { return _loading; }
+    // The last load failed: the error state with "Retry" shows instead of the switches.
+    [[nodiscard]] bool loadFailed() const { return !_loading && !_loaded; }
     [[nodiscard]] bool saving() const { return _saving; }
+    // A switch change is under way, from its first activation (a question may still be up)
+    // to the service's answer: the switches do not react.
+    [[nodiscard]] bool busy() const { return _saving || _deciding; }
+    // The switches react only once their state is known and no change is under way.
+    [[nodiscard]] bool canChange() const { return _loaded && !busy(); }
     [[nodiscard]] const InstanceAiState &ai() const { return _ai; }
     [[nodiscard]] const std::optional<QDateTime> &autoReplyAcknowledgedAt() const {
         return _acknowledgedAt;
@@ -92,13 +102,18 @@ public:
     // entries the result lacks leave what is held.
     void _adopt(const ResultMap &result);
     QCoro::Task<> _load();
-    // The assistant's switch; ignored while a change is being saved.
+    // The error state's "Retry"; nothing while a load runs.
+    void retry();
+    // The assistant's switch; ignored until loaded and while a change is under way.
     QCoro::Task<> setAssistantEnabled(bool enabled);
-    // The auto-reply switch; ignored while saving or while the row is inactive.
+    // The auto-reply switch; ignored until loaded, while a change is under way, or while the
+    // row is inactive.
     QCoro::Task<> _onAutoReplyToggle(bool on);
     // The short question before switching auto-reply on again.
     QCoro::Task<bool> _confirmAutoReply();
     QCoro::Task<bool> _showConsentDialog();
+    // Saves one switch. The save runs to its answer even if the screen closes meanwhile, and
+    // the switches it answers with still reach the inbox store then.
     QCoro::Task<> _saveSwitch(json::OrderedObject body);
 
 protected:
@@ -107,7 +122,9 @@ protected:
 private:
     QPointer<InboxProvider> _store;
     bool _loading = true;
+    bool _loaded = false;
     bool _saving = false;
+    bool _deciding = false;
     InstanceAiState _ai;
     std::optional<QDateTime> _acknowledgedAt;
     std::optional<int> _activeCount;

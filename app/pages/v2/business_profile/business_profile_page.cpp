@@ -1,8 +1,10 @@
 #include "pages/v2/business_profile/business_profile_page.h"
 
+#include "pages/settings_chrome.h"
 #include "pages/v2/business_profile/business_profile_state.h"
 #include "pages/v2/knowledge/screen_kit.h"
 #include "widgets/cc_buttons.h"
+#include "widgets/cc_empty.h"
 #include "widgets/cc_panel.h"
 #include "widgets/cc_segmented_control.h"
 #include "widgets/cc_spinner.h"
@@ -48,6 +50,11 @@ BusinessProfilePage::BusinessProfilePage(QWidget *parent)
     _content = scroll.area;
     _stack->addWidget(_progress);
     _stack->addWidget(_content);
+    _failed = settings::loadFailedFace(
+        QString::fromUtf8(BusinessProfileState::kLoadFailedTitle),
+        QString::fromLatin1(BusinessProfileState::kLoadFailedText), [this] { _state->retry(); },
+        _stack);
+    _stack->addWidget(_failed);
     root->addWidget(_stack, 1);
     QVBoxLayout *col = scroll.column;
     QWidget *content = scroll.content;
@@ -136,6 +143,12 @@ BusinessProfilePage::BusinessProfilePage(QWidget *parent)
     });
     connect(_timezone->completer(), qOverload<const QString &>(&QCompleter::activated), this,
             [this](const QString &zone) { _state->setTimezone(zone); });
+    // Text set another way than by choosing (assistive technology, a paste) counts once it
+    // names a zone, or is cleared; anything between is a search still being typed.
+    connect(_timezone, &QComboBox::editTextChanged, this, [this](const QString &text) {
+        if (text.isEmpty() || BusinessProfileState::timeZones().contains(text))
+            _state->setTimezone(text);
+    });
     labelled(QStringLiteral("Timezone"), _timezone);
 
     section("Voice");
@@ -235,7 +248,7 @@ QWidget *BusinessProfilePage::_text(const char *key, const QString &label, const
         edit = area;
     } else {
         auto *line = new kit::LineField(label, hint, rtlAware, mono);
-        connect(line, &QLineEdit::textEdited, this,
+        connect(line, &kit::LineField::edited, this,
                 [this, k](const QString &t) { _state->setText(k, t); });
         edit = line;
     }
@@ -248,7 +261,7 @@ QWidget *BusinessProfilePage::currentArea() const {
 }
 
 void BusinessProfilePage::_sync() {
-    _stack->setCurrentWidget(_state->loading() ? _progress : _content);
+    _stack->setCurrentIndex(settings::loadFace(_state->loading(), _state->loadFailed()));
     for (auto it = _fields.cbegin(); it != _fields.cend(); ++it) {
         const QString text = _state->text(it.key());
         if (auto *line = qobject_cast<kit::LineField *>(it.value()))
@@ -281,5 +294,5 @@ void BusinessProfilePage::_sync() {
         r.closed->setVisible(!h.isOpen);
     }
     _save->setLabel(_state->saveLabel());
-    _save->setEnabledFlag(!_state->saving());
+    _save->setEnabledFlag(_state->canSave());
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class BusinessProfileState;
+class CCEmptyState;
 class CCPrimaryButton;
 class CCSegmentedControl;
 class CCTextLabel;
@@ -37,6 +38,8 @@ public:
     [[nodiscard]] kit::Chip *closeChip(int day) const { return _days.value(day).close; }
     [[nodiscard]] CCPrimaryButton *saveButton() const { return _save; }
     [[nodiscard]] QWidget *currentArea() const;
+    // Shown when the profile could not be loaded, with "Retry".
+    [[nodiscard]] CCEmptyState *loadError() const { return _failed; }
 
 private:
     struct DayRow {
@@ -56,6 +59,7 @@ private:
     QStackedWidget *_stack = nullptr;
     QWidget *_progress = nullptr;
     QWidget *_content = nullptr;
+    CCEmptyState *_failed = nullptr;
     QHash<QString, QWidget *> _fields;
     kit::DropDown *_industry = nullptr;
     QComboBox *_timezone = nullptr;

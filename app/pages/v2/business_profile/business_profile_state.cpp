@@ -65,6 +65,8 @@ void BusinessProfileState::setIndustry(const QString &value) {
 }
 
 void BusinessProfileState::setTimezone(const QString &zone) {
+    if (zone == _timezone)
+        return;
     _timezone = zone;
     Q_EMIT changed();
 }
@@ -141,6 +143,11 @@ void BusinessProfileState::_take(const CompanyProfile &p) {
     }
 }
 
+void BusinessProfileState::retry() {
+    if (!_loading)
+        _load();
+}
+
 QCoro::Task<> BusinessProfileState::_load() {
     _hours = defaultHours();
     _loading = true;
@@ -149,6 +156,7 @@ QCoro::Task<> BusinessProfileState::_load() {
     if (!result)
         co_return;
     const QJsonValue stored = result->value(QStringLiteral("profile"));
+    std::optional<CompanyProfile> read;
     if (result::ok(*result) && stored.isObject()) {
         QJsonObject readable = stored.toObject();
         // A malformed hours or links list is read as none, so that the fields that can be read
@@ -157,9 +165,16 @@ QCoro::Task<> BusinessProfileState::_load() {
             if (json::presentButNotArray(readable, key))
                 readable.remove(key);
         }
-        if (const auto p = CompanyProfile::fromJson(readable))
-            _take(*p);
+        read = CompanyProfile::fromJson(readable);
+    } else if (result::ok(*result) && (stored.isUndefined() || stored.isNull())) {
+        // No profile yet: the defaults are what the service holds.
+        read = CompanyProfile();
     }
+    if (read)
+        _take(*read);
+    // Anything else (a failed answer, an unreadable profile) leaves nothing the form may be
+    // saved over.
+    _loaded = read.has_value();
     _loading = false;
     Q_EMIT changed();
 }
@@ -186,12 +201,14 @@ CompanyProfile BusinessProfileState::profile() const {
 }
 
 QCoro::Task<> BusinessProfileState::_save() {
-    if (_saving || !isOpen())
+    if (!canSave() || !isOpen())
         co_return;
     _saving = true;
     Q_EMIT changed();
     const QJsonObject body = profile().toJson().toObject();
-    const auto result = co_await guarded(APIService::saveCompanyProfile, body);
+    // The save runs to its answer even if the screen closes meanwhile.
+    auto saving = APIService::saveCompanyProfile(body);
+    const auto result = co_await guarded(std::move(saving));
     if (!result)
         co_return;
     _saving = false;

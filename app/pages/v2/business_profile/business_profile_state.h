@@ -23,6 +23,9 @@ public:
     static constexpr auto kSaved = "Business profile saved";
     static constexpr auto kSaveFailed = "Could not save profile";
     static constexpr auto kTimezoneHint = "Select your timezone";
+    static constexpr auto kLoadFailedTitle = "Couldn\u2019t load your profile";
+    static constexpr auto kLoadFailedText =
+        "Nothing can be saved until your saved profile has loaded.";
 
     // The profile's text fields, by the JSON key each one saves under.
     static constexpr auto kBusinessName = "businessName";
@@ -49,7 +52,11 @@ public:
     using ScreenState::ScreenState;
 
     [[nodiscard]] bool loading() const { return _loading; }
+    // The last load failed: the error state with "Retry" shows instead of the form.
+    [[nodiscard]] bool loadFailed() const { return !_loading && !_loaded; }
     [[nodiscard]] bool saving() const { return _saving; }
+    // Only a form filled from the service's copy may replace it.
+    [[nodiscard]] bool canSave() const { return _loaded && !_saving; }
     [[nodiscard]] QString saveLabel() const;
 
     [[nodiscard]] QString text(const QString &key) const { return _texts.value(key); }
@@ -80,6 +87,9 @@ public:
     // The profile as the form holds it, texts trimmed.
     [[nodiscard]] CompanyProfile profile() const;
     QCoro::Task<> _load();
+    // The error state's "Retry"; nothing while a load runs.
+    void retry();
+    // Saves the whole form; nothing until a load has succeeded.
     QCoro::Task<> _save();
 
 protected:
@@ -90,6 +100,7 @@ private:
     [[nodiscard]] static QList<WorkingHour> defaultHours();
 
     bool _loading = true;
+    bool _loaded = false;
     bool _saving = false;
     QHash<QString, QString> _texts;
     QString _industry = QStringLiteral("other");

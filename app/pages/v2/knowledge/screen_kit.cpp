@@ -54,12 +54,13 @@ class ChoiceButton final : public CCTapButton {
 public:
     ChoiceButton(const QString &label, const QColor &color, QWidget *parent)
         : CCTapButton(parent), _color(color) {
+        // The role first: naming the button may already fix how assistive technology sees it.
+        ccSetAccessibleRole(this, QAccessible::RadioButton);
         setText(label);
         setAccessibleName(label);
         setCheckable(true);
         setAutoExclusive(true);
         setFixedHeight(kChoiceHeight);
-        ccSetAccessibleRole(this, QAccessible::RadioButton);
     }
 
 protected:
@@ -158,8 +159,12 @@ LineField::LineField(const QString &label, const QString &hint, bool rtlAware, b
     setFont(fieldStyle(mono).font());
     if (mono)
         setLayoutDirection(Qt::LeftToRight);
-    if (_rtlAware)
-        connect(this, &QLineEdit::textChanged, this, &LineField::followScript);
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (_rtlAware)
+            followScript();
+        if (!_showing)
+            Q_EMIT edited(t);
+    });
 }
 
 void LineField::followScript() {
@@ -167,8 +172,11 @@ void LineField::followScript() {
 }
 
 void LineField::display(const QString &value) {
-    if (text() != value)
+    if (text() != value) {
+        _showing = true;
         setText(value);
+        _showing = false;
+    }
     if (_rtlAware)
         followScript();
 }
@@ -331,11 +339,22 @@ Toggle::Toggle(const QString &accessibleName, QWidget *parent) : CCTapButton(par
     setAccessibleName(accessibleName);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this] { Q_EMIT flipped(!isChecked()); });
+    // A checked state changed from outside (an accessible "toggle") is a flip like a click:
+    // the owner still decides, so the switch shows the old state until it does.
+    connect(this, &QAbstractButton::toggled, this, [this](bool on) {
+        if (_showing)
+            return;
+        setOn(!on);
+        Q_EMIT flipped(on);
+    });
 }
 
 void Toggle::setOn(bool on) {
-    if (isChecked() != on)
+    if (isChecked() != on) {
+        _showing = true;
         setChecked(on);
+        _showing = false;
+    }
     update();
 }
 
@@ -384,6 +403,11 @@ ChoiceRow::ChoiceRow(const QString &accessibleLabel, const QList<Item> &items, Q
     for (int i = 0; i < items.size(); ++i) {
         auto *b = new ChoiceButton(items.at(i).label, items.at(i).color, this);
         connect(b, &QAbstractButton::clicked, this, [this, i] { Q_EMIT chosen(i); });
+        // A choice checked from outside (an accessible "toggle") is chosen like a click.
+        connect(b, &QAbstractButton::toggled, this, [this, i](bool on) {
+            if (on && !_showing)
+                Q_EMIT chosen(i);
+        });
         row->addWidget(b, 1);
         _buttons << b;
     }
@@ -391,8 +415,10 @@ ChoiceRow::ChoiceRow(const QString &accessibleLabel, const QList<Item> &items, Q
 
 void ChoiceRow::setSelected(int index) {
     _selected = index;
+    _showing = true;
     for (int i = 0; i < _buttons.size(); ++i)
         _buttons.at(i)->setChecked(i == index);
+    _showing = false;
 }
 
 // ---- pickers ----

@@ -74,12 +74,19 @@ class LineField final : public QLineEdit {
 public:
     LineField(const QString &label, const QString &hint, bool rtlAware, bool mono,
               QWidget *parent = nullptr);
-    // Replaces the text unless it is already what is shown (the cursor stays put).
+    // Replaces the text unless it is already what is shown (the cursor stays put); this alone
+    // does not report edited().
     void display(const QString &text);
+
+Q_SIGNALS:
+    // The text changed other than through display(), however it arrived: keys, paste, drop,
+    // an input method or assistive technology. Carries the whole text.
+    void edited(const QString &text);
 
 private:
     void followScript();
     bool _rtlAware;
+    bool _showing = false;
 };
 
 // A text area of a fixed number of lines, otherwise as LineField.
@@ -91,7 +98,7 @@ public:
     void display(const QString &text);
 
 Q_SIGNALS:
-    // Every change the user makes, with the whole text.
+    // As LineField::edited.
     void edited(const QString &text);
 
 private:
@@ -180,6 +187,7 @@ protected:
 
 private:
     QColor _accent = AppColors::green;
+    bool _showing = false;
 };
 
 // Two or more choices side by side, one selected (the availability choice).
@@ -201,6 +209,7 @@ Q_SIGNALS:
 private:
     QList<CCTapButton *> _buttons;
     int _selected = -1;
+    bool _showing = false;
 };
 
 // The platform pickers, over `anchor`'s window: the picked value, or nothing when cancelled.

@@ -5,6 +5,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
 #include "widgets/cc_buttons.h"
+#include "widgets/cc_empty.h"
 #include "widgets/cc_icon_button.h"
 #include "widgets/cc_paint.h"
 #include "widgets/cc_panel.h"
@@ -273,13 +274,21 @@ WebhookSettingsScreen::WebhookSettingsScreen(QWidget *parent)
     col->addStretch(1);
     _views->addWidget(scroll);
 
+    _failed = settings::loadFailedFace(
+        QString::fromUtf8(WebhookSettingsState::kLoadFailedTitle),
+        QString::fromLatin1(WebhookSettingsState::kLoadFailedText), [this] { _state->retry(); },
+        body);
+    _views->addWidget(_failed);
+
     setFocusProxy(_field);
     auto *background = new CommandCenterBackground(page, this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(background);
 
-    connect(_field, &QLineEdit::textEdited, _state, &WebhookSettingsState::setField);
+    // Whatever way the text arrived (keys, paste, drop, assistive technology); the state's own
+    // text coming back through _render changes nothing.
+    connect(_field, &QLineEdit::textChanged, _state, &WebhookSettingsState::setField);
     connect(_field, &QLineEdit::returnPressed, _state, [this] { _state->save(); });
     connect(_state, &WebhookSettingsState::changed, this, &WebhookSettingsScreen::_render);
     _state->open();
@@ -287,7 +296,7 @@ WebhookSettingsScreen::WebhookSettingsScreen(QWidget *parent)
 }
 
 void WebhookSettingsScreen::_render() {
-    _views->setCurrentIndex(_state->loading() ? 0 : 1);
+    _views->setCurrentIndex(settings::loadFace(_state->loading(), _state->loadFailed()));
     if (_field->text() != _state->field())
         _field->setText(_state->field());
     _clear->setVisible(!_state->field().isEmpty());

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QWidget>
 
+class CCEmptyState;
 class CCIconButton;
 class CCPill;
 class CCPrimaryButton;
@@ -53,6 +54,8 @@ public:
     [[nodiscard]] QWidget *activeLine() const { return _active; }
     [[nodiscard]] webhook::PillFlow *payloadPills() const { return _pills; }
     [[nodiscard]] CCPrimaryButton *saveButton() const { return _save; }
+    // Shown when the address could not be loaded, with "Retry".
+    [[nodiscard]] CCEmptyState *loadError() const { return _failed; }
 
 private:
     void _render();
@@ -65,4 +68,5 @@ private:
     QWidget *_active = nullptr;
     webhook::PillFlow *_pills = nullptr;
     CCPrimaryButton *_save = nullptr;
+    CCEmptyState *_failed = nullptr;
 };

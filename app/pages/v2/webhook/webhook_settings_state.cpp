@@ -42,12 +42,21 @@ void WebhookSettingsState::onOpen() {
     _load();
 }
 
+void WebhookSettingsState::retry() {
+    if (!_loading)
+        _load();
+}
+
 QCoro::Task<> WebhookSettingsState::_load() {
+    _loading = true;
+    Q_EMIT changed();
     const auto answer = co_await guarded(APIService::getWebhookUrl);
     if (!answer)
         co_return;
-    // A failed read shows an empty field and no saved address, without a word.
-    if (result::ok(*answer)) {
+    // A failed read leaves nothing to save over: an empty field saved then would stop the
+    // forwarding the service may still be doing.
+    _loaded = result::ok(*answer);
+    if (_loaded) {
         _adoptAnswer(*answer);
         _field = _saved.value_or(QString());
     }
@@ -74,7 +83,9 @@ QCoro::Task<> WebhookSettingsState::save() {
     // non-trivial temporaries inside one are not safe with every compiler.
     const std::optional<QString> address =
         text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-    const auto answer = co_await guarded(APIService::setWebhookUrl, address);
+    // The save runs to its answer even if the screen closes meanwhile.
+    auto saving = APIService::setWebhookUrl(address);
+    const auto answer = co_await guarded(std::move(saving));
     if (!answer)
         co_return;
     _saving = false;

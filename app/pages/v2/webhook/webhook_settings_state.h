@@ -27,6 +27,9 @@ public:
     static constexpr auto kSaved = "Webhook saved";
     static constexpr auto kCleared = "Webhook cleared";
     static constexpr auto kSaveFailed = "Could not save webhook";
+    static constexpr auto kLoadFailedTitle = "Couldn\u2019t load your webhook";
+    static constexpr auto kLoadFailedText =
+        "Nothing can be saved until the current address has loaded.";
 
     // The members the service posts for each incoming message, in the order shown.
     [[nodiscard]] static const QStringList &payloadFields();
@@ -37,6 +40,8 @@ public:
     using ScreenState::ScreenState;
 
     [[nodiscard]] bool loading() const { return _loading; }
+    // The last load failed: the error state with "Retry" shows instead of the form.
+    [[nodiscard]] bool loadFailed() const { return !_loading && !_loaded; }
     [[nodiscard]] bool saving() const { return _saving; }
     [[nodiscard]] const QString &field() const { return _field; }
     // The address the service last reported, trimmed; nothing before it reported one.
@@ -44,14 +49,17 @@ public:
     // "Active webhook saved" is shown while the saved address is not empty.
     [[nodiscard]] bool hasActiveWebhook() const { return _saved && !_saved->isEmpty(); }
     [[nodiscard]] QString saveLabel() const;
-    [[nodiscard]] bool canSave() const { return !_loading && !_saving; }
+    // Only once the service's address is known may a save replace it.
+    [[nodiscard]] bool canSave() const { return _loaded && !_saving; }
 
     void setField(const QString &text);
     // The field's clear button.
     void clearField() { setField({}); }
-    // Checks the trimmed field and saves it; an empty field removes the webhook. Ignored while
-    // loading or while a save runs.
+    // Checks the trimmed field and saves it; an empty field removes the webhook. Ignored until
+    // a load has succeeded and while a save runs.
     QCoro::Task<> save();
+    // The error state's "Retry"; nothing while a load runs.
+    void retry();
 
 protected:
     void onOpen() override;
@@ -61,6 +69,7 @@ private:
     void _adoptAnswer(const ResultMap &answer);
 
     bool _loading = true;
+    bool _loaded = false;
     bool _saving = false;
     QString _field;
     std::optional<QString> _saved;
