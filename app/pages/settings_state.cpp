@@ -216,6 +216,8 @@ QCoro::Task<std::optional<bool>> SettingsState::_ask(const ui::DialogSpec &wante
 QCoro::Task<> SettingsState::deleteAccount() {
     if (_deleting || !isOpen())
         co_return;
+    // Busy from the first activation: a second one while the question is up asks nothing.
+    _setDeleting(true);
 
     ui::DialogSpec ask;
     ask.title = latin(kDeleteAccount);
@@ -229,11 +231,11 @@ QCoro::Task<> SettingsState::deleteAccount() {
     const auto confirmed = co_await _ask(ask);
     if (!confirmed) // gone while asking: nothing was sent
         co_return;
-    if (!*confirmed)
+    if (!*confirmed) {
+        // "Cancel", or the question closed without an answer: the button works again.
+        _setDeleting(false);
         co_return;
-    // Busy only from "Delete" on: a question closed without an answer must not leave the button
-    // dead.
-    _setDeleting(true);
+    }
 
     const int progress = ui::uiHost() ? ui::uiHost()->showProgress(latin(kDeleting)) : 0;
     const auto hideProgress = [progress] {

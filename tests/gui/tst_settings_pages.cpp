@@ -232,7 +232,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!_host->topOverlay());
         QCOMPARE(requestsTo(*_service, "GET", kDelete), 0);
 
-        QVERIFY(!page->state()->isDeleting());
+        QTRY_VERIFY(!page->state()->isDeleting()); // busy from the press until the answer
         page->deleteButton()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(page->deleteButton(), Qt::Key_Return);
         QTRY_VERIFY(_host->topOverlay());
@@ -327,6 +327,38 @@ private Q_SLOTS:
         QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
         QCOMPARE(requestsTo(*_service, "POST", kWebhook), 1);
         screenshot(_window.get(), QStringLiteral("webhook_invalid"));
+    }
+
+    void webhookTextSetByAssistiveTechnologyIsSaved() {
+        _service->on("POST", kWebhook, FakeAnswer::json(QJsonObject{{"success", true}}));
+        _stack->replaceAll(QStringLiteral("/test/settings"));
+        (void)_stack->push(QString::fromLatin1(routes::kWebhookSettings));
+        auto *screen = top<WebhookSettingsScreen>();
+        QTRY_VERIFY(screen->field()->isVisible());
+        QAccessibleInterface *field = a11y(screen->field());
+        QVERIFY(field->editableTextInterface());
+        field->editableTextInterface()->replaceText(0, field->textInterface()->characterCount(),
+                                                    QStringLiteral("https://n8n.example/hook"));
+        QCOMPARE(screen->state()->field(), QStringLiteral("https://n8n.example/hook"));
+        QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(requestsTo(*_service, "POST", kWebhook), 1);
+        QCOMPARE(_service->last().json().toObject().value("webhookUrl").toString(),
+                 QStringLiteral("https://n8n.example/hook"));
+    }
+
+    void aSecondPressOfDeleteAccountAsksOnce() {
+        _stack->replaceAll(QStringLiteral("/test/settings"));
+        auto *page = top<SettingsPage>();
+        page->deleteButton()->click();
+        page->deleteButton()->click(); // as assistive technology can, past the open question
+        QTRY_VERIFY(_host->topOverlay());
+        int open = 0;
+        for (auto *overlay : _window->findChildren<shell::ShellOverlay *>())
+            open += overlay->isFinished() ? 0 : 1;
+        QCOMPARE(open, 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!_host->topOverlay());
+        QCOMPARE(requestsTo(*_service, "GET", kDelete), 0);
     }
 
     void theIntervalScreenStepsAndSaves() {

@@ -5,6 +5,7 @@
 #include "api/shared_service.h"
 #include "fake_service.h"
 #include "fake_ui_host.h"
+#include "holding_ui_host.h"
 #include "pages/settings_state.h"
 #include "platform/registry.h"
 #include "routes/routes.h"
@@ -338,6 +339,32 @@ private Q_SLOTS:
         QCoro::waitFor(s.deleteAccount());
         QCOMPARE(fake.host.dialogs.size(), 1);
         QCOMPARE(fake.host.progressTexts.size(), 1);
+    }
+
+    void aSecondPressWhileAskingAsksOnce() {
+        ScopedFakeUi fake;
+        _service->on("GET", kDelete, FakeAnswer::silent());
+        SettingsState s;
+        openAndSettle(s);
+        HoldingUiHost holding(fake.host);
+        s.deleteAccount();
+        QVERIFY(s.isDeleting());
+        s.deleteAccount();
+        QCOMPARE(holding.asked, 1);
+        // "Cancel" gives the button back, and a new press asks again.
+        holding.answer(false);
+        QTRY_VERIFY(!s.isDeleting());
+        s.deleteAccount();
+        QCOMPARE(holding.asked, 2);
+        holding.answer(true);
+        QTRY_COMPARE(fake.host.progressTexts.size(), 1);
+        const auto deletes = [this] {
+            int n = 0;
+            for (const auto &r : _service->requests())
+                n += r.path == kDelete ? 1 : 0;
+            return n;
+        };
+        QTRY_COMPARE(deletes(), 1);
     }
 
     void logoutRemovesTheSessionWithoutAsking() {
