@@ -106,7 +106,9 @@ QCoro::Task<> TestYourAiState::_run() {
         }
         if (r.noKnowledge || r.suggestion) {
             _results.prepend(r);
-            _question.clear();
+            // What the user typed while the test ran is the next question, not this one.
+            if (_question.trimmed() == asked)
+                _question.clear();
         } else {
             // A draft whose lists are not lists cannot be shown.
             toast(QString::fromUtf8(kFailed), ui::Tone::Neutral);
