@@ -16,6 +16,18 @@ int count(const QJsonValue &v) {
     return int(*n);
 }
 
+QList<KnowledgePhoto> pairPhotos(const QJsonValue &urls, const QJsonValue &keys) {
+    const QJsonArray u = json::array(urls);
+    const QJsonArray k = json::array(keys);
+    QList<KnowledgePhoto> out;
+    for (qsizetype i = 0; i < u.size(); ++i) {
+        KnowledgePhoto photo{json::text(u.at(i)), i < k.size() ? json::text(k.at(i)) : QString()};
+        if (!photo.url.isEmpty())
+            out << photo;
+    }
+    return out;
+}
+
 } // namespace
 
 const QList<KnowledgeTypeMeta> &KnowledgeTypeMeta::all() {
@@ -72,6 +84,8 @@ KnowledgeItem KnowledgeItem::fromJson(const QJsonObject &json) {
     item.status = json::text(json.value(QStringLiteral("status")), item.status);
     item.structured = json::object(json.value(QStringLiteral("structured")));
     item.imageUrls = _strList(json.value(QStringLiteral("imageUrls")));
+    item.photos = pairPhotos(json.value(QStringLiteral("imageUrls")),
+                             item.structured.value(QStringLiteral("images")));
     return item;
 }
 

@@ -28,6 +28,15 @@ struct KnowledgeTypeMeta {
     bool operator==(const KnowledgeTypeMeta &) const = default;
 };
 
+// One photo of an item: the address it is shown from and the storage key that names it when it
+// is removed.
+struct KnowledgePhoto {
+    QString url;
+    QString key; // empty when the service sent none: the photo cannot be named for removal
+
+    bool operator==(const KnowledgePhoto &) const = default;
+};
+
 struct KnowledgeItem {
     static constexpr auto kActive = "active";
     static constexpr auto kDisabled = "disabled";
@@ -43,6 +52,10 @@ struct KnowledgeItem {
     QString status = QString::fromLatin1(kActive);
     QJsonObject structured;
     QStringList imageUrls;
+    // The photos with their keys, paired by position before anything is dropped, so that a
+    // missing or empty entry in one list never shifts which key names which photo. Only photos
+    // with an address are kept; they are the photos of imageUrls, in order.
+    QList<KnowledgePhoto> photos;
 
     [[nodiscard]] static KnowledgeItem fromJson(const QJsonObject &json);
 

@@ -256,6 +256,17 @@ QCoro::Task<> MediaAttachmentPicker::_pick(MediaAttachmentPicker self, Source so
     const QStringList refused = refuseIrregular(picked);
     if (!refused.isEmpty())
         self.notice(errorPrefix(sourceIndex) + refusedText(refused), true);
+    if (self._check) {
+        QStringList reasons;
+        picked.removeIf([&](const QString &handle) {
+            const QString why = self._check(MediaAttachment::localPath(handle));
+            if (!why.isEmpty())
+                reasons << why;
+            return !why.isEmpty();
+        });
+        if (!reasons.isEmpty())
+            self.notice(errorPrefix(sourceIndex) + reasons.join(QStringLiteral("; ")), true);
+    }
     if (picked.isEmpty() || !self.open())
         co_return;
     if (source == Source::Camera)

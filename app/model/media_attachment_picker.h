@@ -54,6 +54,10 @@ public:
                           QStringList allowedExtensions = {});
 
     void setCaptionPresenter(media::CaptionPresenter presenter);
+    // Why a picked file (a local path) may not join, or empty when it may. Refused files are
+    // left out and named in one error notice.
+    using FileCheck = std::function<QString(const QString &path)>;
+    void setFileCheck(FileCheck check) { _check = std::move(check); }
 
     // Opens the "Add media" sheet in a later task, and only if the screen is still open.
     void showAttachmentOptions() const;
@@ -95,4 +99,5 @@ private:
     int _maximum = 0;
     QStringList _allowedExtensions;
     media::CaptionPresenter _presenter;
+    FileCheck _check;
 };

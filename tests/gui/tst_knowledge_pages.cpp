@@ -5,6 +5,7 @@
 #include "api/app_config.h"
 #include "fake_service.h"
 #include "fake_ui_host.h"
+#include "model/media_attachment.h"
 #include "pages/v2/ai_settings/ai_settings_page.h"
 #include "pages/v2/business_profile/business_profile_page.h"
 #include "pages/v2/business_profile/business_profile_state.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -57,6 +59,21 @@ void show(QWidget *w) {
     w->resize(420, 760);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
+}
+
+// Replaces a field's whole text the way assistive technology sets it.
+void setByAccessibility(QWidget *field, const QString &text) {
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(a && a->editableTextInterface() && a->textInterface());
+    a->editableTextInterface()->replaceText(0, a->textInterface()->characterCount(), text);
+}
+
+QJsonObject lastBody(const FakeService &service, const QByteArray &method) {
+    for (qsizetype i = service.requests().size() - 1; i >= 0; --i) {
+        if (service.requests().at(i).method == method)
+            return service.requests().at(i).json().toObject();
+    }
+    return {};
 }
 
 } // namespace
@@ -128,6 +145,108 @@ private Q_SLOTS:
         page.listView()->setCurrentIndex(page.model()->index(0, 0));
         QTest::keyClick(page.listView(), Qt::Key_Return);
         QTRY_COMPARE(_ui->nav.top(), QStringLiteral("KnowledgeForm:product"));
+    }
+
+    void typeListRowsOpenByTheirDefaultActionAndAClick() {
+        _service->on("GET", kBase,
+                     FakeAnswer::json(QJsonObject{{"items", products()}, {"total", 3}}));
+        KnowledgeTypeListPage page(KnowledgeTypeListInputs{*KnowledgeTypeMeta::find("product")});
+        show(&page);
+        QTRY_VERIFY(!page.state()->loading());
+        QAccessibleInterface *row =
+            QAccessible::queryAccessibleInterface(page.listView())->child(1);
+        QVERIFY(row && row->actionInterface());
+        QCOMPARE(row->actionInterface()->actionNames().value(0),
+                 QAccessibleActionInterface::pressAction());
+        row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(_ui->nav.top(), QStringLiteral("KnowledgeForm:product"));
+        QCOMPARE(KnowledgeFormInputs::fromArgs(_ui->nav.stack.last().args).item->id,
+                 QStringLiteral("p2"));
+        _ui->nav.pop();
+        QTRY_VERIFY(!page.state()->loading());
+
+        const QRect third = page.listView()->visualRect(page.model()->index(2, 0));
+        QTest::mouseClick(page.listView()->viewport(), Qt::LeftButton, {}, third.center());
+        QTRY_COMPARE(_ui->nav.top(), QStringLiteral("KnowledgeForm:product"));
+        QCOMPARE(KnowledgeFormInputs::fromArgs(_ui->nav.stack.last().args).item->id,
+                 QStringLiteral("p3"));
+    }
+
+    void removingAPhotoNotYetUploadedByItsMark() {
+        KnowledgeItemFormPage page(
+            KnowledgeFormInputs{*KnowledgeTypeMeta::find("product"), std::nullopt});
+        show(&page);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("shelf.png");
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QVERIFY(image.save(path, "PNG"));
+        page.state()->attachments()->addAttachments({MediaAttachment::fromImage(path)});
+        QCOMPARE(page.photoTiles().size(), 1);
+        auto *remove = page.photoTiles().first()->findChild<CCIconButton *>();
+        QVERIFY(remove);
+        QCOMPARE(remove->accessibleName(), QStringLiteral("Remove Photo 1, not uploaded yet"));
+        // The mark's own tile goes while its click is still being handled.
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QCOMPARE(page.state()->pendingCount(), 0);
+        QVERIFY(page.photoTiles().isEmpty());
+        QVERIFY(page.addPhotoTile()->isVisible());
+        QTest::qWait(0); // the old tile is freed once the click has returned
+    }
+
+    void textSetByAssistiveTechnologyIsSaved() {
+        _service->on("GET", kProfile,
+                     FakeAnswer::json(obj(R"({"profile":{"businessName":"Old name"}})")));
+        _service->on("PUT", kProfile, FakeAnswer::json(obj(R"({"success":true})")));
+        BusinessProfilePage profile;
+        show(&profile);
+        QTRY_VERIFY(!profile.state()->loading());
+        setByAccessibility(profile.field("businessName"), QStringLiteral("Glow Salon"));
+        setByAccessibility(profile.field("businessDescription"), QStringLiteral("Hair and nails"));
+        profile.saveButton()->click();
+        QVERIFY(_service->waitForRequests(2));
+        QJsonObject sent = lastBody(*_service, "PUT");
+        QCOMPARE(sent.value("businessName").toString(), QStringLiteral("Glow Salon"));
+        QCOMPARE(sent.value("businessDescription").toString(), QStringLiteral("Hair and nails"));
+
+        _service->on("POST", kBase, FakeAnswer::json(obj(R"({"item":{"_id":"f1"}})")));
+        KnowledgeItemFormPage form(
+            KnowledgeFormInputs{*KnowledgeTypeMeta::find("faq"), std::nullopt});
+        show(&form);
+        setByAccessibility(form.control("question"), QStringLiteral("Where can I park?"));
+        setByAccessibility(form.control("answer"), QStringLiteral("At P2, free."));
+        setByAccessibility(form.control("tags"), QStringLiteral("parking, access"));
+        form.saveButton()->click();
+        QVERIFY(_service->waitForRequests(3));
+        sent = lastBody(*_service, "POST");
+        const QJsonObject structured = sent.value("structured").toObject();
+        QCOMPARE(structured.value("question").toString(), QStringLiteral("Where can I park?"));
+        QCOMPARE(structured.value("answer").toString(), QStringLiteral("At P2, free."));
+        QCOMPARE(sent.value("tags").toArray(), (QJsonArray{"parking", "access"}));
+    }
+
+    void aProfileThatFailedToLoadOffersRetryInsteadOfSave() {
+        _service->enqueue("GET", kProfile, FakeAnswer::html(503));
+        _service->on("GET", kProfile,
+                     FakeAnswer::json(obj(R"({"profile":{"businessName":"Glow"}})")));
+        BusinessProfilePage page;
+        show(&page);
+        QTRY_VERIFY(!page.state()->loading());
+        QCOMPARE(page.currentArea(), page.loadError());
+        QVERIFY(!page.saveButton()->isVisible());
+        CCPrimaryButton *retry = page.loadError()->button();
+        QCOMPARE(retry->accessibleName(), QStringLiteral("Retry"));
+        tour::shoot(&page, QStringLiteral("business_profile_load_failed"));
+        retry->click();
+        QTRY_COMPARE(qobject_cast<QLineEdit *>(page.field("businessName"))->text(),
+                     QStringLiteral("Glow"));
+        QVERIFY(page.saveButton()->isVisible());
+
+        // A switch flipped from outside (an accessible "toggle") is a flip like a click.
+        QVERIFY(!page.state()->hours().at(2).isOpen);
+        page.daySwitch(2)->toggle();
+        QVERIFY(page.state()->hours().at(2).isOpen);
+        QVERIFY(page.daySwitch(2)->isChecked());
     }
 
     void emptyTypeListSaysSo() {
@@ -223,7 +342,16 @@ private Q_SLOTS:
         tour::shoot(&window, QStringLiteral("ai_settings_consent"));
         QTest::keyClick(check, Qt::Key_Space);
         QVERIFY(!enable->isEnabled());
-        QTest::keyClick(check, Qt::Key_Space);
+        // However the box gets ticked: its accessible action, or its state set directly.
+        QAccessibleInterface *box = QAccessible::queryAccessibleInterface(check);
+        QVERIFY(box && box->actionInterface());
+        box->actionInterface()->doAction(box->actionInterface()->actionNames().first());
+        QVERIFY(check->isChecked());
+        QVERIFY(enable->isEnabled());
+        check->toggle();
+        QVERIFY(!enable->isEnabled());
+        check->toggle();
+        QVERIFY(enable->isEnabled());
         enable->click();
         QVERIFY(QCoro::waitFor(std::move(answer)));
     }

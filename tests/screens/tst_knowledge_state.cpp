@@ -2,14 +2,18 @@
 // type list's paging, status switches and deletions, and what the item form sends and reports.
 
 #include "api/app_config.h"
+#include "fake_pickers.h"
 #include "fake_service.h"
 #include "fake_ui_host.h"
+#include "holding_ui_host.h"
 #include "model/media_attachment.h"
 #include "pages/v2/knowledge/knowledge_home_state.h"
 #include "pages/v2/knowledge/knowledge_item_form_state.h"
 #include "pages/v2/knowledge/knowledge_type_list_state.h"
+#include "platform/registry.h"
 #include "routes/knowledge_route.h"
 
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -68,6 +72,7 @@ private Q_SLOTS:
         _ui = new ScopedFakeUi;
     }
     void cleanup() {
+        platform::resetRegistry();
         delete _ui;
         delete _service;
     }
@@ -126,6 +131,35 @@ private Q_SLOTS:
         // The page that failed is asked for again.
         QCOMPARE(_service->requests().first().queryValue("page"), QStringLiteral("2"));
         QVERIFY(!list.showsLoadMore());
+    }
+
+    void loadMoreDuringAReloadWaitsForIt() {
+        _service->enqueue("GET", kBase,
+                          FakeAnswer::json(QJsonObject{{"items", items(2)}, {"total", 4}}));
+        KnowledgeTypeListState list(meta("faq"));
+        list.open();
+        QTRY_VERIFY(!list.loading());
+        QVERIFY(list.showsLoadMore());
+
+        QJsonArray fresh;
+        fresh.append(QJsonObject{{"_id", "n1"}, {"type", "faq"}, {"title", "New 1"}});
+        fresh.append(QJsonObject{{"_id", "n2"}, {"type", "faq"}, {"title", "New 2"}});
+        auto slow = FakeAnswer::json(QJsonObject{{"items", fresh}, {"total", 4}});
+        slow.delayMs = 100;
+        _service->enqueue("GET", kBase, slow);
+        _service->on("GET", kBase,
+                     FakeAnswer::json(QJsonObject{{"items", items(2)}, {"total", 4}}));
+        _service->clearRequests();
+        list.reload();
+        list._loadMore();
+        QTRY_COMPARE(list.items().first().id, QStringLiteral("n1"));
+        QCOMPARE(list.items().size(), 2);
+        QCOMPARE(_service->requests().size(), 1);
+        QCOMPARE(_service->requests().first().queryValue("page"), QStringLiteral("1"));
+        // Once it is in, the next page follows the fresh rows.
+        list._loadMore();
+        QTRY_COMPARE(list.items().size(), 4);
+        QCOMPARE(_service->last().queryValue("page"), QStringLiteral("2"));
     }
 
     void toggleSendsTheOtherStatus_data() {
@@ -300,6 +334,112 @@ private Q_SLOTS:
         QCOMPARE(form.imageUrls(), QStringList{"u2"});
     }
 
+    void aPhotoWithoutAKeyNeverShiftsWhichPhotoIsRemoved() {
+        const KnowledgeItem product = KnowledgeItem::fromJson(
+            obj(R"({"_id":"x","type":"product","structured":{"images":["k1",null,"k3"]},
+                    "imageUrls":["u1","u2","u3"]})"));
+        KnowledgeItemFormState form(meta("product"), product);
+        form.open();
+        // The second photo has no key: nothing can name it, and nothing else is removed.
+        form._deleteServerImage(1);
+        QCOMPARE(_ui->host.lastNoticeText(), QStringLiteral("Could not remove photo"));
+        QCOMPARE(_service->requests().size(), 0);
+
+        _service->on("DELETE", kBase + "/x/images", ok({}));
+        form._deleteServerImage(2);
+        QVERIFY(_service->waitForRequests(1));
+        QCOMPARE(_service->last().json().toObject().value("key").toString(), QStringLiteral("k3"));
+    }
+
+    void photosAreCheckedWhenPicked() {
+        auto pickers = std::make_shared<FakePickers>();
+        platform::registry().filePicker = pickers;
+        QFile big(_dir.filePath("big.jpg"));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QByteArray jpeg("\xff\xd8\xff\xe0", 4);
+        jpeg.resize(6 * 1024 * 1024, 'x');
+        big.write(jpeg);
+        big.close();
+        QFile fake(_dir.filePath("fake.png"));
+        QVERIFY(fake.open(QIODevice::WriteOnly));
+        fake.write("not a picture at all");
+        fake.close();
+        pickers->next = {big.fileName(), fake.fileName(), photo("fine.png")};
+
+        KnowledgeItemFormState form(meta("product"), std::nullopt);
+        form.open();
+        _ui->host.sheetAnswers.enqueue(QStringLiteral("document"));
+        form._pickPhotos();
+        QTRY_COMPARE(form.pendingCount(), 1);
+        QCOMPARE(form.attachments()->at(0).name(), QStringLiteral("fine.png"));
+        bool told = false;
+        for (const auto &n : _ui->host.notices) {
+            told = told ||
+                   (n.notice.text.contains(QStringLiteral("\"big.jpg\" is larger than 5 MB")) &&
+                    n.notice.text.contains(
+                        QStringLiteral("\"fake.png\" is not a JPG, PNG or WebP photo")));
+        }
+        QVERIFY(told);
+    }
+
+    void offerDatesReadDatesAndDateTimes_data() {
+        QTest::addColumn<QJsonValue>("stored");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("date") << QJsonValue("2025-03-01") << "2025-03-01";
+        QTest::newRow("date-time in UTC") << QJsonValue("2025-03-01T00:00:00.000Z") << "2025-03-01";
+        QTest::newRow("date-time with an offset, the day as written")
+            << QJsonValue("2025-03-01T23:30:00-05:00") << "2025-03-01";
+        QTest::newRow("milliseconds") << QJsonValue(1740787200000.0) << "2025-03-01";
+        QTest::newRow("not a date") << QJsonValue("soon") << "";
+    }
+    void offerDatesReadDatesAndDateTimes() {
+        QFETCH(QJsonValue, stored);
+        QFETCH(QString, sent);
+        KnowledgeItem offer = KnowledgeItem::fromJson(obj(R"({"_id":"o1","type":"offer"})"));
+        offer.structured.insert("startDate", stored);
+        KnowledgeItemFormState form(meta("offer"), offer);
+        const QJsonObject structured =
+            QJsonDocument::fromJson(form.body().bytes()).object().value("structured").toObject();
+        QCOMPARE(structured.value("startDate").toString(), sent);
+    }
+
+    void aSecondActivationWritesOnce() {
+        // Save: the second press finds the first still on its way.
+        _service->on("POST", kBase, FakeAnswer::silent());
+        KnowledgeItemFormState form(meta("faq"), std::nullopt);
+        form.open();
+        form._save();
+        form._save();
+        QVERIFY(_service->waitForRequests(1));
+        QTest::qWait(0);
+        QCOMPARE(_service->requests().size(), 1);
+
+        // Delete: the second press comes while the question is still up.
+        _service->clearRequests();
+        _service->on("GET", kBase, FakeAnswer::json(QJsonObject{{"items", items(1)}}));
+        KnowledgeTypeListState list(meta("faq"));
+        list.open();
+        QTRY_VERIFY(!list.loading());
+        HoldingUiHost holding(_ui->host);
+        const KnowledgeItem item = list.items().first();
+        list._confirmDelete(item);
+        list._confirmDelete(item);
+        QCOMPARE(holding.asked, 1);
+        _service->on("DELETE", kBase + "/k0", ok({}));
+        holding.answer(true);
+        QTRY_COMPARE(_ui->host.lastNoticeText(), QStringLiteral("Item deleted"));
+        int deletes = 0;
+        for (const FakeRequest &r : _service->requests())
+            deletes += r.method == "DELETE" ? 1 : 0;
+        QCOMPARE(deletes, 1);
+
+        // "Cancel" gives the list back.
+        list._confirmDelete(item);
+        QVERIFY(list.busy());
+        holding.answer(false);
+        QTRY_VERIFY(!list.busy());
+    }
+
     void saveOutcomes_data() {
         QTest::addColumn<QByteArray>("created");
         QTest::addColumn<QList<int>>("uploadStatuses");
@@ -314,8 +454,9 @@ private Q_SLOTS:
         QTest::newRow("one other failure")
             << QByteArray(R"({"item":{"_id":"n1"}})") << QList<int>{200, 500} << 2
             << "Item saved, but 1 photo(s) failed to upload" << true;
-        QTest::newRow("no new id, no uploads") << QByteArray(R"({"item":{}})") << QList<int>{} << 0
-                                               << "Saved to knowledge base" << true;
+        QTest::newRow("no new id, no uploads")
+            << QByteArray(R"({"item":{}})") << QList<int>{} << 0
+            << "Item saved, but its photos were not uploaded" << true;
     }
     void saveOutcomes() {
         QFETCH(QByteArray, created);

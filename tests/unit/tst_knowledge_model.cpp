@@ -110,6 +110,40 @@ private Q_SLOTS:
         QTEST(item.imageKeys(), "imageKeys");
     }
 
+    // Each photo keeps the key at its own position, whatever the other entries hold.
+    void photosPairAddressAndKeyByPosition_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QStringList>("urls");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("a null key")
+            << QByteArray(
+                   R"({"imageUrls":["u1","u2","u3"],"structured":{"images":["k1",null,"k3"]}})")
+            << QStringList{"u1", "u2", "u3"} << QStringList{"k1", "", "k3"};
+        QTest::newRow("a null address drops its key with it")
+            << QByteArray(
+                   R"({"imageUrls":["u1",null,"u3"],"structured":{"images":["k1","k2","k3"]}})")
+            << QStringList{"u1", "u3"} << QStringList{"k1", "k3"};
+        QTest::newRow("fewer keys than addresses")
+            << QByteArray(R"({"imageUrls":["u1","u2"],"structured":{"images":["k1"]}})")
+            << QStringList{"u1", "u2"} << QStringList{"k1", ""};
+        QTest::newRow("structured not an object")
+            << QByteArray(R"({"imageUrls":["u1"],"structured":"images"})") << QStringList{"u1"}
+            << QStringList{""};
+    }
+    void photosPairAddressAndKeyByPosition() {
+        QFETCH(QByteArray, json);
+        const KnowledgeItem item = KnowledgeItem::fromJson(QJsonDocument::fromJson(json).object());
+        QStringList urls;
+        QStringList keys;
+        for (const KnowledgePhoto &p : item.photos) {
+            urls << p.url;
+            keys << p.key;
+        }
+        QTEST(urls, "urls");
+        QTEST(keys, "keys");
+        QCOMPARE(urls, item.imageUrls);
+    }
+
     void summaryCountsPerType_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("type");

@@ -1,6 +1,7 @@
 // The attachment kit's logic: kinds, the controller's notification order, the maximum rules,
 // the picker flows and the caption dialogs.
 
+#include "fixtures/fake_pickers.h"
 #include "fixtures/fake_ui_host.h"
 #include "model/media_attachment.h"
 #include "model/media_attachment_picker.h"
@@ -11,42 +12,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// A file or image picker that answers with scripted paths, optionally only when released.
-class FakePickers final : public QObject,
-                          public platform::FilePickerFacility,
-                          public platform::ImagePickerFacility {
-    Q_OBJECT
-public:
-    QStringList next;
-    bool camera = false;
-    bool hold = false;
-    int fileCalls = 0;
-    int imageCalls = 0;
-    bool lastMultiple = false;
-    QList<platform::FileFilter> lastFilters;
-
-    QCoro::Task<QStringList> pickFiles(bool allowMultiple,
-                                       QList<platform::FileFilter> filters) override {
-        ++fileCalls;
-        lastMultiple = allowMultiple;
-        lastFilters = filters;
-        if (hold)
-            co_await qCoro(this, &FakePickers::released);
-        // A copy: QCoro moves from a non-const lvalue given to co_return.
-        co_return QStringList(next);
-    }
-    bool hasCamera() const override { return camera; }
-    QCoro::Task<QStringList> pickImages(bool allowMultiple) override {
-        ++imageCalls;
-        lastMultiple = allowMultiple;
-        if (hold)
-            co_await qCoro(this, &FakePickers::released);
-        co_return QStringList(next);
-    }
-Q_SIGNALS:
-    void released();
-};
 
 QList<MediaAttachment> docs(const QStringList &paths) {
     QList<MediaAttachment> out;

@@ -3,6 +3,8 @@
 #include "model/media_attachment.h"
 #include "pages/v2/knowledge/knowledge_item_form_state.h"
 #include "pages/v2/knowledge/screen_kit.h"
+#include "platform/local_file.h"
+#include "utils/image_decode.h"
 #include "widgets/cc_buttons.h"
 #include "widgets/cc_icon_button.h"
 #include "widgets/cc_image_cache.h"
@@ -10,12 +12,15 @@
 #include "widgets/cc_panel.h"
 #include "widgets/cc_segmented_control.h"
 #include "widgets/cc_text_label.h"
-#include "widgets/media/safe_image_view.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,6 +45,26 @@ CCIconButtonStyle removeStyle() {
     return s;
 }
 
+// A picked photo read and decoded away from the window's thread, under the caps every picture
+// from outside has; `done` runs on the window's thread with a null image when the file cannot
+// be read or decoded, and not at all once `receiver` has gone.
+void decodeLocalLater(const QString &path, QObject *receiver, std::function<void(QImage)> done) {
+    QThreadPool::globalInstance()->start(
+        [path, target = QPointer<QObject>(receiver), done = std::move(done)] {
+            QImage image;
+            if (const auto file = platform::openRegularFile(path);
+                file && file->size() <= KnowledgeItemFormState::kMaxPhotoBytes)
+                image = imagedecode::decode(file->readAll(), imagedecode::kPictureLimits);
+            QMetaObject::invokeMethod(
+                qApp,
+                [target, image, done] {
+                    if (target)
+                        done(image);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
 // One photo of the strip: a service photo (by its address) or a pending one (a local file,
 // with a gold border), and its remove mark.
 class PhotoTile final : public QWidget {
@@ -50,9 +75,11 @@ public:
         setFixedSize(KnowledgeItemFormPage::kThumb, KnowledgeItemFormPage::kThumb);
         setAccessibleName(name);
         if (pending) {
-            auto *view = new SafeImageView(address, size(), SafeImageView::Fit::Cover, this);
-            view->setGeometry(rect().adjusted(2, 2, -2, -2));
-            view->setAttribute(Qt::WA_TransparentForMouseEvents);
+            decodeLocalLater(address, this, [this](const QImage &image) {
+                _local = image;
+                _localFailed = image.isNull();
+                update();
+            });
         } else {
             auto &cache = CCImageCache::instance();
             _url = CCImageCache::normalize(address);
@@ -80,8 +107,8 @@ protected:
         QPainterPath clip;
         clip.addRoundedRect(box, kPhotoRadius, kPhotoRadius);
         p.fillPath(clip, AppColors::chip);
-        if (!_pending) {
-            const QImage image = CCImageCache::instance().image(_url);
+        {
+            const QImage image = _pending ? _local : CCImageCache::instance().image(_url);
             if (!image.isNull()) {
                 p.save();
                 p.setClipPath(clip);
@@ -93,7 +120,8 @@ protected:
                 p.restore();
             } else {
                 const bool failed =
-                    CCImageCache::instance().state(_url) == CCImageCache::State::Failed;
+                    _pending ? _localFailed
+                             : CCImageCache::instance().state(_url) == CCImageCache::State::Failed;
                 QRectF icon(0, 0, kPlaceholderIcon, kPlaceholderIcon);
                 icon.moveCenter(box.center());
                 ccDrawIcon(&p, icon, failed ? QStringLiteral("image-off") : QStringLiteral("image"),
@@ -109,6 +137,8 @@ private:
     QString _address;
     QUrl _url;
     bool _pending;
+    QImage _local;
+    bool _localFailed = false;
     CCIconButton *_remove = nullptr;
 };
 
@@ -219,7 +249,7 @@ void KnowledgeItemFormPage::_buildFields(QVBoxLayout *panel) {
             } else {
                 auto *line = new kit::LineField(f.label, f.hint, f.rtlAware, f.mono);
                 line->display(_state->text(f.key));
-                connect(line, &QLineEdit::textEdited, this,
+                connect(line, &kit::LineField::edited, this,
                         [this, key = f.key](const QString &t) { _state->setText(key, t); });
                 edit = line;
             }
@@ -358,7 +388,7 @@ void KnowledgeItemFormPage::_buildDetails(QVBoxLayout *column) {
         if (key == QLatin1String(KnowledgeItemFormState::kPriority))
             line->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         line->display(_state->text(key));
-        connect(line, &QLineEdit::textEdited, this,
+        connect(line, &kit::LineField::edited, this,
                 [this, key](const QString &t) { _state->setText(key, t); });
         _controls.insert(key, line);
         panel->addWidget(labelled(label, line, details));
@@ -394,7 +424,13 @@ void KnowledgeItemFormPage::_rebuildPhotos() {
         shown << a.path();
     if (shown != _shownPhotos) {
         _shownPhotos = shown;
-        qDeleteAll(_photoTiles);
+        // A tile's own remove mark may be what got here: the old tiles leave the strip now and
+        // are freed once that click has returned.
+        for (QWidget *old : std::as_const(_photoTiles)) {
+            old->hide();
+            _photoRow->removeWidget(old);
+            old->deleteLater();
+        }
         _photoTiles.clear();
         const int onService = int(_state->imageUrls().size());
         for (int i = 0; i < shown.size(); ++i) {

@@ -2,8 +2,12 @@
 
 #include "api/api_service.h"
 #include "model/media_attachment.h"
+#include "platform/local_file.h"
+#include "utils/image_decode.h"
 #include "utils/json_read.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <cmath>
@@ -21,6 +25,9 @@ const QString kTone = QStringLiteral("tone");
 const QString kStartDate = QStringLiteral("startDate");
 const QString kEndDate = QStringLiteral("endDate");
 const QString kProduct = QStringLiteral("product");
+
+// Enough of a file's start to tell the picture formats apart.
+constexpr qint64 kSignatureBytes = 16;
 
 const QDate kFirstDate(2020, 1, 1);
 const QDate kLastDate(2035, 1, 1);
@@ -59,6 +66,19 @@ Field controlField(const char *key, Control c, const char *label, const char *hi
     return f;
 }
 
+// A stored offer date: "yyyy-MM-dd", or the day a date-time from the service names, as it
+// wrote it (a date read as none would be saved back as none).
+std::optional<QDate> storedDate(const QJsonValue &v) {
+    const QString t = json::text(v).trimmed();
+    const QDate day = QDate::fromString(t.left(kDateFormat.size()), kDateFormat);
+    const qsizetype end = kDateFormat.size();
+    if (day.isValid() && (t.size() == end || t.at(end) == u'T' || t.at(end) == u' '))
+        return day;
+    if (const auto at = json::dateTime(v))
+        return at->toUTC().date();
+    return std::nullopt;
+}
+
 // What the photo uploads after a save came to.
 struct Uploads {
     int failed = 0;
@@ -70,6 +90,11 @@ struct Uploads {
 QCoro::Task<Uploads> uploadPhotos(QString itemId, QStringList paths) {
     Uploads out;
     for (const QString &path : paths) {
+        // The file may have changed since it was picked; what the form promises still holds.
+        if (!KnowledgeItemFormState::photoRefusal(path).isEmpty()) {
+            ++out.failed;
+            continue;
+        }
         const ResultMap r = co_await APIService::uploadKnowledgeImage(itemId, path);
         if (result::ok(r))
             continue;
@@ -213,17 +238,13 @@ void KnowledgeItemFormState::_fillFrom(const KnowledgeItem &item) {
         case Control::Tone:
             _toneIndex = std::max<int>(0, int(kTones.indexOf(json::text(v))));
             break;
-        case Control::Date: {
-            const QDate d = QDate::fromString(json::text(v).trimmed(), kDateFormat);
-            _dates.insert(f.key, d.isValid() ? std::optional<QDate>(d) : std::nullopt);
+        case Control::Date:
+            _dates.insert(f.key, storedDate(v));
             break;
         }
-        }
     }
-    if (hasPhotos()) {
-        _imageUrls = item.imageUrls;
-        _imageKeys = item.imageKeys();
-    }
+    if (hasPhotos())
+        _photos = item.photos;
     _texts.insert(QString::fromLatin1(kCategory), item.category);
     _texts.insert(QString::fromLatin1(kTags), item.tags.join(QStringLiteral(", ")));
     _texts.insert(QString::fromLatin1(kPriority),
@@ -284,12 +305,26 @@ QCoro::Task<> KnowledgeItemFormState::_pickDate(QString key) {
     Q_EMIT changed();
 }
 
+QStringList KnowledgeItemFormState::imageUrls() const {
+    QStringList out;
+    for (const KnowledgePhoto &p : _photos)
+        out << p.url;
+    return out;
+}
+
+QStringList KnowledgeItemFormState::imageKeys() const {
+    QStringList out;
+    for (const KnowledgePhoto &p : _photos)
+        out << p.key;
+    return out;
+}
+
 int KnowledgeItemFormState::pendingCount() const {
     return _attach->count();
 }
 
 bool KnowledgeItemFormState::showsAddTile() const {
-    return _imageUrls.size() + pendingCount() < kMaxPhotos;
+    return _photos.size() + pendingCount() < kMaxPhotos;
 }
 
 QString KnowledgeItemFormState::pendingNote() const {
@@ -305,7 +340,7 @@ void KnowledgeItemFormState::setCaptionPresenter(media::CaptionPresenter present
 void KnowledgeItemFormState::_pickPhotos() {
     if (_saving || !isOpen())
         return;
-    const int onService = int(_imageUrls.size());
+    const int onService = int(_photos.size());
     if (kMaxPhotos - onService - pendingCount() <= 0) {
         toast(QString::fromLatin1(kTooManyPhotos), ui::Tone::Error);
         return;
@@ -323,7 +358,21 @@ void KnowledgeItemFormState::_pickPhotos() {
         };
     }
     picker.setCaptionPresenter(std::move(captions));
+    picker.setFileCheck(&KnowledgeItemFormState::photoRefusal);
     picker.showAttachmentOptions();
+}
+
+QString KnowledgeItemFormState::photoRefusal(const QString &path) {
+    const QString name = QLatin1Char('"') + QFileInfo(path).fileName() + QLatin1Char('"');
+    const std::unique_ptr<QFile> file = platform::openRegularFile(path);
+    if (!file)
+        return name + QStringLiteral(" cannot be read");
+    if (file->size() > kMaxPhotoBytes)
+        return name + QStringLiteral(" is larger than 5 MB");
+    const QByteArray format = imagedecode::sniffFormat(file->read(kSignatureBytes));
+    if (format != "jpeg" && format != "png" && format != "webp")
+        return name + QStringLiteral(" is not a JPG, PNG or WebP photo");
+    return {};
 }
 
 void KnowledgeItemFormState::removePending(int index) {
@@ -333,27 +382,26 @@ void KnowledgeItemFormState::removePending(int index) {
 }
 
 QCoro::Task<> KnowledgeItemFormState::_deleteServerImage(int index) {
-    if (!_item || _saving || !isOpen() || index < 0 || index >= _imageUrls.size())
+    if (!_item || _saving || !isOpen() || index < 0 || index >= _photos.size())
         co_return;
-    if (index >= _imageKeys.size()) {
+    const QString key = _photos.at(index).key;
+    if (key.isEmpty()) {
         // The service sent no key for this photo, so there is nothing to name it by.
         toast(QString::fromLatin1(kRemoveFailed), ui::Tone::Error);
         co_return;
     }
     _saving = true;
     Q_EMIT changed();
-    const auto result =
-        co_await guarded(APIService::deleteKnowledgeImage, _item->id, _imageKeys.at(index));
+    // A removal the user started runs to its answer even if the form closes meanwhile.
+    auto removing = APIService::deleteKnowledgeImage(_item->id, key);
+    const auto result = co_await guarded(std::move(removing));
     if (!result)
         co_return;
     _saving = false;
     if (result::ok(*result)) {
         const QJsonValue updated = result->value(QStringLiteral("item"));
-        if (updated.isObject()) {
-            const KnowledgeItem item = KnowledgeItem::fromJson(updated.toObject());
-            _imageUrls = item.imageUrls;
-            _imageKeys = item.imageKeys();
-        }
+        if (updated.isObject())
+            _photos = KnowledgeItem::fromJson(updated.toObject()).photos;
     } else {
         toast(result::messageOr(*result, QString::fromLatin1(kRemoveFailed)), ui::Tone::Error);
     }
@@ -438,14 +486,18 @@ json::OrderedObject KnowledgeItemFormState::body() const {
 QCoro::Task<> KnowledgeItemFormState::_save() {
     if (_saving || !isOpen())
         co_return;
+    if (_item && _item->id.isEmpty()) {
+        // An item the service gave no id cannot be addressed: nothing is sent in its name.
+        toast(QString::fromLatin1(kSaveFailed), ui::Tone::Error);
+        co_return;
+    }
     _saving = true;
     Q_EMIT changed();
     const QJsonObject payload = body().toObject();
-    std::optional<ResultMap> result;
-    if (_item)
-        result = co_await guarded(APIService::updateKnowledgeItem, _item->id, payload);
-    else
-        result = co_await guarded(APIService::createKnowledgeItem, payload);
+    // The save runs to its answer even if the form closes meanwhile.
+    auto saving = _item ? APIService::updateKnowledgeItem(_item->id, payload)
+                        : APIService::createKnowledgeItem(payload);
+    const std::optional<ResultMap> result = co_await guarded(std::move(saving));
     if (!result)
         co_return;
     if (!result::ok(*result)) {
@@ -460,8 +512,9 @@ QCoro::Task<> KnowledgeItemFormState::_save() {
             : json::text(
                   json::object(result->value(QStringLiteral("item"))).value(QStringLiteral("_id")));
 
+    const bool photosPending = hasPhotos() && pendingCount() > 0;
     Uploads uploads;
-    if (hasPhotos() && pendingCount() > 0 && !id.isEmpty()) {
+    if (photosPending && !id.isEmpty()) {
         QStringList paths;
         for (const MediaAttachment &a : _attach->attachments())
             paths << a.path();
@@ -473,7 +526,9 @@ QCoro::Task<> KnowledgeItemFormState::_save() {
     }
     _saving = false;
     Q_EMIT changed();
-    if (uploads.failed == 0)
+    if (photosPending && id.isEmpty())
+        toast(QString::fromLatin1(kPhotosNotUploaded), ui::Tone::Error);
+    else if (uploads.failed == 0)
         toast(QString::fromLatin1(kSaved), ui::Tone::Success);
     else if (uploads.unavailable)
         toast(QString::fromUtf8(kPhotosUnavailable), ui::Tone::Error);

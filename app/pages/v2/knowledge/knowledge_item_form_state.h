@@ -32,7 +32,10 @@ public:
     static constexpr auto kSaved = "Saved to knowledge base";
     static constexpr auto kSaveFailed = "Could not save item";
     static constexpr auto kPhotosUnavailable = "Item saved \u2014 photos aren't available yet";
+    // A new item the service answered without an id cannot take its photos.
+    static constexpr auto kPhotosNotUploaded = "Item saved, but its photos were not uploaded";
     static constexpr auto kTooManyPhotos = "An item can have at most 5 photos";
+    static constexpr qint64 kMaxPhotoBytes = 5 * 1024 * 1024;
     static constexpr auto kRemoveFailed = "Could not remove photo";
 
     // Keys of the details section, beside the structured keys of the type's fields.
@@ -108,8 +111,10 @@ public:
 
     // ---- photos (products only) ----
     [[nodiscard]] bool hasPhotos() const { return _meta.type == QLatin1String("product"); }
-    [[nodiscard]] const QStringList &imageUrls() const { return _imageUrls; }
-    [[nodiscard]] const QStringList &imageKeys() const { return _imageKeys; }
+    // The service's photos, each with the key that removes it.
+    [[nodiscard]] const QList<KnowledgePhoto> &photos() const { return _photos; }
+    [[nodiscard]] QStringList imageUrls() const;
+    [[nodiscard]] QStringList imageKeys() const;
     [[nodiscard]] MediaAttachmentController *attachments() const { return _attach; }
     [[nodiscard]] int pendingCount() const;
     [[nodiscard]] bool showsAddTile() const;
@@ -118,6 +123,10 @@ public:
     void setCaptionPresenter(media::CaptionPresenter presenter);
     // The attachment picker for the room left, or the notice that there is none.
     void _pickPhotos();
+    // Why a picked file cannot be one of the item's photos ("\"x.jpg\" is larger than 5 MB"),
+    // or empty when it can: a readable file of at most 5 MB that is a JPEG, PNG or WebP
+    // picture by its first bytes, whatever its name says.
+    [[nodiscard]] static QString photoRefusal(const QString &path);
     // Drops a photo that was picked but not uploaded.
     void removePending(int index);
     // Removes a photo from the service at once (edit mode only).
@@ -152,8 +161,7 @@ private:
     int _toneIndex = 0;
     int _languageIndex = 2;
     QHash<QString, std::optional<QDate>> _dates;
-    QStringList _imageUrls;
-    QStringList _imageKeys;
+    QList<KnowledgePhoto> _photos;
     MediaAttachmentController *_attach;
     media::CaptionPresenter _captions;
     DatePicker _datePicker;

@@ -361,15 +361,16 @@ KnowledgeTypeListPage::KnowledgeTypeListPage(const KnowledgeTypeListInputs &inpu
                           QString::fromUtf8(KnowledgeTypeListState::kEmptyText), inputs.meta.color},
                          nullptr, _stack);
     _list = new ActivatingList(_stack);
-    _list->setObjectName(QStringLiteral("knowledgeItems"));
-    _list->setAccessibleName(_state->title());
-    // A screen reader opens a row with its default action and reaches its menu too.
+    // A screen reader opens a row with its default action and reaches its menu too. Set before
+    // the list is named: naming it already fixes how assistive technology sees it.
     ccSetRowActions(_list, {[this](const QModelIndex &i) { _activate(i); },
                             [this](const QModelIndex &i) {
                                 _list->setCurrentIndex(i);
                                 showMenu(i.row(), _list->viewport()->mapToGlobal(
                                                       _list->visualRect(i).center()));
                             }});
+    _list->setObjectName(QStringLiteral("knowledgeItems"));
+    _list->setAccessibleName(_state->title());
     _list->setModel(_model);
     _list->setItemDelegate(new knowledgelist::ItemDelegate(_state, _turn, _list));
     _stack->addWidget(_progress);

@@ -68,6 +68,9 @@ QString KnowledgeTypeListState::accessibleText(const KnowledgeItem &item) {
 QCoro::Task<> KnowledgeTypeListState::_load(bool reset) {
     if (reset) {
         _page = 1;
+        _reloading = true;
+        // A further page still on its way belongs to the rows this reload replaces.
+        _loadingMore = false;
         // A reload keeps the rows on screen.
         if (_items.isEmpty())
             _loading = true;
@@ -78,6 +81,7 @@ QCoro::Task<> KnowledgeTypeListState::_load(bool reset) {
     const auto result = co_await guarded(APIService::listKnowledge, page, _meta.type);
     if (!result || !_loads.isLatest(ticket))
         co_return;
+    _reloading = false;
     const QJsonValue list = result->value(QStringLiteral("items"));
     if (result::ok(*result) && list.isArray()) {
         if (reset || page == 1)
@@ -99,7 +103,8 @@ QCoro::Task<> KnowledgeTypeListState::_load(bool reset) {
 }
 
 QCoro::Task<> KnowledgeTypeListState::_loadMore() {
-    if (_loadingMore || _items.size() >= _total)
+    // During a reload the next page would be counted from rows about to be replaced.
+    if (_loadingMore || _reloading || _items.size() >= _total)
         co_return;
     _loadingMore = true;
     ++_page;
@@ -136,7 +141,9 @@ QCoro::Task<> KnowledgeTypeListState::_toggleStatus(KnowledgeItem item) {
     const QJsonObject body{
         {QStringLiteral("status"),
          QLatin1String(item.isActive() ? KnowledgeItem::kDisabled : KnowledgeItem::kActive)}};
-    const auto result = co_await guarded(APIService::updateKnowledgeItem, item.id, body);
+    // A change the user made runs to its answer even if the list closes meanwhile.
+    auto updating = APIService::updateKnowledgeItem(item.id, body);
+    const auto result = co_await guarded(std::move(updating));
     if (!result)
         co_return;
     _busy = false;
@@ -159,11 +166,20 @@ QCoro::Task<> KnowledgeTypeListState::_confirmDelete(KnowledgeItem item) {
     dialog.confirmLabel = QStringLiteral("Delete");
     dialog.cancelLabel = QStringLiteral("Cancel");
     dialog.destructive = true;
-    if (!co_await confirm(std::move(dialog)) || _busy)
-        co_return;
+    // Busy from the first activation: a second one while the question is up asks nothing.
     _busy = true;
     Q_EMIT changed();
-    const auto result = co_await guarded(APIService::deleteKnowledgeItem, item.id);
+    auto asking = confirm(std::move(dialog));
+    const std::optional<bool> confirmed = co_await guarded(std::move(asking));
+    if (!confirmed)
+        co_return;
+    if (!*confirmed) {
+        _busy = false;
+        Q_EMIT changed();
+        co_return;
+    }
+    auto deleting = APIService::deleteKnowledgeItem(item.id);
+    const auto result = co_await guarded(std::move(deleting));
     if (!result)
         co_return;
     _busy = false;

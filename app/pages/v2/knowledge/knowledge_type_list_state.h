@@ -55,7 +55,7 @@ public:
 
     // ---- actions ----
     QCoro::Task<> _load(bool reset);
-    // "Load more": the next page, unless one is loading or everything is held.
+    // "Load more": the next page, unless one is loading, a reload runs, or everything is held.
     QCoro::Task<> _loadMore();
     // Pull-to-refresh.
     void reload();
@@ -74,6 +74,7 @@ private:
     QList<KnowledgeItem> _items;
     bool _loading = true;
     bool _loadingMore = false;
+    bool _reloading = false; // a first page (the first load or a reload) is on its way
     bool _busy = false;
     int _page = 1;
     int _total = 0;
