@@ -203,11 +203,16 @@ private Q_SLOTS:
         QTRY_VERIFY(!profile.state()->loading());
         setByAccessibility(profile.field("businessName"), QStringLiteral("Glow Salon"));
         setByAccessibility(profile.field("businessDescription"), QStringLiteral("Hair and nails"));
+        // The zone box counts text that names a zone; a partial search changes nothing.
+        setByAccessibility(profile.timezone()->lineEdit(), QStringLiteral("Asia/Dub"));
+        QCOMPARE(profile.state()->timezone(), QString());
+        setByAccessibility(profile.timezone()->lineEdit(), QStringLiteral("Asia/Dubai"));
         profile.saveButton()->click();
         QVERIFY(_service->waitForRequests(2));
         QJsonObject sent = lastBody(*_service, "PUT");
         QCOMPARE(sent.value("businessName").toString(), QStringLiteral("Glow Salon"));
         QCOMPARE(sent.value("businessDescription").toString(), QStringLiteral("Hair and nails"));
+        QCOMPARE(sent.value("timezone").toString(), QStringLiteral("Asia/Dubai"));
 
         _service->on("POST", kBase, FakeAnswer::json(obj(R"({"item":{"_id":"f1"}})")));
         KnowledgeItemFormPage form(

@@ -483,6 +483,18 @@ private Q_SLOTS:
         QTEST(uploads, "uploads");
     }
 
+    void anItemWithoutAnIdIsNeverSentInItsName() {
+        const KnowledgeItem orphan =
+            KnowledgeItem::fromJson(obj(R"({"id":"x1","type":"faq","title":"Parking"})"));
+        KnowledgeItemFormState form(meta("faq"), orphan);
+        form.open();
+        form._save();
+        QCOMPARE(_ui->host.lastNoticeText(), QStringLiteral("Could not save item"));
+        QVERIFY(!form.saving());
+        QTest::qWait(0);
+        QCOMPARE(_service->requests().size(), 0);
+    }
+
     void failedSaveKeepsTheForm() {
         KnowledgeItemFormState form(meta("faq"), std::nullopt);
         form.open();
