@@ -332,9 +332,12 @@ private Q_SLOTS:
         auto *field = page.findChild<QWidget *>(QStringLiteral("composerField"));
         QTest::keyClicks(field, "Hello everyone");
         QVERIFY(send->isEnabled());
+        // A double activation sends once.
         QTest::mouseClick(send, Qt::LeftButton);
-        QTRY_COMPARE(page.state()->bubbles().size(), 1);
+        QTest::mouseClick(send, Qt::LeftButton);
         QTRY_COMPARE(page.state()->bubbles().first().status, SendComposerState::Status::Sent);
+        QCOMPARE(page.state()->bubbles().size(), 1);
+        QCOMPARE(requestsTo(*_service, kGroups + "/cg_1/send"), 1);
         tour::shoot(&page, QStringLiteral("composer_sent"));
 
         QSignalSpy popped(&fake.nav, &FakeNavigator::popped);
