@@ -9,6 +9,7 @@
 #include "fake_service.h"
 #include "fake_ui_host.h"
 #include "model/report_model.h"
+#include "pages/csv_export_actions.h"
 #include "pages/v2/analytics/analytics_page.h"
 #include "pages/v2/analytics/analytics_state.h"
 #include "pages/v2/reports/message_report_state.h"
@@ -75,7 +76,7 @@ void benchExportWork(const QList<QByteArray> &pages, const QString &path) {
     QStringList header;
     for (const QByteArray &body : pages) {
         const auto doc = json::parse(body);
-        const report::ExportPage read = report::readExportPage(doc->toObject(), objects.size());
+        csvexport::Rows read = csvexport::readRows(doc->toObject());
         if (header.isEmpty())
             header = json::firstObjectKeys(body, QStringLiteral("data")).value_or(QStringList());
         objects += read.objects;

@@ -132,20 +132,6 @@ Query pageQuery(int page, int pageSize) {
             {QStringLiteral("pageSize"), QString::number(pageSize)}};
 }
 
-ExportPage readExportPage(const QJsonObject &body, qint64 collectedBefore) {
-    ExportPage page;
-    const QJsonArray data = json::array(body.value(QStringLiteral("data")));
-    page.empty = data.isEmpty();
-    page.objects.reserve(data.size());
-    for (const QJsonValue &v : data) {
-        if (v.isObject())
-            page.objects.append(v.toObject());
-    }
-    page.total = json::optInt(body.value(QStringLiteral("total")))
-                     .value_or(collectedBefore + page.objects.size());
-    return page;
-}
-
 QList<QStringList> exportRows(const QStringList &header, const QList<QJsonObject> &objects) {
     QList<QStringList> rows;
     rows.reserve(objects.size() + 1);

@@ -57,16 +57,6 @@ struct Filters {
 // The leading query of a page request: `page`, then `pageSize`.
 [[nodiscard]] Query pageQuery(int page, int pageSize);
 
-// What the export takes from one page: its objects (other elements are passed over) and the
-// total (an integer as it is, another value's text form parsed as a decimal integer, else the
-// number of rows collected so far, this page's included).
-struct ExportPage {
-    QList<QJsonObject> objects;
-    bool empty = true; // "data" held no element at all
-    qint64 total = 0;
-};
-[[nodiscard]] ExportPage readExportPage(const QJsonObject &body, qint64 collectedBefore);
-
 // The file's rows: the header, then one row per object with its value under each header name
 // in text form (empty when missing or null; objects and arrays as compact JSON).
 [[nodiscard]] QList<QStringList> exportRows(const QStringList &header,

@@ -7,6 +7,7 @@
 #include "utils/csv.h"
 #include "utils/json_read.h"
 
+#include <QJsonArray>
 #include <QLocale>
 #include <memory>
 
@@ -21,6 +22,75 @@ PageRead readPage(const APIService::RawResponse &raw) {
     if (!body || !body->isObject())
         return {std::nullopt, QStringLiteral("the answer is not a JSON object")};
     return {body->toObject(), {}};
+}
+
+Rows readRows(const QJsonObject &body) {
+    Rows rows;
+    const QJsonArray data = json::array(body.value(QStringLiteral("data")));
+    rows.elements = data.size();
+    rows.objects.reserve(data.size());
+    for (const QJsonValue &v : data) {
+        if (v.isObject())
+            rows.objects.append(v.toObject());
+    }
+    rows.total = json::optInt(body.value(QStringLiteral("total")));
+    return rows;
+}
+
+QCoro::Task<Collected> collect(ScreenState *screen, PageRequest request, Limits limits) {
+    Collected out;
+    qint64 bytes = 0;
+    for (int page = 1; page <= limits.maxPages; ++page) {
+        const auto raw = co_await screen->guarded(request, page);
+        if (!raw) {
+            out.closed = true;
+            co_return out;
+        }
+        const PageRead answer = readPage(*raw);
+        if (!answer.object) {
+            out.error = answer.error;
+            co_return out;
+        }
+        Rows rows = readRows(*answer.object);
+        if (rows.elements == 0)
+            break;
+        if (out.firstBody.isEmpty() && !rows.objects.isEmpty())
+            out.firstBody = raw->body;
+        out.objects += std::move(rows.objects);
+        bytes += raw->body.size();
+        if (!rows.total) {
+            // Without a total the walk ends here; only a full page says more may follow.
+            if (rows.elements >= limits.pageSize)
+                out.cut = Cut::NoTotal;
+            break;
+        }
+        if (out.objects.size() >= *rows.total)
+            break;
+        if (bytes >= limits.maxBytes) {
+            out.cut = Cut::SizeLimit;
+            break;
+        }
+        if (page == limits.maxPages)
+            out.cut = Cut::PageLimit;
+    }
+    co_return out;
+}
+
+QString exportedText(qsizetype count, const QString &noun, Cut cut, const Limits &limits) {
+    const QString done = QStringLiteral("Exported %1 %2").arg(count).arg(noun);
+    switch (cut) {
+    case Cut::None:
+        break;
+    case Cut::PageLimit:
+        return done + QStringLiteral(" \u2014 cut at the limit of %1 pages").arg(limits.maxPages);
+    case Cut::SizeLimit:
+        return done + QStringLiteral(" \u2014 cut at the limit of %1 MB")
+                          .arg(limits.maxBytes / (1024 * 1024));
+    case Cut::NoTotal:
+        return done + QStringLiteral(" \u2014 cut short: the service did not say how many there "
+                                     "are");
+    }
+    return done;
 }
 
 QString fileName(const QString &prefix, const QDateTime &at) {

@@ -1,6 +1,8 @@
 #pragma once
-// The end of every export to a CSV file, shared by the screens that export: the proposed file
-// name, the save-file dialog and the write, and the failure notice that offers "Retry".
+// Every export to a CSV file, shared by the screens that export: the walk over the service's
+// pages with its limits, the proposed file name, the save-file dialog and the write, the notice
+// of what was written (and why it stopped short when it did), and the failure notice that offers
+// "Retry".
 
 #include "api/api_service.h"
 #include "pages/screen_state.h"
@@ -8,7 +10,9 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace csvexport {
@@ -21,6 +25,48 @@ struct PageRead {
     QString error;
 };
 [[nodiscard]] PageRead readPage(const APIService::RawResponse &raw);
+
+// What an export takes from one page: its objects (other elements are passed over), whether
+// "data" held no element at all, and the total the service gives (an integer, or a text holding
+// one), if it gives one.
+struct Rows {
+    QList<QJsonObject> objects;
+    qsizetype elements = 0;
+    std::optional<qint64> total;
+};
+[[nodiscard]] Rows readRows(const QJsonObject &body);
+
+// Why a walk stopped before the service said there was nothing more.
+enum class Cut { None, PageLimit, SizeLimit, NoTotal };
+
+struct Limits {
+    int maxPages = 0;
+    int pageSize = 0;
+    // The service's answers held at once are bounded too: a page of long rows can be large.
+    qint64 maxBytes = 64LL * 1024 * 1024;
+};
+
+struct Collected {
+    QList<QJsonObject> objects;
+    // The first answer that held an object, for the order of its members.
+    QByteArray firstBody;
+    QString error; // empty = collected
+    Cut cut = Cut::None;
+    bool closed = false; // the screen went meanwhile
+};
+
+// Asks for one page (numbered from 1); started inside the screen's guard.
+using PageRequest = std::function<QCoro::Task<APIService::RawResponse>(int page)>;
+
+// Walks the pages from 1: stops after a page whose "data" is empty or once the objects reach
+// the total; stops short at the page or size limit, or after a full page without a total.
+[[nodiscard]] QCoro::Task<Collected> collect(ScreenState *screen, PageRequest request,
+                                             Limits limits);
+
+// "Exported 230 contacts", or with why the export was cut: "Exported 100 contacts — cut short:
+// ...".
+[[nodiscard]] QString exportedText(qsizetype count, const QString &noun, Cut cut,
+                                   const Limits &limits);
 
 // "<prefix>yyyyMMdd_HHmmss.csv" for the local time `at`, in the en_US locale.
 [[nodiscard]] QString fileName(const QString &prefix, const QDateTime &at);

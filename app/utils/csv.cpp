@@ -13,12 +13,31 @@ bool needsQuotes(QStringView value) {
            value.contains(u'\r');
 }
 
+// A sign, then only digits, blanks and dots: nothing a spreadsheet could run, and phone
+// columns ("+971 50 111 2222") and negative amounts keep their look.
+bool isPlainNumber(QStringView value) {
+    bool digit = false;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c.unicode() >= '0' && c.unicode() <= '9')
+            digit = true;
+        else if (!(c == u' ' || c == u'.' || (i == 0 && (c == u'+' || c == u'-'))))
+            return false;
+    }
+    return digit;
+}
+
 void appendField(QString &out, const QString &value) {
+    const bool formula = startsFormula(value);
     if (!needsQuotes(value)) {
+        if (formula)
+            out += u'\'';
         out += value;
         return;
     }
     out += u'"';
+    if (formula)
+        out += u'\'';
     out += QString(value).replace(u'"', QStringLiteral("\"\""));
     out += u'"';
 }
@@ -32,6 +51,22 @@ void appendRow(QString &out, const QStringList &fields) {
     out += kLineEnd;
 }
 } // namespace
+
+bool startsFormula(QStringView value) {
+    if (value.isEmpty())
+        return false;
+    switch (value.front().unicode()) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r':
+        return !isPlainNumber(value);
+    default:
+        return false;
+    }
+}
 
 QString field(const QString &value) {
     QString out;

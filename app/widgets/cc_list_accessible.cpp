@@ -181,4 +181,10 @@ void ccSetRowActions(QListView *view, CCRowActions actions) {
     Q_UNUSED(installed);
     delete const_cast<RowActionsHolder *>(holderOf(view));
     new RowActionsHolder(view, std::move(actions));
+    // While a screen reader listens, any change announced before this call (an accessible name,
+    // a model) made and kept Qt's own interface for the view, whose rows only "Toggle": it
+    // goes, so that the next one asked for is this one.
+    if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(view);
+        made && !dynamic_cast<ListAccessible *>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }

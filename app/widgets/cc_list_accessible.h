@@ -13,5 +13,5 @@ struct CCRowActions {
     std::function<void(const QModelIndex &)> showMenu; // optional
 };
 
-// Call once, when the list is built (before it raises any accessibility event).
+// Call once, when the list is built.
 void ccSetRowActions(QListView *view, CCRowActions actions);

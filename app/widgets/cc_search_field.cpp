@@ -61,13 +61,18 @@ CCSearchField::CCSearchField(const QString &hint, QWidget *parent)
     connect(_edit, &QLineEdit::textChanged, this, [this](const QString &text) {
         // Typed text follows its own script's direction.
         _edit->setLayoutDirection(text.isEmpty() ? Qt::LeftToRight : ccDirOf(text));
+        syncClear();
         if (_onChanged)
             _onChanged(text);
         Q_EMIT changed(text);
     });
     connect(_clear, &CCTapButton::tapped, this, [this] {
-        if (_onClear)
-            _onClear();
+        // The button hides once the field is empty: the keyboard stays in the field.
+        if (_clear->hasFocus())
+            _edit->setFocus(Qt::OtherFocusReason);
+        // A copy: the screen may replace the action while it runs.
+        if (const auto onClear = _onClear)
+            onClear();
         Q_EMIT cleared();
     });
 }
@@ -82,7 +87,15 @@ void CCSearchField::setOnChanged(std::function<void(const QString &)> onChanged)
 
 void CCSearchField::setOnClear(std::function<void()> onClear) {
     _onClear = std::move(onClear);
-    _clear->setVisible(bool(_onClear));
+    syncClear();
+}
+
+void CCSearchField::syncClear() {
+    // Only while there is something to clear, however the text arrived.
+    const bool shown = _onClear && !_edit->text().isEmpty();
+    if (shown == !_clear->isHidden())
+        return;
+    _clear->setVisible(shown);
     layoutChildren();
 }
 

@@ -19,7 +19,7 @@ public:
     void setText(const QString &text);
     // Called on every edit with the new text.
     void setOnChanged(std::function<void(const QString &)> onChanged);
-    // With a clear action the field shows a close icon that calls it.
+    // With a clear action the field shows a close icon that calls it, while it holds text.
     void setOnClear(std::function<void()> onClear);
     CCTapButton *clearButton() const { return _clear; }
 
@@ -40,6 +40,7 @@ protected:
 
 private:
     void layoutChildren();
+    void syncClear();
 
     QLineEdit *_edit;
     CCTapButton *_clear;

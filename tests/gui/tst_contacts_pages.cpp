@@ -1,6 +1,7 @@
 // The contacts, picker, broadcast list and composer screens as the user meets them: reached
-// from the rail and by their routes, their accessible trees, rows acting on Enter, and a picture
-// of each state for the screenshot tour.
+// from the rail and by their routes, their accessible trees, rows acting on Enter and on their
+// accessible action, the search clear buttons, keyboard and mouse back, and a picture of each
+// state for the screenshot tour.
 
 #include "api/app_config.h"
 #include "fake_service.h"
@@ -19,10 +20,15 @@
 #include "provider/inbox_provider.h"
 #include "routes/contacts_routes.h"
 #include "screenshot_tour.h"
+#include "widgets/cc_control.h"
+#include "widgets/cc_search_field.h"
 #include "widgets/shell/page_stack.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
+#include <QApplication>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QListView>
 #include <QtTest>
 
@@ -59,6 +65,22 @@ QJsonArray groups(int count) {
 
 QAccessibleInterface *accessible(QObject *o) {
     return QAccessible::queryAccessibleInterface(o);
+}
+
+// As under a screen reader: every change is announced while the pages are built.
+struct ScreenReaderListening {
+    ScreenReaderListening() { QAccessible::setActive(true); }
+    ~ScreenReaderListening() { QAccessible::setActive(false); }
+};
+
+const RouteRegistrar kListsRoute("/test/broadcast-lists",
+                                 [](const QVariantMap &) { return new ContactGroupsPage; });
+
+int requestsTo(const FakeService &s, const QString &path) {
+    int n = 0;
+    for (const FakeRequest &r : s.requests())
+        n += r.path == path ? 1 : 0;
+    return n;
 }
 
 } // namespace
@@ -144,6 +166,96 @@ private Q_SLOTS:
         tour::shoot(page, QStringLiteral("contacts_empty"));
     }
 
+    void rowsActOnTheirAccessibleAction() {
+        ScopedFakeUi fake;
+        ScreenReaderListening listening;
+        _service->on("GET", kGroups,
+                     FakeAnswer::json(QJsonObject{{"data", groups(4)}, {"total", 4}}));
+        _service->on("GET", kContacts,
+                     FakeAnswer::json(QJsonObject{{"data", people(3)}, {"total", 3}}));
+        ContactGroupsPage lists;
+        lists.resize(900, 700);
+        lists.show();
+        QTRY_COMPARE(lists.list()->model()->rowCount(), 4);
+        QAccessibleActionInterface *row = accessible(lists.list())->child(2)->actionInterface();
+        QVERIFY(row);
+        QCOMPARE(row->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        row->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(fake.nav.top(), QStringLiteral("/contact-groups/composer"));
+        QCOMPARE(SendComposerInputs::fromArgs(fake.nav.stack.last().args).groupId,
+                 QStringLiteral("cg_2"));
+        fake.nav.pop(false);
+
+        // A contact row opens nothing: it offers no action at all.
+        ContactsListPage contacts;
+        contacts.resize(900, 700);
+        contacts.show();
+        QTRY_COMPARE(contacts.list()->model()->rowCount(), 3);
+        QAccessibleInterface *contact = accessible(contacts.list())->child(0);
+        QCOMPARE(contact->role(), QAccessible::ListItem);
+        QVERIFY(!contact->actionInterface() || contact->actionInterface()->actionNames().isEmpty());
+    }
+
+    void clearButtonsEmptyTheFieldAndTheSearch() {
+        ScopedFakeUi fake;
+        _service->on("GET", kContacts,
+                     FakeAnswer::json(QJsonObject{{"data", people(12)}, {"total", 12}}));
+        _service->on("POST", kBands, FakeAnswer::json(QJsonObject{}));
+        _service->on("GET", kGroups,
+                     FakeAnswer::json(QJsonObject{{"data", groups(6)}, {"total", 6}}));
+
+        // Contacts: one reload, unfiltered, and the field empty.
+        ContactsListPage contacts;
+        contacts.resize(900, 700);
+        contacts.show();
+        QTRY_VERIFY(!contacts.state()->loading());
+        auto *search = contacts.findChild<CCSearchField *>(QStringLiteral("contactsSearch"));
+        QVERIFY(search->clearButton()->isHidden());
+        QTest::keyClicks(search->lineEdit(), "ann");
+        QVERIFY(search->clearButton()->isVisible());
+        QTRY_VERIFY(!contacts.state()->loading());
+        const int before = requestsTo(*_service, kContacts);
+        QTest::mouseClick(search->clearButton(), Qt::LeftButton);
+        QCOMPARE(search->text(), QString());
+        QCOMPARE(contacts.state()->searchText(), QString());
+        QVERIFY(search->clearButton()->isHidden());
+        QTRY_VERIFY(!contacts.state()->loading());
+        QTest::qWait(30);
+        QCOMPARE(requestsTo(*_service, kContacts), before + 1);
+        QVERIFY(!_service->last().hasQuery("strSearch"));
+        // Text that did not come from keys shows the button too.
+        search->lineEdit()->setText(QStringLiteral("zed"));
+        QVERIFY(search->clearButton()->isVisible());
+
+        // The picker: the query goes at once, with the text.
+        ContactPickerPage picker(ContactPickerInputs{});
+        picker.resize(700, 900);
+        picker.show();
+        QTRY_COMPARE(picker.state()->loadState(), ContactPickerState::LoadState::Ready);
+        auto *pickerSearch = picker.findChild<CCSearchField *>(QStringLiteral("pickerSearch"));
+        QTest::keyClicks(pickerSearch->lineEdit(), "jo");
+        QTRY_COMPARE(picker.state()->query(), QStringLiteral("jo"));
+        QTest::mouseClick(pickerSearch->clearButton(), Qt::LeftButton);
+        QCOMPARE(pickerSearch->text(), QString());
+        QCOMPARE(picker.state()->query(), QString());
+        QVERIFY(pickerSearch->clearButton()->isHidden());
+
+        // Broadcast lists filter on screen: the filter goes with the text, and nothing is asked.
+        ContactGroupsPage lists;
+        lists.resize(900, 700);
+        lists.show();
+        QTRY_COMPARE(lists.list()->model()->rowCount(), 6);
+        auto *listSearch = lists.findChild<CCSearchField *>(QStringLiteral("groupsSearch"));
+        QTest::keyClicks(listSearch->lineEdit(), "list 3");
+        QCOMPARE(lists.list()->model()->rowCount(), 1);
+        const int asked = requestsTo(*_service, kGroups);
+        QTest::mouseClick(listSearch->clearButton(), Qt::LeftButton);
+        QCOMPARE(listSearch->text(), QString());
+        QCOMPARE(lists.state()->searchText(), QString());
+        QCOMPARE(lists.list()->model()->rowCount(), 6);
+        QCOMPARE(requestsTo(*_service, kGroups), asked);
+    }
+
     void settingsRowIsEnabled() {
         // The settings screen asks the page table, as its view does.
         SettingsState settings([](const QString &route) { return bool(routeFactory(route)); });
@@ -194,7 +306,7 @@ private Q_SLOTS:
         tour::shoot(&failed, QStringLiteral("picker_error"));
     }
 
-    void composerLeavesWithEscape() {
+    void composerLeavesWithEscapeAndMouseBack() {
         ScopedFakeUi fake;
         fake.nav.stack.append({QStringLiteral("/"), {}});
         fake.nav.stack.append({QStringLiteral("/contact-groups/composer"), {}});
@@ -220,15 +332,66 @@ private Q_SLOTS:
         auto *field = page.findChild<QWidget *>(QStringLiteral("composerField"));
         QTest::keyClicks(field, "Hello everyone");
         QVERIFY(send->isEnabled());
+        // A double activation sends once.
         QTest::mouseClick(send, Qt::LeftButton);
-        QTRY_COMPARE(page.state()->bubbles().size(), 1);
+        QTest::mouseClick(send, Qt::LeftButton);
         QTRY_COMPARE(page.state()->bubbles().first().status, SendComposerState::Status::Sent);
+        QCOMPARE(page.state()->bubbles().size(), 1);
+        QCOMPARE(requestsTo(*_service, kGroups + "/cg_1/send"), 1);
         tour::shoot(&page, QStringLiteral("composer_sent"));
 
         QSignalSpy popped(&fake.nav, &FakeNavigator::popped);
         QTest::keyClick(&page, Qt::Key_Escape);
         QCOMPARE(popped.size(), 1);
         QCOMPARE(popped.first().first().toBool(), false);
+        // The mouse's back button, pressed over the message field.
+        QTest::mousePress(qobject_cast<QAbstractScrollArea *>(field)->viewport(), Qt::BackButton);
+        QCOMPARE(popped.size(), 2);
+        QCOMPARE(popped.last().first().toBool(), false);
+    }
+
+    void escapeWhileANewListSavesKeepsIt() {
+        FakeUiHost host;
+        ui::setUiHost(&host);
+        QWidget window;
+        window.resize(900, 700);
+        auto *stack = new PageStack(&window);
+        stack->resize(900, 700);
+        ui::setNavigator(stack);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        _service->on("GET", kGroups,
+                     FakeAnswer::json(QJsonObject{{"data", groups(2)}, {"total", 2}}));
+        FakeAnswer slow = FakeAnswer::json(QJsonObject{{"added", 0}});
+        slow.delayMs = 200;
+        _service->on("POST", kGroups, slow);
+        stack->replaceAll(QStringLiteral("/test/broadcast-lists"));
+        auto *lists = qobject_cast<ContactGroupsPage *>(stack->currentPage());
+        QVERIFY(lists);
+        QTRY_VERIFY(!lists->state()->loading());
+        lists->state()->_openCreateDialog();
+        QTRY_COMPARE(stack->depth(), 2);
+        auto *form = qobject_cast<GroupFormPage *>(stack->currentPage());
+        QVERIFY(form);
+        QTest::keyClicks(form->findChild<QLineEdit *>(), "Leads");
+        auto *submit = form->findChild<QWidget *>(QStringLiteral("groupFormSubmit"));
+        submit->setFocus();
+        QTest::keyClick(submit, Qt::Key_Space);
+        QVERIFY(form->state()->saving());
+        // Every way back while it saves: the form stays until the list is made...
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QTest::keyClick(focused, Qt::Key_Escape);
+        QTest::keyClick(focused, Qt::Key_Left, Qt::AltModifier);
+        QTest::mousePress(form, Qt::BackButton);
+        QCOMPARE(stack->depth(), 2);
+        // ...then closes itself, and the lists screen loads the new list.
+        QTRY_COMPARE(requestsTo(*_service, kGroups), 3);
+        QCOMPARE(stack->depth(), 1);
+        QCOMPARE(_service->last().method, QByteArray("GET"));
+        ui::setNavigator(nullptr);
+        ui::setUiHost(nullptr);
     }
 
     void groupFormShots() {

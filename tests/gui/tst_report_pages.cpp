@@ -24,9 +24,13 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QJsonArray>
+#include <QLabel>
 #include <QListView>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(FakeAnswer)
@@ -151,6 +155,8 @@ private Q_SLOTS:
         QVERIFY2(first->text(QAccessible::Name).startsWith("971501234000"),
                  qPrintable(first->text(QAccessible::Name)));
         QVERIFY(first->text(QAccessible::Name).endsWith(", SENT"));
+        // A report row opens nothing, so it offers no action (not a "Toggle" that does nothing).
+        QVERIFY(!first->actionInterface() || first->actionInterface()->actionNames().isEmpty());
 
         QCOMPARE(accessible(page->exportButton())->text(QAccessible::Name),
                  QStringLiteral("Export report"));
@@ -172,11 +178,58 @@ private Q_SLOTS:
         Q_EMIT page->statusBox()->activated(2);
         QCOMPARE(page->state()->draft().status, QStringLiteral("ERROR"));
         _service->clearRequests();
-        QTest::mouseClick(page->applyButton(), Qt::LeftButton);
+        // Apply from the keyboard: once the panel has gone, the keyboard is on the filter button.
+        home.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&home));
+        page->applyButton()->setFocus();
+        QTest::keyClick(page->applyButton(), Qt::Key_Space);
         QTRY_VERIFY(!_service->requests().isEmpty());
         QCOMPARE(_service->last().queryValue("status"), QStringLiteral("ERROR"));
         QTRY_VERIFY(!page->state()->loading());
         QVERIFY(!page->filterPanel()->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(page->filterButton()));
+    }
+
+    void aFailingPageIsNotAskedForAgainByTheListAlone() {
+        ScopedFakeUi fake;
+        QJsonObject first = reportPage(25);
+        first.insert("total", 100);
+        _service->setHandler([first](const FakeRequest &r) -> std::optional<FakeAnswer> {
+            if (r.path != kReports)
+                return std::nullopt;
+            if (r.queryValue("page") == QLatin1String("1"))
+                return FakeAnswer::json(first);
+            return FakeAnswer::json(QJsonObject{}, 503);
+        });
+        MessageReportPageList page;
+        page.resize(900, 700);
+        page.show();
+        QTRY_COMPARE(page.listModel()->rowCount(), 25);
+        QScrollBar *bar = page.listView()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        const auto pageTwos = [&] {
+            int n = 0;
+            for (const FakeRequest &r : _service->requests())
+                n += r.path == kReports && r.queryValue("page") == QLatin1String("2") ? 1 : 0;
+            return n;
+        };
+        QTRY_COMPARE(pageTwos(), 1);
+        QTRY_VERIFY(!page.state()->loadingMore());
+        // The list moving by itself (its progress row gone, its range changed) asks for nothing.
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QTest::qWait(100);
+        QCOMPARE(pageTwos(), 1);
+        // The user's wheel at the end asks again.
+        QWidget *viewport = page.listView()->viewport();
+        const QPointF at(10, 10);
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        QTRY_COMPARE(pageTwos(), 2);
+        QTRY_VERIFY(!page.state()->loadingMore());
+        QCOMPARE(page.listModel()->rowCount(), 25);
     }
 
     void reportEmptyAndCards() {
@@ -261,10 +314,20 @@ private Q_SLOTS:
         QCOMPARE(accessible(buttons.at(1))->text(QAccessible::Name), QStringLiteral("Cancel"));
         tour::shoot(page, QStringLiteral("campaigns_list"));
 
-        // Keyboard: the focused "Pause" button acts on Space.
+        // Keyboard: the focused "Pause" button acts on Space, once.
         buttons.at(0)->setFocus();
         QTest::keyClick(buttons.at(0), Qt::Key_Space);
+        QVERIFY(!buttons.at(0)->isEnabled() && !buttons.at(1)->isEnabled());
+        QTest::keyClick(buttons.at(0), Qt::Key_Space);
         QTRY_COMPARE(countPath(*_service, kCampaigns + QStringLiteral("/c1/pause")), 1);
+        QTRY_VERIFY(running->actionButtons().at(0)->isEnabled());
+
+        // A poll that fails while a campaign runs: the figures shown are marked as old.
+        QVERIFY(!page->staleNote()->isVisible());
+        _service->on("GET", kCampaigns, FakeAnswer::json(QJsonObject{}, 503));
+        page->state()->_onPollTimer();
+        QTRY_VERIFY(page->staleNote()->isVisible());
+        QCOMPARE(page->cards().size(), 3);
     }
 
     void campaignsMessages_data() {

@@ -1,6 +1,7 @@
 // The campaigns screen's logic against a scripted service: the bodies it shows, polling only
-// while something runs or waits (the timer is driven, never waited for), the "not enabled"
-// answer that stays, and the actions with their confirmation and notices.
+// while something runs or waits (the timer is driven, never waited for) and backing off while it
+// fails, a refresh during the first load, the "not enabled" answer that stays, and the actions
+// with their confirmation and notices, each sent once.
 
 #include "api/app_config.h"
 #include "fake_service.h"
@@ -95,7 +96,8 @@ private Q_SLOTS:
     }
 
     void failuresAndNotEnabled() {
-        // First load fails: offline; later failures keep the list and stop polling.
+        // First load fails: offline; later failures keep the list, marked as not current, and
+        // keep polling less and less often while something runs.
         _service->on("GET", kPath, FakeAnswer::json(QJsonObject{{"message", "down"}}, 500));
         CampaignsState state;
         state.open();
@@ -108,12 +110,24 @@ private Q_SLOTS:
         QTRY_COMPARE(state.body(), CampaignsState::Body::List);
         QVERIFY(state.pollScheduled());
 
-        _service->on("GET", kPath, FakeAnswer::dropped());
-        state._onPollTimer();
+        QVERIFY(!state.stale());
+        QCOMPARE(state.pollInterval(), CampaignsState::kPollMs);
+
+        _service->on("GET", kPath, FakeAnswer::json(QJsonObject{}, 503));
         ClientAnswers answers;
-        QTRY_COMPARE(answers.count(kPath), 1);
-        QCOMPARE(state.body(), CampaignsState::Body::List);
-        QVERIFY(!state.pollScheduled());
+        for (const int interval : {8000, 16000, 32000, 60000, 60000}) {
+            state._onPollTimer();
+            QTRY_VERIFY(state.stale());
+            QTRY_COMPARE(state.pollInterval(), interval);
+            QCOMPARE(state.body(), CampaignsState::Body::List);
+            QVERIFY(state.pollScheduled());
+        }
+        QTRY_COMPARE(answers.count(kPath), 5);
+        _service->on("GET", kPath, list({campaign("a", "running")}));
+        state._onPollTimer();
+        QTRY_VERIFY(!state.stale());
+        QCOMPARE(state.pollInterval(), CampaignsState::kPollMs);
+        QVERIFY(state.pollScheduled());
 
         // 404: not enabled, and it stays whatever later loads say.
         _service->on("GET", kPath, FakeAnswer::json(QJsonObject{{"message", "Not found"}}, 404));
@@ -122,9 +136,25 @@ private Q_SLOTS:
         QVERIFY(state.campaigns().isEmpty());
         _service->on("GET", kPath, list({campaign("a", "running")}));
         state.pullToRefresh();
-        QTRY_COMPARE(answers.count(kPath), 3);
+        QTRY_COMPARE(answers.count(kPath), 8);
         QCOMPARE(state.body(), CampaignsState::Body::NotEnabled);
         QVERIFY(!state.pollScheduled());
+    }
+
+    void aRefreshDuringTheFirstLoadKeepsItsAnswer() {
+        // The first load answers late; the refresh started meanwhile fails first.
+        FakeAnswer late = list({campaign("a", "paused")});
+        late.delayMs = 100;
+        _service->enqueue("GET", kPath, late);
+        _service->enqueue("GET", kPath, FakeAnswer::json(QJsonObject{}, 503));
+        CampaignsState state;
+        state.open();
+        QVERIFY(_service->waitForRequests(1));
+        state.pullToRefresh();
+        QTRY_COMPARE(state.body(), CampaignsState::Body::Offline);
+        QCOMPARE(state.errorText(), QStringLiteral("Could not load campaigns. Pull to retry."));
+        QTRY_COMPARE(state.body(), CampaignsState::Body::List);
+        QCOMPARE(state.campaigns().first().id, QStringLiteral("a"));
     }
 
     void emptyList() {
@@ -177,6 +207,32 @@ private Q_SLOTS:
         _service->on("POST", pausePath, FakeAnswer::html(500));
         QCoro::waitFor(state.act("c1", "pause"));
         QCOMPARE(_ui->host.lastNoticeText(), QStringLiteral("Action failed"));
+    }
+
+    void anActionGoesOnceHoweverOftenItIsActivated_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("pause") << "pause";
+        QTest::newRow("resume") << "resume";
+        QTest::newRow("cancel") << "cancel";
+    }
+    void anActionGoesOnceHoweverOftenItIsActivated() {
+        QFETCH(QString, action);
+        const QString path = kPath + QStringLiteral("/c1/") + action;
+        _service->on("GET", kPath, list({campaign("c1", "running")}));
+        FakeAnswer slow = FakeAnswer::json(QJsonObject{{"success", true}});
+        slow.delayMs = 50;
+        _service->on("POST", path, slow);
+        CampaignsState state;
+        state.open();
+        QTRY_COMPARE(state.body(), CampaignsState::Body::List);
+        _ui->host.dialogAnswers.enqueue(true);
+        _ui->host.dialogAnswers.enqueue(true);
+        state.act("c1", action);
+        QVERIFY(state.acting("c1"));
+        state.act("c1", action);
+        QTRY_VERIFY(!state.acting("c1"));
+        QCOMPARE(countPath(*_service, path), 1);
+        QCOMPARE(_ui->host.dialogs.size(), action == QLatin1String("cancel") ? 1 : 0);
     }
 };
 

@@ -1,6 +1,6 @@
-// The broadcast lists' logic against a scripted service: the pages and the pager, the filter of
-// a page, the form in both modes (the numbers text, the notices, the failures) and opening a
-// list in the composer.
+// The broadcast lists' logic against a scripted service: the pages and the pager (its number
+// always that of the rows shown, never past the last page), the filter of a page, the form in
+// both modes (the numbers text, the notices, the failures) and opening a list in the composer.
 
 #include "api/app_config.h"
 #include "fake_service.h"
@@ -103,6 +103,72 @@ private Q_SLOTS:
         QTRY_VERIFY(!s.loading());
         QCOMPARE(s.groups().size(), 1);
         QCOMPARE(_ui->host.lastNoticeText(), QStringLiteral("Failed to load groups"));
+    }
+
+    void aFailedPageChangeKeepsThePageNumber() {
+        _service->on("GET", kGroupsPath, FakeAnswer::json(listAnswer({group("g1", "One")}, 120)));
+        ContactGroupsState s;
+        s.open();
+        QTRY_VERIFY(!s.loading() && !s.groups().isEmpty());
+        _service->on("GET", kGroupsPath, FakeAnswer::json(QJsonObject{}, 503));
+        s.nextPage();
+        QTRY_VERIFY(!s.loading());
+        QCOMPARE(_service->last().queryValue("page"), QStringLiteral("2"));
+        QCOMPARE(s.page(), 1);
+        QCOMPARE(s.pagerText(), QStringLiteral("Page 1 of 3 \u00B7 120 total"));
+        QCOMPARE(s.groups().first().id, QStringLiteral("g1"));
+        QVERIFY(s.canGoOn());
+    }
+
+    void deletingTheLastListOfTheLastPageShowsTheNewLastPage() {
+        QJsonArray full;
+        for (int i = 0; i < 50; ++i)
+            full.append(group(QStringLiteral("g%1").arg(i), QStringLiteral("List %1").arg(i)));
+        _service->setHandler([&](const FakeRequest &r) -> std::optional<FakeAnswer> {
+            if (r.path != kGroupsPath)
+                return std::nullopt;
+            if (r.queryValue("page") == QLatin1String("2"))
+                return FakeAnswer::json(listAnswer({group("g50", "Last")}, 51));
+            return FakeAnswer::json(listAnswer(full, 51));
+        });
+        ContactGroupsState s;
+        s.open();
+        QTRY_VERIFY(!s.loading() && !s.groups().isEmpty());
+        s.nextPage();
+        QTRY_COMPARE(s.page(), 2);
+        QTRY_VERIFY(!s.loading());
+
+        // The composer deleted "Last": page 2 is now past the end.
+        _service->setHandler([&](const FakeRequest &r) -> std::optional<FakeAnswer> {
+            if (r.path != kGroupsPath)
+                return std::nullopt;
+            if (r.queryValue("page") == QLatin1String("2"))
+                return FakeAnswer::json(listAnswer({}, 50));
+            return FakeAnswer::json(listAnswer(full, 50));
+        });
+        contacts::ContactGroup last;
+        last.id = "g50";
+        s._openDetail(last);
+        _ui->nav.pop(true);
+        QTRY_COMPARE(_service->last().queryValue("page"), QStringLiteral("1"));
+        QTRY_VERIFY(!s.loading());
+        QCOMPARE(s.page(), 1);
+        QCOMPARE(s.groups().size(), 50);
+        QVERIFY(!s.pagerShown());
+    }
+
+    void newListOpensOneForm() {
+        _service->on("GET", kGroupsPath, FakeAnswer::json(listAnswer({}, 0)));
+        ContactGroupsState s;
+        s.open();
+        QTRY_VERIFY(!s.loading());
+        s._openCreateDialog();
+        s._openCreateDialog();
+        QCOMPARE(_ui->nav.log.count(QStringLiteral("push /contact-groups/form")), 1);
+        _ui->nav.pop(false);
+        QTRY_VERIFY(!s.creating());
+        s._openCreateDialog();
+        QCOMPARE(_ui->nav.log.count(QStringLiteral("push /contact-groups/form")), 2);
     }
 
     void filterByNameAndDescription() {

@@ -250,6 +250,11 @@ private Q_SLOTS:
                                 "\"Ann, \"\"Jr\"\"\",Ann,+971 50\r\n"
                                 "\"Bob\nLine\",,42\r\n"
                                 ",,7\r\n"));
+        // A name a spreadsheet would run opens as text; the phone keeps its plus.
+        QCOMPARE(
+            ContactsListState::exportText(
+                {{{"name", "=1+1"}, {"shortName", "@SUM(A1)"}, {"username", "+971 50 111 2222"}}}),
+            QStringLiteral("Name,Short Name,Phone\r\n'=1+1,'@SUM(A1),+971 50 111 2222\r\n"));
     }
 
     void exportEndings_data() {
@@ -260,8 +265,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("pages");
         QTest::addColumn<QString>("notice");
         QTest::addColumn<QString>("action");
-        QTest::newRow("null total stops after the first page")
-            << QJsonValue() << 230 << 200 << false << 1 << "Exported 100 contacts"
+        QTest::newRow("null total stops after the first page, and says so")
+            << QJsonValue() << 230 << 200 << false << 1
+            << "Exported 100 contacts \u2014 cut short: the service did not say how many there are"
+            << "";
+        QTest::newRow("null total after a short page")
+            << QJsonValue() << 30 << 200 << false << 1 << "Exported 30 contacts"
             << "";
         QTest::newRow("nothing") << QJsonValue(0) << 0 << 200 << false << 1
                                  << "No contacts available to export"

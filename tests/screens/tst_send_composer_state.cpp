@@ -1,7 +1,8 @@
 // The broadcast list composer's logic against a scripted service: loading, the member count in
 // words, removing and adding members (from contacts with the members pre-ticked, or pasted),
-// renaming, deleting, sending text or a file with its bubble status, and leaving with the
-// changed flag.
+// renaming, deleting, sending text or a file with its bubble status, each write sent once however
+// often it is activated, a failure told after the screen has gone, and leaving with the changed
+// flag.
 
 #include "api/app_config.h"
 #include "fake_service.h"
@@ -271,6 +272,69 @@ private Q_SLOTS:
         QTest::qWait(100);
         QVERIFY(_ui->host.notices.isEmpty());
         QCOMPARE(s->bubbles().last().status, SendComposerState::Status::Sending);
+    }
+
+    void aFailedSendAfterLeavingIsTold() {
+        serveGroup({"1"});
+        FakeAnswer refused = FakeAnswer::json(QJsonObject{{"message", "Session closed"}}, 409);
+        refused.delayMs = 50;
+        _service->on("POST", kGroupPath + "/send", refused);
+        auto s = std::make_unique<SendComposerState>(SendComposerInputs{"g1", "Given"});
+        s->open();
+        waitLoaded(*s);
+        QVERIFY(s->send("hi"));
+        s->close();
+        QTRY_COMPARE(_ui->host.lastNoticeText(),
+                     QStringLiteral("Your broadcast to Real Estate wasn't sent: Session closed"));
+        QCOMPARE(_ui->host.notices.last().notice.tone, ui::Tone::Error);
+    }
+
+    void everyWriteGoesOnceHoweverOftenItIsActivated() {
+        serveGroup({"1", "2"});
+        FakeAnswer slow = FakeAnswer::json(QJsonObject{{"added", 1}});
+        slow.delayMs = 50;
+        _service->on("DELETE", kGroupPath + "/members", slow);
+        _service->on("POST", kGroupPath + "/members", slow);
+        _service->on("DELETE", kGroupPath, slow);
+        SendComposerState s({"g1", "Given"});
+        s.open();
+        waitLoaded(s);
+        const auto sent = [&](const QByteArray &method, const QString &path) {
+            int n = 0;
+            for (const FakeRequest &r : _service->requests())
+                n += r.method == method && r.path == path ? 1 : 0;
+            return n;
+        };
+
+        s.removeMember("2");
+        QVERIFY(s.removing("2"));
+        s.removeMember("2");
+        QTRY_VERIFY(!s.removing("2"));
+        QCOMPARE(sent("DELETE", kGroupPath + "/members"), 1);
+
+        for (int i = 0; i < 2; ++i) {
+            _ui->host.sheetAnswers.enqueue(QStringLiteral("paste"));
+            _ui->host.promptAnswers.enqueue(QStringLiteral("555"));
+        }
+        s.addMembers();
+        s.addMembers();
+        QTRY_COMPARE(_ui->host.lastNoticeText(), QStringLiteral("1 added"));
+        QCOMPARE(_ui->host.sheets.size(), 1);
+        QCOMPARE(sent("POST", kGroupPath + "/members"), 1);
+
+        s.rename();
+        s.rename();
+        QCOMPARE(_ui->nav.log.count(QStringLiteral("push /contact-groups/form")), 1);
+        _ui->nav.pop(false);
+
+        _ui->host.dialogAnswers.enqueue(true);
+        _ui->host.dialogAnswers.enqueue(true);
+        QSignalSpy popped(&_ui->nav, &FakeNavigator::popped);
+        s.deleteGroup();
+        s.deleteGroup();
+        QTRY_COMPARE(popped.size(), 1);
+        QCOMPARE(_ui->host.dialogs.size(), 1);
+        QCOMPARE(sent("DELETE", kGroupPath), 1);
     }
 
     void deleteAsksThenCloses() {

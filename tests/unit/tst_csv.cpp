@@ -1,5 +1,5 @@
-// The one CSV writer: quoting only where needed, CR LF line ends, UTF-8, and a file that
-// appears whole or not at all.
+// The one CSV writer: quoting only where needed, CR LF line ends, UTF-8, cells a spreadsheet
+// would run kept as text, and a file that appears whole or not at all.
 
 #include "utils/csv.h"
 
@@ -22,6 +22,20 @@ private Q_SLOTS:
         QTest::newRow("carriage return") << "one\rtwo" << "\"one\rtwo\"";
         QTest::newRow("semicolon and tab need nothing") << "a;b\tc" << "a;b\tc";
         QTest::newRow("arabic") << QString::fromUtf8("مرحبا، كيف") << QString::fromUtf8("مرحبا، كيف");
+        // What a spreadsheet would run starts with an apostrophe; numbers and phones stay.
+        QTest::newRow("formula") << "=1+1" << "'=1+1";
+        QTest::newRow("at function") << "@SUM(A1)" << "'@SUM(A1)";
+        QTest::newRow("plus formula") << "+cmd|' /C calc'!A0" << "'+cmd|' /C calc'!A0";
+        QTest::newRow("minus formula") << "-2+3+cmd|' /C calc'!A0" << "'-2+3+cmd|' /C calc'!A0";
+        QTest::newRow("formula with a comma is quoted after the mark")
+            << "=HYPERLINK(\"http://x\",\"a,b\")" << "\"'=HYPERLINK(\"\"http://x\"\",\"\"a,b\"\")\"";
+        QTest::newRow("leading tab") << "\t=1" << "'\t=1";
+        QTest::newRow("leading carriage return") << "\r=1" << "\"'\r=1\"";
+        QTest::newRow("sign alone") << "+" << "'+";
+        QTest::newRow("phone with blanks") << "+971 50 111 2222" << "+971 50 111 2222";
+        QTest::newRow("phone with dashes is arithmetic") << "+971-50-111" << "'+971-50-111";
+        QTest::newRow("negative amount") << "-42.5" << "-42.5";
+        QTest::newRow("equals later") << "a=1" << "a=1";
     }
     void fields() {
         QFETCH(QString, value);

@@ -1,5 +1,4 @@
-// Report records read strictly, the filters in their order, and what the export reads from a
-// page and writes for it.
+// Report records read strictly, the filters in their order, and the rows the export writes.
 
 #include "model/report_model.h"
 
@@ -105,29 +104,6 @@ private Q_SLOTS:
         QCOMPARE(f.query(), expected);
         QCOMPARE(report::pageQuery(3, 100),
                  (report::Query{{"page", "3"}, {"pageSize", "100"}}));
-    }
-
-    void exportTotal_data() {
-        QTest::addColumn<QJsonValue>("total");
-        QTest::addColumn<qint64>("expected");
-        QTest::newRow("integer") << QJsonValue(250) << qint64(250);
-        QTest::newRow("text") << QJsonValue(QStringLiteral("40")) << qint64(40);
-        QTest::newRow("text that is no integer") << QJsonValue(QStringLiteral("many")) << qint64(12);
-        QTest::newRow("fraction") << QJsonValue(40.5) << qint64(12);
-        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << qint64(12);
-    }
-    void exportTotal() {
-        QFETCH(QJsonValue, total);
-        QFETCH(qint64, expected);
-        QJsonObject body{{"data", QJsonArray{row(), 1, row()}}};
-        if (!total.isUndefined())
-            body.insert("total", total);
-        // Ten collected before, two objects here (the number is passed over).
-        const report::ExportPage p = report::readExportPage(body, 10);
-        QCOMPARE(p.objects.size(), 2);
-        QVERIFY(!p.empty);
-        QCOMPARE(p.total, expected);
-        QVERIFY(report::readExportPage({{"data", "x"}}, 0).empty);
     }
 
     void exportRowsFollowTheHeader() {

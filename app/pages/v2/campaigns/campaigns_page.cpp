@@ -248,6 +248,12 @@ QString CampaignCard::detailText() const {
     return _detail->isVisibleTo(this) ? _detailText->text() : QString();
 }
 
+void CampaignCard::setActing(bool acting) {
+    _acting = acting;
+    for (QAbstractButton *button : std::as_const(_buttons))
+        button->setEnabled(!acting);
+}
+
 void CampaignCard::_rebuildActions() {
     qDeleteAll(_buttons);
     _buttons.clear();
@@ -256,6 +262,7 @@ void CampaignCard::_rebuildActions() {
     for (const QString &action : _actions) {
         auto *button = new ActionButton(action, owner);
         button->setOnTap([this, action] { Q_EMIT actionChosen(_campaign.id, action); });
+        button->setEnabled(!_acting);
         _actionRow->addWidget(button, 1);
         _buttons << button;
     }
@@ -290,6 +297,12 @@ CampaignsPage::CampaignsPage(QWidget *parent) : QWidget(parent), _state(new Camp
     contentCol->setSpacing(kCardSpacing);
     _message = new CCEmptyState({}, nullptr, content);
     contentCol->addWidget(_message);
+    _stale = label(AppType::caption().withColor(AppColors::amber), content);
+    _stale->setObjectName(QStringLiteral("campaignsStale"));
+    _stale->setWordWrap(true);
+    setText(_stale, QString::fromUtf8(CampaignsState::kStale));
+    _stale->hide();
+    contentCol->addWidget(_stale);
     _list = new QWidget(content);
     _listLayout = new QVBoxLayout(_list);
     _listLayout->setContentsMargins(0, 0, 0, 0);
@@ -352,6 +365,7 @@ void CampaignsPage::_sync() {
     }
     _message->setVisible(showsMessage);
     _list->setVisible(body == Body::List);
+    _stale->setVisible(body == Body::List && _state->stale());
     _syncCards();
 }
 
@@ -362,8 +376,10 @@ void CampaignsPage::_syncCards() {
         same = _cards.at(i)->campaign().id == list.at(i).id;
     if (same) {
         // Cards are updated in place, so a poll never takes the keyboard focus away.
-        for (qsizetype i = 0; i < list.size(); ++i)
+        for (qsizetype i = 0; i < list.size(); ++i) {
             _cards.at(i)->setCampaign(list.at(i));
+            _cards.at(i)->setActing(_state->acting(list.at(i).id));
+        }
         return;
     }
     qDeleteAll(_cards);
@@ -372,6 +388,7 @@ void CampaignsPage::_syncCards() {
         auto *card = new CampaignCard(list.at(i), _list);
         connect(card, &CampaignCard::actionChosen, this,
                 [this](const QString &id, const QString &action) { _state->act(id, action); });
+        card->setActing(_state->acting(list.at(i).id));
         _listLayout->addWidget(card);
         _cards << card;
         ccEntrance(card, int(i));

@@ -43,6 +43,8 @@ class CampaignCard final : public QWidget {
 public:
     explicit CampaignCard(const campaigns::Campaign &campaign, QWidget *parent = nullptr);
     void setCampaign(const campaigns::Campaign &campaign);
+    // While an action on the campaign is under way, its buttons take no activation.
+    void setActing(bool acting);
     [[nodiscard]] const campaigns::Campaign &campaign() const { return _campaign; }
     [[nodiscard]] QList<QAbstractButton *> actionButtons() const { return _buttons; }
     [[nodiscard]] CCPill *statusPill() const { return _pill; }
@@ -69,6 +71,7 @@ private:
     QLabel *_detailText = nullptr;
     QHBoxLayout *_actionRow = nullptr;
     QList<QAbstractButton *> _buttons;
+    bool _acting = false;
 };
 
 class CampaignsPage final : public QWidget {
@@ -81,6 +84,8 @@ public:
     [[nodiscard]] CCTopBar *topBar() const { return _bar; }
     [[nodiscard]] QList<CampaignCard *> cards() const { return _cards; }
     [[nodiscard]] CCEmptyState *message() const { return _message; }
+    // The note that the figures shown may be out of date.
+    [[nodiscard]] QLabel *staleNote() const { return _stale; }
     // The spinner, the message (not enabled, offline, empty) or the list.
     [[nodiscard]] QWidget *currentBody() const;
 
@@ -95,6 +100,7 @@ private:
     QWidget *_progressPage = nullptr;
     QScrollArea *_scroll = nullptr;
     CCEmptyState *_message = nullptr;
+    QLabel *_stale = nullptr;
     QWidget *_list = nullptr;
     QVBoxLayout *_listLayout = nullptr;
     QList<CampaignCard *> _cards;

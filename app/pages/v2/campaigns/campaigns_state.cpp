@@ -17,7 +17,7 @@ CampaignsState::~CampaignsState() {
 }
 
 void CampaignsState::onOpen() {
-    _load(true);
+    _load();
 }
 
 void CampaignsState::onClose() {
@@ -40,49 +40,80 @@ bool CampaignsState::pollScheduled() const {
     return _poll->isActive();
 }
 
-QCoro::Task<> CampaignsState::_load(bool initial) {
-    const quint64 ticket = _loads.take();
+QCoro::Task<> CampaignsState::_load() {
+    const quint64 number = ++_started;
     const auto result = co_await guarded(APIService::listCampaigns);
     // Once the service said campaigns are off, that stands until the screen closes.
-    if (!result || !_loads.isLatest(ticket) || _notEnabled)
+    if (!result || number < _shown || _notEnabled)
         co_return;
+    _loading = false;
     if (result::status(*result) == 404) {
+        _shown = number;
         _notEnabled = true;
-        _loading = false;
+        _stale = false;
         _campaigns.clear();
         _poll->stop();
     } else if (result::ok(*result)) {
+        _shown = number;
         _campaigns = campaigns::listFromJson(result->value(QStringLiteral("campaigns")));
-        _loading = false;
+        _loaded = true;
+        _stale = false;
+        _failedPolls = 0;
         _errorText.clear();
         _schedulePoll();
-    } else {
-        // Polling stops until a load succeeds again.
-        _loading = false;
+    } else if (!_loaded) {
+        // Until a load succeeds, any failed one says so, the first or a refresh during it.
+        _errorText = QString::fromLatin1(kLoadFailed);
         _poll->stop();
-        if (initial)
-            _errorText = QString::fromLatin1(kLoadFailed);
+    } else {
+        // The last list stays; while something in it runs, its figures are old and the poll
+        // goes on, less often.
+        _stale = _anyActive();
+        _failedPolls = _stale ? _failedPolls + 1 : 0;
+        _schedulePoll();
     }
     Q_EMIT changed();
 }
 
+bool CampaignsState::_anyActive() const {
+    return std::any_of(_campaigns.cbegin(), _campaigns.cend(),
+                       [](const campaigns::Campaign &c) { return c.isActive(); });
+}
+
+int CampaignsState::pollInterval() const {
+    int interval = kPollMs;
+    for (int i = 0; i < _failedPolls && interval < kMaxPollMs; ++i)
+        interval *= 2;
+    return std::min(interval, kMaxPollMs);
+}
+
 void CampaignsState::_schedulePoll() {
     _poll->stop();
-    const bool active = std::any_of(_campaigns.cbegin(), _campaigns.cend(),
-                                    [](const campaigns::Campaign &c) { return c.isActive(); });
-    if (active && isOpen())
-        _poll->start();
+    if (_anyActive() && isOpen())
+        _poll->start(pollInterval());
 }
 
 void CampaignsState::_onPollTimer() {
-    _load(false);
+    _load();
 }
 
 void CampaignsState::pullToRefresh() {
-    _load(false);
+    _load();
 }
 
 QCoro::Task<> CampaignsState::act(QString id, QString action) {
+    if (_acting.contains(id))
+        co_return;
+    _acting.insert(id);
+    Q_EMIT changed();
+    auto acting = _act(id, action);
+    if (!co_await guarded(std::move(acting)))
+        co_return;
+    _acting.remove(id);
+    Q_EMIT changed();
+}
+
+QCoro::Task<> CampaignsState::_act(QString id, QString action) {
     if (action == QLatin1String(campaigns::kCancel)) {
         ui::DialogSpec wanted;
         wanted.title = QString::fromLatin1(kCancelTitle);
@@ -98,5 +129,5 @@ QCoro::Task<> CampaignsState::act(QString id, QString action) {
         co_return;
     if (!result::ok(*result))
         toast(result::messageOr(*result, QString::fromLatin1(kActionFailed)));
-    _load(false);
+    _load();
 }

@@ -1,13 +1,14 @@
 #pragma once
 // The campaigns screen's logic: the list with its live progress, refreshed every 4 seconds while
-// a campaign runs or waits to run, the "not enabled" answer that stays, and pause, resume and
-// cancel.
+// a campaign runs or waits to run (less often, and marked as not current, while refreshing
+// fails), the "not enabled" answer that stays, and pause, resume and cancel.
 
 #include "model/campaign_model.h"
 #include "pages/screen_state.h"
 
 #include <QCoroTask>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 class QTimer;
@@ -30,8 +31,12 @@ public:
     static constexpr auto kKeepSending = "Keep sending";
     static constexpr auto kCancelCampaign = "Cancel campaign";
     static constexpr auto kActionFailed = "Action failed";
+    static constexpr auto kStale = "Couldn\u2019t refresh \u2014 these figures may be out of date. "
+                                   "Retrying\u2026";
 
     static constexpr int kPollMs = 4000;
+    // Refreshing that fails while something runs is retried less and less often, up to this.
+    static constexpr int kMaxPollMs = 60000;
 
     enum class Body { Loading, NotEnabled, Offline, Empty, List };
 
@@ -43,11 +48,16 @@ public:
     [[nodiscard]] bool loading() const { return _loading; }
     [[nodiscard]] bool notEnabled() const { return _notEnabled; }
     [[nodiscard]] QString errorText() const { return _errorText; }
+    // The list shown is older than the last refresh, which failed.
+    [[nodiscard]] bool stale() const { return _stale; }
     // A poll is waiting to run.
     [[nodiscard]] bool pollScheduled() const;
+    [[nodiscard]] int pollInterval() const;
+    // An action on this campaign is under way: its buttons take no second activation.
+    [[nodiscard]] bool acting(const QString &id) const { return _acting.contains(id); }
 
     // ---- actions ----
-    QCoro::Task<> _load(bool initial);
+    QCoro::Task<> _load();
     void pullToRefresh();
     // What the poll timer runs when it fires.
     void _onPollTimer();
@@ -59,12 +69,23 @@ protected:
     void onClose() override;
 
 private:
+    QCoro::Task<> _act(QString id, QString action);
     void _schedulePoll();
+    [[nodiscard]] bool _anyActive() const;
 
     QList<campaigns::Campaign> _campaigns;
     bool _loading = true;
     bool _notEnabled = false;
+    // A load has succeeded since the screen opened.
+    bool _loaded = false;
+    bool _stale = false;
+    int _failedPolls = 0;
     QString _errorText;
     QTimer *_poll;
-    Ticket _loads;
+    QSet<QString> _acting;
+    // Loads are numbered as they start. An answer older than the list shown is dropped; a
+    // failure shows nothing new, so it never hides an older load's list still to come (the
+    // first load's, when a refresh during it failed).
+    quint64 _started = 0;
+    quint64 _shown = 0;
 };

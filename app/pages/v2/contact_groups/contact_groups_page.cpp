@@ -136,7 +136,10 @@ ContactGroupsPage::ContactGroupsPage(bool, QWidget *parent)
     _search = new CCSearchField(QString::fromLatin1(ContactGroupsState::kSearchHint), _screen);
     _search->setObjectName(QStringLiteral("groupsSearch"));
     _search->setOnChanged([this](const QString &text) { _state->setSearchText(text); });
-    _search->setOnClear([this] { _state->setSearchText(QString()); });
+    _search->setOnClear([this] {
+        _search->setText(QString());
+        _state->setSearchText(QString());
+    });
     auto *searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(kMargin, 0, kMargin, 0);
     searchRow->addWidget(_search);
@@ -361,6 +364,9 @@ void GroupFormPage::_sync() {
     _submit->setLabel(_state->primaryLabel());
     _submit->setEnabledFlag(!_state->saving());
     _cancel->setEnabledFlag(!_state->saving());
+    // Like "Cancel", no way back closes the form while it saves: it closes itself with the
+    // answer, so that the lists screen learns of a new list.
+    setProperty("norvikMayClose", !_state->saving());
     if (_state->isEdit())
         return;
     _blocks->setCurrentIndex(_state->recipientsMode());

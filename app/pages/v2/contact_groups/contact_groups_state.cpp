@@ -28,26 +28,41 @@ void ContactGroupsState::onOpen() {
 }
 
 QCoro::Task<> ContactGroupsState::_fetchGroups() {
+    return _loadPage(_page);
+}
+
+QCoro::Task<> ContactGroupsState::_loadPage(int page) {
     _loading = true;
     Q_EMIT changed();
     const quint64 ticket = _loads.take();
-    const auto answer = co_await guarded(APIService::listContactGroups, _page);
+    const auto answer = co_await guarded(APIService::listContactGroups, page);
     if (!answer || !_loads.isLatest(ticket))
         co_return;
-    _loading = false;
-    if (result::ok(*answer)) {
-        QList<contacts::ContactGroup> groups;
-        for (const QJsonValue &v : json::array(answer->value(QStringLiteral("data"))))
-            groups.append(contacts::ContactGroup::fromJson(json::object(v)));
-        _groups = std::move(groups);
-        const QJsonValue total = answer->value(QStringLiteral("total"));
-        _total = total.isUndefined() || total.isNull()
-                     ? 0
-                     : json::optInt(total).value_or(_groups.size());
-        _pages = int(qMax<qint64>(1, (_total + kPageSize - 1) / kPageSize));
-    } else {
+    if (!result::ok(*answer)) {
+        // The page shown stays with its number.
+        _loading = false;
         toast(result::messageOr(*answer, QString::fromLatin1(kLoadFailed)));
+        Q_EMIT changed();
+        co_return;
     }
+    QList<contacts::ContactGroup> groups;
+    for (const QJsonValue &v : json::array(answer->value(QStringLiteral("data"))))
+        groups.append(contacts::ContactGroup::fromJson(json::object(v)));
+    const QJsonValue totalValue = answer->value(QStringLiteral("total"));
+    const qint64 total = totalValue.isUndefined() || totalValue.isNull()
+                             ? 0
+                             : json::optInt(totalValue).value_or(groups.size());
+    const int pages = int(qMax<qint64>(1, (total + kPageSize - 1) / kPageSize));
+    if (groups.isEmpty() && page > pages) {
+        // Past the last page (its last list was deleted): the last page there is.
+        _loadPage(pages);
+        co_return;
+    }
+    _loading = false;
+    _groups = std::move(groups);
+    _total = total;
+    _pages = pages;
+    _page = page;
     Q_EMIT changed();
 }
 
@@ -81,29 +96,31 @@ void ContactGroupsState::setSearchText(const QString &text) {
 void ContactGroupsState::previousPage() {
     if (!canGoBack())
         return;
-    --_page;
-    _fetchGroups();
+    _loadPage(_page - 1);
 }
 
 void ContactGroupsState::nextPage() {
     if (!canGoOn())
         return;
-    ++_page;
-    _fetchGroups();
+    _loadPage(_page + 1);
 }
 
 QCoro::Task<> ContactGroupsState::_openCreateDialog() {
     auto *nav = ui::navigator();
-    if (!nav)
+    // One form at a time: a second activation would open a second form over the first.
+    if (!nav || _creating)
         co_return;
+    _creating = true;
     QString route = QString::fromLatin1(GroupFormInputs::kRoute);
     QVariantMap args = GroupFormInputs{}.toArgs();
     auto opening = nav->push(std::move(route), std::move(args));
     const auto saved = co_await guarded(std::move(opening));
-    if (!saved || !saved->toBool())
+    if (!saved)
         co_return;
-    _page = 1;
-    _fetchGroups();
+    _creating = false;
+    if (!saved->toBool())
+        co_return;
+    _loadPage(1);
 }
 
 QCoro::Task<> ContactGroupsState::_openDetail(const contacts::ContactGroup &group) {

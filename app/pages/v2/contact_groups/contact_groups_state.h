@@ -37,6 +37,8 @@ public:
     [[nodiscard]] int pages() const { return _pages; }
     [[nodiscard]] qint64 total() const { return _total; }
     [[nodiscard]] const QString &searchText() const { return _searchText; }
+    // The form of a new list is open.
+    [[nodiscard]] bool creating() const { return _creating; }
     [[nodiscard]] QList<contacts::ContactGroup> filtered() const;
     [[nodiscard]] bool pagerShown() const { return !_loading && _total > kPageSize; }
     [[nodiscard]] QString pagerText() const;
@@ -57,12 +59,16 @@ protected:
     void onOpen() override;
 
 private:
+    // Loads `page`; the page number changes only with the rows it numbers.
+    QCoro::Task<> _loadPage(int page);
+
     bool _loading = false;
     QList<contacts::ContactGroup> _groups;
     int _page = 1;
     int _pages = 1;
     qint64 _total = 0;
     QString _searchText;
+    bool _creating = false;
     Ticket _loads;
 };
 

@@ -214,7 +214,11 @@ QWidget *ContactPickerPage::buildReady() {
     _search = new CCSearchField(QString::fromLatin1(ContactPickerState::kSearchHint), ready);
     _search->setObjectName(QStringLiteral("pickerSearch"));
     _search->setOnChanged([this](const QString &text) { _state->_onSearch(text); });
-    _search->setOnClear([this] { _state->clearSearch(); });
+    _search->setOnClear([this] {
+        // The field's change would wait for the delay; clearing applies at once.
+        _search->setText(QString());
+        _state->clearSearch();
+    });
     col->addWidget(_search);
 
     auto *row = new QHBoxLayout;

@@ -16,6 +16,7 @@
 #include "widgets/cc_paint.h"
 #include "widgets/cc_panel.h"
 #include "widgets/cc_pull_to_refresh.h"
+#include "widgets/cc_scroll_end.h"
 #include "widgets/cc_search_field.h"
 #include "widgets/cc_spinner.h"
 
@@ -23,7 +24,6 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -142,7 +142,12 @@ ContactsListPage::ContactsListPage(QWidget *parent)
     _search = new CCSearchField(QString::fromLatin1(ContactsListState::kSearchHint), _screen);
     _search->setObjectName(QStringLiteral("contactsSearch"));
     _search->setOnChanged([this](const QString &text) { _state->_onSearchChanged(text); });
-    _search->setOnClear([this] { _state->_onSearchChanged(QString()); });
+    // Clearing empties the field and the search; the state reloads once for both.
+    const auto clearSearch = [this] {
+        _search->setText(QString());
+        _state->_onSearchChanged(QString());
+    };
+    _search->setOnClear(clearSearch);
     auto *searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(kMargin, 0, kMargin, 0);
     searchRow->addWidget(_search);
@@ -164,10 +169,7 @@ ContactsListPage::ContactsListPage(QWidget *parent)
     _body = new QStackedWidget(_screen);
     ccAddSpinnerPage(_body);
 
-    _clear = new CCPrimaryButton(QString::fromLatin1(ContactsListState::kClearSearch), [this] {
-        _search->setText(QString());
-        _state->_onSearchChanged(QString());
-    });
+    _clear = new CCPrimaryButton(QString::fromLatin1(ContactsListState::kClearSearch), clearSearch);
     _empty = new CCEmptyState({QStringLiteral("users"),
                                QString::fromLatin1(ContactsListState::kEmptyTitle),
                                QString::fromUtf8(ContactsListState::kEmptyText)},
@@ -189,10 +191,12 @@ ContactsListPage::ContactsListPage(QWidget *parent)
     col->addWidget(_body, 1);
 
     ccAttachPullToRefresh(this, _list, refresh, [this] { _state->_fetchData(); });
-    connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &ContactsListPage::_checkPaging);
-    connect(_list->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-            &ContactsListPage::_checkPaging);
+    ccWatchScrollEnd(_list, [this](int offset, int maximum, bool byUser) {
+        if (byUser)
+            _state->userScrolled(offset, maximum);
+        else
+            _state->onScrolled(offset, maximum);
+    });
     connect(_state, &ContactsListState::changed, this, &ContactsListPage::_sync);
 
     setTabOrder(header->backButton(), refresh);
@@ -242,9 +246,4 @@ void ContactsListPage::_sync() {
     } else {
         _body->setCurrentIndex(2);
     }
-}
-
-void ContactsListPage::_checkPaging() {
-    const QScrollBar *bar = _list->verticalScrollBar();
-    _state->onScrolled(bar->value(), bar->maximum());
 }

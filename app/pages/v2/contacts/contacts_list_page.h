@@ -30,7 +30,6 @@ protected:
 
 private:
     void _sync();
-    void _checkPaging();
 
     ContactsListState *_state;
     ContactListModel *_model;

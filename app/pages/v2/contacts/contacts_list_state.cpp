@@ -105,6 +105,7 @@ QCoro::Task<> ContactsListState::_fetchData() {
     _loading = true;
     _currentPage = 1;
     _pages.invalidate();
+    _paging.restart();
     Q_EMIT changed();
     const quint64 ticket = _reloads.take();
     auto query = searchQuery(_searchText, _sort, false);
@@ -125,7 +126,7 @@ QCoro::Task<> ContactsListState::_fetchData() {
 }
 
 QCoro::Task<> ContactsListState::_loadMore() {
-    if (_loading || _loadingMore || _contacts.size() >= _total)
+    if (_loading || _loadingMore || _paging.ended() || _contacts.size() >= _total)
         co_return;
     _loadingMore = true;
     Q_EMIT changed();
@@ -136,12 +137,18 @@ QCoro::Task<> ContactsListState::_loadMore() {
     if (!raw)
         co_return;
     _loadingMore = false;
-    if (_pages.isLatest(ticket) && raw->status == 200) {
-        if (PageRead read = readPage(*raw); read.error.isEmpty()) {
+    if (_pages.isLatest(ticket)) {
+        PageRead read;
+        if (raw->status == 200)
+            read = readPage(*raw);
+        if (raw->status != 200 || !read.error.isEmpty()) {
+            _paging.pageFailed();
+        } else {
             const int first = int(_contacts.size());
             _contacts += read.rows;
             _total = read.total;
             _currentPage = page;
+            _paging.pageRead(read.rows.size());
             Q_EMIT rowsAppended(first, int(read.rows.size()));
         }
     }
@@ -149,6 +156,9 @@ QCoro::Task<> ContactsListState::_loadMore() {
 }
 
 void ContactsListState::_onSearchChanged(const QString &text) {
+    // The field and its clear button may both report one change: it reloads once.
+    if (text == _searchText)
+        return;
     _searchText = text;
     _currentPage = 1;
     _fetchData();
@@ -166,8 +176,13 @@ void ContactsListState::_onSortChanged(const QString &value) {
 }
 
 void ContactsListState::onScrolled(int offset, int maximum) {
-    if (offset >= maximum - kLoadMoreDistance)
+    if (_paging.wants(offset, maximum))
         _loadMore();
+}
+
+void ContactsListState::userScrolled(int offset, int maximum) {
+    _paging.userMoved();
+    onScrolled(offset, maximum);
 }
 
 QColor ContactsListState::_getAvatarColor(const QString &username) {
@@ -180,33 +195,16 @@ QColor ContactsListState::_getAvatarColor(const QString &username) {
     return colour;
 }
 
-QCoro::Task<ContactsListState::Collected>
-ContactsListState::_fetchAllContactsForExport(QString search) {
-    Collected out;
+QCoro::Task<csvexport::Collected> ContactsListState::_fetchAllContactsForExport(QString search) {
     const auto query = searchQuery(search, {}, true);
-    for (int page = 1; page <= kMaxExportPages; ++page) {
-        const auto raw =
-            co_await guarded([&] { return requestPage(page, kExportPageSize, query); });
-        if (!raw) {
-            out.closed = true;
-            co_return out;
-        }
-        const csvexport::PageRead read = csvexport::readPage(*raw);
-        if (!read.object) {
-            out.error = read.error;
-            co_return out;
-        }
-        const QJsonObject &o = *read.object;
-        const QJsonArray data = json::array(o.value(kData));
-        for (const QJsonValue &v : data) {
-            if (v.isObject())
-                out.contacts.append(v.toObject());
-        }
-        const qint64 total = json::optInt(o.value(kTotal)).value_or(out.contacts.size());
-        if (data.isEmpty() || out.contacts.size() >= total)
-            break;
-    }
-    co_return out;
+    csvexport::PageRequest request = [query](int page) {
+        return requestPage(page, kExportPageSize, query);
+    };
+    return csvexport::collect(this, std::move(request), exportLimits());
+}
+
+csvexport::Limits ContactsListState::exportLimits() {
+    return {kMaxExportPages, kExportPageSize};
 }
 
 QString ContactsListState::exportText(const QList<QJsonObject> &contacts) {
@@ -237,15 +235,16 @@ QCoro::Task<> ContactsListState::exportExcel() {
         co_await _exportFailed(collected->error);
         co_return;
     }
-    if (collected->contacts.isEmpty()) {
+    if (collected->objects.isEmpty()) {
         _exporting = false;
         Q_EMIT changed();
         toast(QString::fromLatin1(kNothingToExport), ui::Tone::Success);
         co_return;
     }
-    const qsizetype count = collected->contacts.size();
+    const qsizetype count = collected->objects.size();
+    const csvexport::Cut cut = collected->cut;
     auto saving = csvexport::save(this, exportFileName(QDateTime::currentDateTime()),
-                                  exportText(collected->contacts));
+                                  exportText(collected->objects));
     const auto saved = co_await guarded(std::move(saving));
     if (!saved || saved->kind == csvexport::Saved::Kind::Closed)
         co_return;
@@ -256,7 +255,8 @@ QCoro::Task<> ContactsListState::exportExcel() {
         co_return;
     }
     if (saved->kind == csvexport::Saved::Kind::Written)
-        toast(QStringLiteral("Exported %1 contacts").arg(count), ui::Tone::Success);
+        toast(csvexport::exportedText(count, QStringLiteral("contacts"), cut, exportLimits()),
+              cut == csvexport::Cut::None ? ui::Tone::Success : ui::Tone::Warning);
 }
 
 QCoro::Task<> ContactsListState::_exportFailed(QString error) {

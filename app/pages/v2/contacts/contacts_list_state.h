@@ -5,7 +5,9 @@
 // ContactListModel is what the list shows.
 
 #include "model/contacts_model.h"
+#include "pages/csv_export_actions.h"
 #include "pages/screen_state.h"
+#include "utils/scroll_paging.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -36,7 +38,7 @@ public:
     static constexpr int kPageSize = 25;
     static constexpr int kExportPageSize = 100;
     static constexpr int kMaxExportPages = 500;
-    static constexpr int kLoadMoreDistance = 320;
+    static constexpr int kLoadMoreDistance = ScrollPaging::kDistance;
 
     // One sort choice: its value, its chip's label and what the list request sends.
     struct SortChoice {
@@ -64,8 +66,12 @@ public:
     QCoro::Task<> _loadMore();
     void _onSearchChanged(const QString &text);
     void _onSortChanged(const QString &value);
-    // Every scroll change: near the end, the next page.
+    // Every scroll change: near the end, the next page, unless paging stopped after a failed
+    // or empty page.
     void onScrolled(int offset, int maximum);
+    // The user moved the list: paging stopped by a failed page goes on.
+    void userScrolled(int offset, int maximum);
+    [[nodiscard]] const ScrollPaging &paging() const { return _paging; }
     QCoro::Task<> exportExcel();
 
     // One colour per username for as long as the screen lives.
@@ -79,6 +85,7 @@ public:
     [[nodiscard]] static QString exportText(const QList<QJsonObject> &contacts);
     // "Contacts_yyyyMMdd_HHmmss.csv" for the local time `at`.
     [[nodiscard]] static QString exportFileName(const QDateTime &at);
+    [[nodiscard]] static csvexport::Limits exportLimits();
 
 Q_SIGNALS:
     void rowsReplaced();
@@ -88,12 +95,7 @@ protected:
     void onOpen() override;
 
 private:
-    struct Collected {
-        QList<QJsonObject> contacts;
-        QString error; // empty = collected
-        bool closed = false;
-    };
-    QCoro::Task<Collected> _fetchAllContactsForExport(QString search);
+    QCoro::Task<csvexport::Collected> _fetchAllContactsForExport(QString search);
     QCoro::Task<> _exportFailed(QString error);
 
     bool _loading = false;
@@ -108,6 +110,7 @@ private:
     Ticket _reloads;
     // A reload makes a further page still on its way stale.
     Ticket _pages;
+    ScrollPaging _paging;
 };
 
 // The rows of the list: the contacts, then a progress row while a further page loads.

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -35,6 +36,7 @@ constexpr int kDocumentWidth = 210;
 constexpr int kThumb = 34;
 constexpr int kPendingNameWidth = 180;
 constexpr int kMaxLines = 5;
+constexpr auto kMemberProperty = "composerMember";
 
 QString statusMark(SendComposerState::Status s) {
     return s == SendComposerState::Status::Failed ? QStringLiteral("\u26A0")
@@ -168,6 +170,16 @@ SendComposerPage::SendComposerPage(SendComposerInputs inputs, QWidget *parent)
 SendComposerPage::~SendComposerPage() {
     disconnect(_state, nullptr, this, nullptr);
     _state->close();
+}
+
+void SendComposerPage::mousePressEvent(QMouseEvent *event) {
+    // The mouse's back button is a back request like the arrow.
+    if (event->button() == Qt::BackButton) {
+        _state->leave();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }
 
 void SendComposerPage::keyPressEvent(QKeyEvent *event) {
@@ -335,8 +347,13 @@ void SendComposerPage::_syncMembers() {
     reportui::setText(_heading, _state->recipientsHeading());
     _noMembers->setVisible(g.members.isEmpty());
     _chipScroll->setVisible(!g.members.isEmpty());
-    if (g.members == _shownMembers)
+    if (g.members == _shownMembers) {
+        for (int i = 0; i < _chipLayout->count(); ++i) {
+            if (auto *chip = qobject_cast<CCPrimaryButton *>(_chipLayout->itemAt(i)->widget()))
+                chip->setEnabledFlag(!_state->removing(chip->property(kMemberProperty).toString()));
+        }
         return;
+    }
     _shownMembers = g.members;
     while (QLayoutItem *item = _chipLayout->takeAt(0)) {
         if (QWidget *w = item->widget()) {
@@ -350,7 +367,9 @@ void SendComposerPage::_syncMembers() {
         chip->setLeadingIcon(QStringLiteral("x"));
         chip->setLayoutDirection(Qt::LeftToRight);
         chip->setAccessibleName(QStringLiteral("Remove ") + member);
+        chip->setProperty(kMemberProperty, member);
         chip->setTapAction([this, member] { _state->removeMember(member); });
+        chip->setEnabledFlag(!_state->removing(member));
         _chipLayout->addWidget(chip);
     }
 }

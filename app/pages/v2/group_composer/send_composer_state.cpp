@@ -5,6 +5,7 @@
 #include "model/media_attachment.h"
 #include "pages/v2/contact_groups/contact_groups_state.h"
 #include "platform/facilities.h"
+#include "platform/outlived_notice.h"
 #include "platform/registry.h"
 #include "platform/ui_host.h"
 #include "theme/app_colors.h"
@@ -119,14 +120,18 @@ void SendComposerState::setText(const QString &text) {
 }
 
 QCoro::Task<> SendComposerState::removeMember(QString number) {
-    if (!_group)
+    if (!_group || _removing.contains(number))
         co_return;
+    _removing.insert(number);
+    Q_EMIT changed();
     // Changes to the list are tasks of their own: they reach the service even if the screen
     // closes meanwhile.
     auto removing = APIService::removeGroupMembers(_group->id, QStringList{number});
     const auto answer = co_await guarded(std::move(removing));
     if (!answer)
         co_return;
+    _removing.remove(number);
+    Q_EMIT changed();
     if (!result::ok(*answer)) {
         toast(result::messageOr(*answer, QString::fromLatin1(kRemoveFailed)));
         co_return;
@@ -136,7 +141,21 @@ QCoro::Task<> SendComposerState::removeMember(QString number) {
     _load();
 }
 
+QCoro::Task<> SendComposerState::_once(bool &busy, QCoro::Task<> (SendComposerState::*work)()) {
+    if (busy)
+        co_return;
+    busy = true;
+    auto running = (this->*work)();
+    if (!co_await guarded(std::move(running)))
+        co_return;
+    busy = false;
+}
+
 QCoro::Task<> SendComposerState::addMembers() {
+    return _once(_adding, &SendComposerState::_chooseAndAdd);
+}
+
+QCoro::Task<> SendComposerState::_chooseAndAdd() {
     ui::SheetSpec sheet;
     sheet.options = {
         {kContactsChoice, QString::fromLatin1(kFromContacts), {}, true, QStringLiteral("users")},
@@ -207,6 +226,10 @@ QCoro::Task<> SendComposerState::_addNumbers(QString numbers) {
 }
 
 QCoro::Task<> SendComposerState::rename() {
+    return _once(_renaming, &SendComposerState::_editInForm);
+}
+
+QCoro::Task<> SendComposerState::_editInForm() {
     auto *nav = ui::navigator();
     if (!nav || !_group)
         co_return;
@@ -221,6 +244,10 @@ QCoro::Task<> SendComposerState::rename() {
 }
 
 QCoro::Task<> SendComposerState::deleteGroup() {
+    return _once(_deleting, &SendComposerState::_confirmAndDelete);
+}
+
+QCoro::Task<> SendComposerState::_confirmAndDelete() {
     if (!_group)
         co_return;
     ui::DialogSpec dialog;
@@ -329,7 +356,14 @@ QCoro::Task<> SendComposerState::_sendOne(int index, QString text,
     const QString id = _group->id;
     auto sending = attachment ? APIService::sendMediaToContactGroup(id, attachment->path, text)
                               : APIService::sendToContactGroup(id, text);
-    const auto answer = co_await guarded(std::move(sending));
+    // The bubble that would have shown the failure has gone with the screen.
+    const std::function<void(const ResultMap &)> whenGone = [list = name()](const ResultMap &r) {
+        if (!result::ok(r))
+            ui::showOutlivedNotice(
+                QStringLiteral("Your broadcast to %1 wasn't sent: %2")
+                    .arg(list, result::messageOr(r, QString::fromLatin1(kSendFailed))));
+    };
+    const auto answer = co_await guarded(std::move(sending), whenGone);
     if (!answer)
         co_return;
     const bool ok = result::ok(*answer);

@@ -11,6 +11,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -64,6 +65,8 @@ public:
     [[nodiscard]] bool membersShown() const { return _membersShown; }
     [[nodiscard]] bool hasChanged() const { return _changed; }
     [[nodiscard]] bool canSend() const;
+    // The removal of this member is under way: its chip takes no second activation.
+    [[nodiscard]] bool removing(const QString &number) const { return _removing.contains(number); }
 
     // ---- texts ----
     // "broadcast · 2 recipients"
@@ -111,6 +114,11 @@ protected:
 private:
     QCoro::Task<> _sendOne(int index, QString text, std::optional<Attachment> attachment);
     QCoro::Task<> _addNumbers(QString numbers);
+    // Runs `work` unless it is already under way, from its first activation to its end.
+    QCoro::Task<> _once(bool &busy, QCoro::Task<> (SendComposerState::*work)());
+    QCoro::Task<> _chooseAndAdd();
+    QCoro::Task<> _editInForm();
+    QCoro::Task<> _confirmAndDelete();
 
     SendComposerInputs _inputs;
     std::optional<contacts::ContactGroup> _group;
@@ -120,5 +128,9 @@ private:
     bool _hasText = false;
     bool _membersShown = true;
     bool _changed = false;
+    QSet<QString> _removing;
+    bool _adding = false;
+    bool _renaming = false;
+    bool _deleting = false;
     Ticket _loads;
 };

@@ -8,17 +8,19 @@
 #include "theme/app_typography.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_icon_button.h"
+#include "widgets/cc_list_accessible.h"
 #include "widgets/cc_panel.h"
 #include "widgets/cc_pull_to_refresh.h"
+#include "widgets/cc_scroll_end.h"
 #include "widgets/cc_spinner.h"
 #include "widgets/shell/shell_controls.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -123,11 +125,15 @@ MessageReportPageList::MessageReportPageList(bool mobile, QWidget *parent)
     _screen->addWidget(_content);
 
     ccAttachPullToRefresh(this, _list, _refresh, [this] { _state->pullToRefresh(); });
-    connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &MessageReportPageList::_checkPaging);
     // A first page shorter than the list never scrolls; the range change lets it page too.
-    connect(_list->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-            &MessageReportPageList::_checkPaging);
+    ccWatchScrollEnd(_list, [this](int offset, int maximum, bool byUser) {
+        if (_state->loading() || _body->currentWidget() != _tableArea)
+            return;
+        if (byUser)
+            _state->userScrolled(offset, maximum);
+        else
+            _state->onScrolled(offset, maximum);
+    });
     connect(_state, &MessageReportState::changed, this, &MessageReportPageList::_sync);
     connect(_state, &MessageReportState::rowsReplaced, this, [this] {
         _delegate->restartEntrance();
@@ -246,6 +252,8 @@ QWidget *MessageReportPageList::buildTable(QWidget *parent) {
 
     _list = new QListView(_tableArea);
     _list->setObjectName(QStringLiteral("reportList"));
+    // A report row opens nothing: it is read as a list item, with no action to offer.
+    ccSetRowActions(_list, {});
     _list->setAccessibleName(QStringLiteral("Sent messages"));
     _list->setModel(_model);
     _delegate = new ReportRowDelegate(_model, _state->isMobile(), _list);
@@ -286,7 +294,15 @@ QWidget *MessageReportPageList::currentBody() const {
 }
 
 void MessageReportPageList::_sync() {
-    _screen->setCurrentIndex(_state->loading() ? 0 : 1);
+    const bool loading = _state->loading();
+    QWidget *focused = QApplication::focusWidget();
+    if (loading && focused && _content->isAncestorOf(focused)) {
+        // While loading only the spinner shows: the keyboard waits on the page itself, and
+        // comes back to the control after the load (Apply's panel has gone: to its button).
+        _refocus = focused;
+        setFocus(Qt::OtherFocusReason);
+    }
+    _screen->setCurrentIndex(loading ? 0 : 1);
     _export->setBusy(_state->exporting());
     _filter->setHighlighted(_state->filtersOpen());
     _panel->setVisible(_state->filtersOpen());
@@ -298,11 +314,10 @@ void MessageReportPageList::_sync() {
     if (_body->currentWidget() != body)
         _body->setCurrentWidget(body);
     _moreTurn->setRunning(_state->loadingMore());
-}
-
-void MessageReportPageList::_checkPaging() {
-    if (_state->loading() || _body->currentWidget() != _tableArea)
-        return;
-    const QScrollBar *bar = _list->verticalScrollBar();
-    _state->onScrolled(bar->value(), bar->maximum());
+    if (!loading && _refocus) {
+        QWidget *back = _refocus->isVisibleTo(this) ? _refocus.data() : _filter;
+        _refocus.clear();
+        if (hasFocus())
+            back->setFocus(Qt::OtherFocusReason);
+    }
 }

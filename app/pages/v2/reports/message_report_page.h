@@ -2,6 +2,7 @@
 // The message reports screen ("Activity"): the header with export and filter buttons, the
 // filter panel, and the reports as a table (desktop) or as cards (mobile dashboard).
 
+#include <QPointer>
 #include <QWidget>
 
 class CCEmptyState;
@@ -48,7 +49,6 @@ private:
     QWidget *buildPanel(QWidget *parent);
     QWidget *buildTable(QWidget *parent);
     void _sync();
-    void _checkPaging();
 
     MessageReportState *_state;
     ReportListModel *_model;
@@ -72,4 +72,6 @@ private:
     ReportRowDelegate *_delegate = nullptr;
     CCSpinnerTurn *_moreTurn = nullptr;
     QTimer *_entranceTick = nullptr;
+    // The control that had the keyboard when a load hid the content.
+    QPointer<QWidget> _refocus;
 };

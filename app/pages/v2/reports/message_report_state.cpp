@@ -69,6 +69,7 @@ QCoro::Task<> MessageReportState::_fetchData() {
     _loading = true;
     _currentPage = 1;
     _pages.invalidate();
+    _paging.restart();
     Q_EMIT changed();
     const quint64 ticket = _reloads.take();
     const report::Filters filters = _applied;
@@ -89,7 +90,7 @@ QCoro::Task<> MessageReportState::_fetchData() {
 }
 
 QCoro::Task<> MessageReportState::_loadMore() {
-    if (_loading || _loadingMore || _rows.size() >= _total)
+    if (_loading || _loadingMore || _paging.ended() || _rows.size() >= _total)
         co_return;
     _loadingMore = true;
     Q_EMIT changed();
@@ -100,12 +101,18 @@ QCoro::Task<> MessageReportState::_loadMore() {
     if (!raw)
         co_return;
     _loadingMore = false;
-    if (_pages.isLatest(ticket) && raw->status == 200) {
-        if (PageRead read = readPage(*raw); read.page) {
+    if (_pages.isLatest(ticket)) {
+        PageRead read;
+        if (raw->status == 200)
+            read = readPage(*raw);
+        if (!read.page) {
+            _paging.pageFailed();
+        } else {
             const int first = int(_rows.size());
             _rows += read.page->data;
             _total = read.page->total;
             _currentPage = page;
+            _paging.pageRead(read.page->data.size());
             Q_EMIT rowsAppended(first, int(read.page->data.size()));
         }
     }
@@ -113,8 +120,13 @@ QCoro::Task<> MessageReportState::_loadMore() {
 }
 
 void MessageReportState::onScrolled(int offset, int maximum) {
-    if (offset >= maximum - kLoadMoreDistance)
+    if (_paging.wants(offset, maximum))
         _loadMore();
+}
+
+void MessageReportState::userScrolled(int offset, int maximum) {
+    _paging.userMoved();
+    onScrolled(offset, maximum);
 }
 
 void MessageReportState::pullToRefresh() {
@@ -182,32 +194,22 @@ void MessageReportState::_resetFilters() {
     _fetchData();
 }
 
-QCoro::Task<MessageReportState::Collected> MessageReportState::_collect(report::Filters filters) {
-    Collected out;
-    bool headerTaken = false;
-    for (int page = 1; page <= kMaxExportPages; ++page) {
-        const auto raw =
-            co_await guarded([&] { return requestReports(page, kExportPageSize, filters); });
-        if (!raw) {
-            out.closed = true;
-            co_return out;
-        }
-        const csvexport::PageRead answer = csvexport::readPage(*raw);
-        if (!answer.object) {
-            out.error = answer.error;
-            co_return out;
-        }
-        const report::ExportPage read = report::readExportPage(*answer.object, out.objects.size());
-        if (!headerTaken && !read.objects.isEmpty()) {
-            headerTaken = true;
-            out.header =
-                json::firstObjectKeys(raw->body, kDataKey).value_or(read.objects.first().keys());
-        }
-        out.objects += read.objects;
-        if (read.empty || out.objects.size() >= read.total)
-            break;
-    }
-    co_return out;
+QCoro::Task<csvexport::Collected> MessageReportState::_collect(report::Filters filters) {
+    csvexport::PageRequest request = [filters](int page) {
+        return requestReports(page, kExportPageSize, filters);
+    };
+    return csvexport::collect(this, std::move(request), exportLimits());
+}
+
+csvexport::Limits MessageReportState::exportLimits() {
+    return {kMaxExportPages, kExportPageSize};
+}
+
+QStringList MessageReportState::exportHeader(const csvexport::Collected &collected) {
+    if (collected.objects.isEmpty())
+        return {};
+    return json::firstObjectKeys(collected.firstBody, kDataKey)
+        .value_or(collected.objects.first().keys());
 }
 
 QCoro::Task<> MessageReportState::exportExcel() {
@@ -229,8 +231,10 @@ QCoro::Task<> MessageReportState::exportExcel() {
         toast(QString::fromLatin1(kNothingToExport), ui::Tone::Success);
         co_return;
     }
-    const QString text = csv::text(report::exportRows(collected->header, collected->objects));
+    const QString text =
+        csv::text(report::exportRows(exportHeader(*collected), collected->objects));
     const qsizetype count = collected->objects.size();
+    const csvexport::Cut cut = collected->cut;
 
     auto saving = csvexport::save(this, exportFileName(QDateTime::currentDateTime()), text);
     const auto saved = co_await guarded(std::move(saving));
@@ -244,7 +248,8 @@ QCoro::Task<> MessageReportState::exportExcel() {
         co_await _exportFailed(saved->error);
         co_return;
     }
-    toast(QStringLiteral("Exported %1 rows").arg(count), ui::Tone::Success);
+    toast(csvexport::exportedText(count, QStringLiteral("rows"), cut, exportLimits()),
+          cut == csvexport::Cut::None ? ui::Tone::Success : ui::Tone::Warning);
 }
 
 QCoro::Task<> MessageReportState::_exportFailed(QString error) {

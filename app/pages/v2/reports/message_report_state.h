@@ -5,7 +5,9 @@
 
 #include "api/api_service.h"
 #include "model/report_model.h"
+#include "pages/csv_export_actions.h"
 #include "pages/screen_state.h"
+#include "utils/scroll_paging.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>
@@ -37,7 +39,7 @@ public:
     static constexpr int kPageSize = 25;
     static constexpr int kExportPageSize = 100;
     static constexpr int kMaxExportPages = 2000;
-    static constexpr int kLoadMoreDistance = 320;
+    static constexpr int kLoadMoreDistance = ScrollPaging::kDistance;
     static constexpr int kRecipientWhole = 10;
 
     // `mobile` is the host's layout flag: cards on the mobile dashboard, a table on the desktop.
@@ -63,8 +65,12 @@ public:
     // Reloads from page 1 (at start, pull-to-refresh, "Apply", "Reset").
     QCoro::Task<> _fetchData();
     QCoro::Task<> _loadMore();
-    // Every scroll change: near the end, the next page.
+    // Every scroll change: near the end, the next page, unless paging stopped after a failed
+    // or empty page.
     void onScrolled(int offset, int maximum);
+    // The user moved the list: paging stopped by a failed page goes on.
+    void userScrolled(int offset, int maximum);
+    [[nodiscard]] const ScrollPaging &paging() const { return _paging; }
     void pullToRefresh();
     void toggleFilters();
     void setStatusFilter(const QString &status);
@@ -84,6 +90,10 @@ public:
     [[nodiscard]] static QString choiceLabel(const QString &caption, const QString &value);
     // "MessageReport_yyyyMMdd_HHmmss.csv" for the local time `at`.
     [[nodiscard]] static QString exportFileName(const QDateTime &at);
+    [[nodiscard]] static csvexport::Limits exportLimits();
+    // The file's header: the members of the first exported object, in the order the service
+    // wrote them.
+    [[nodiscard]] static QStringList exportHeader(const csvexport::Collected &collected);
 
 Q_SIGNALS:
     // The rows were replaced by a reload.
@@ -95,14 +105,7 @@ protected:
     void onOpen() override;
 
 private:
-    // What an export collected: the rows, the header, or why it failed.
-    struct Collected {
-        QList<QJsonObject> objects;
-        QStringList header;
-        QString error; // empty = collected
-        bool closed = false;
-    };
-    QCoro::Task<Collected> _collect(report::Filters filters);
+    QCoro::Task<csvexport::Collected> _collect(report::Filters filters);
     QCoro::Task<> _exportFailed(QString error);
     [[nodiscard]] static QString _format(const QString &timestamp, const QString &pattern);
 
@@ -121,6 +124,7 @@ private:
     Ticket _reloads;
     // A reload makes a page still on its way stale.
     Ticket _pages;
+    ScrollPaging _paging;
 };
 
 // The rows the list shows: the reports, then a progress row while a further page loads.

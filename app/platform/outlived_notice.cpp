@@ -1,0 +1,18 @@
+#include "platform/outlived_notice.h"
+
+#include "platform/ui_host.h"
+
+namespace ui {
+
+void showOutlivedNotice(const QString &text) {
+    UiHost *host = uiHost();
+    if (!host)
+        return;
+    Notice n;
+    n.text = text;
+    n.tone = Tone::Error;
+    n.durationMs = kOutlivedNoticeMs;
+    (void)host->showNotice(std::move(n));
+}
+
+} // namespace ui
