@@ -67,7 +67,7 @@ void InstagramWebviewState::_onLoadFinished(bool) {
 }
 
 void InstagramWebviewState::_onUrlChanged(const QUrl &) {
-    _tryHarvest();
+    _tryHarvestOnItsOwn();
 }
 
 void InstagramWebviewState::_onCookieAdded(const QString &name, const QString &value,
@@ -85,6 +85,14 @@ void InstagramWebviewState::_onPollTick() {
         _poll.stop();
         return;
     }
+    _tryHarvestOnItsOwn();
+}
+
+void InstagramWebviewState::_tryHarvestOnItsOwn() {
+    // Mid-load the session cookies may already be set while the script still reads the page
+    // that is going away, which has no user name yet; the finished load makes the attempt.
+    if (_pageLoading)
+        return;
     _tryHarvest();
 }
 
