@@ -37,6 +37,8 @@ void InstagramWebviewState::onOpen() {
             whileOpen(&InstagramWebviewState::_onCookieAdded));
     connect(_view, &platform::WebViewHandle::cookieRemoved, this,
             whileOpen(&InstagramWebviewState::_onCookieRemoved));
+    // The login stays on Instagram's own site: anything else opens in the default browser.
+    _view->setNavigationPolicy(webnav::Policy::forSites({_site}));
     // Every login starts logged out, so another account can be used after a first one.
     _view->setCacheEnabled(false);
     _view->clearCookies();
