@@ -194,28 +194,37 @@ private Q_SLOTS:
         QCOMPARE(name, QDir(dir).filePath(QStringLiteral("norvik-%1").arg(::getuid()) + suffix));
     }
 
+    // Beside the program only in the folder it was built in; installed, only the private
+    // library folder, whatever lies beside it.
     void moduleFoundInBuildAndInstalledLayouts_data() {
+        QTest::addColumn<bool>("buildFolder");
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QString>("expected");
         const QString beside = QStringLiteral("bin/libnorvik_webview.so");
         const QString installed = QStringLiteral("lib/norvik/libnorvik_webview.so");
-        QTest::newRow("build folder") << QStringList{beside} << beside;
-        QTest::newRow("installed") << QStringList{installed} << installed;
-        QTest::newRow("both: the build's own first") << QStringList{installed, beside} << beside;
-        QTest::newRow("none: named beside the program") << QStringList{} << beside;
+        QTest::newRow("build folder") << true << QStringList{beside} << beside;
+        QTest::newRow("installed") << false << QStringList{installed} << installed;
+        QTest::newRow("installed, one planted beside")
+            << false << QStringList{installed, beside} << installed;
+        QTest::newRow("installed, only one beside") << false << QStringList{beside} << installed;
     }
     void moduleFoundInBuildAndInstalledLayouts() {
+        QFETCH(bool, buildFolder);
         QFETCH(QStringList, present);
         QFETCH(QString, expected);
         QTemporaryDir prefix;
         QDir root(prefix.path());
-        QVERIFY(root.mkpath(QStringLiteral("bin")) && root.mkpath(QStringLiteral("lib/norvik")));
+        QVERIFY(root.mkpath(QStringLiteral("bin")) && root.mkpath(QStringLiteral("lib/norvik")) &&
+                root.mkpath(QStringLiteral("build")));
         for (const QString &file : present) {
             QFile f(root.filePath(file));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        QCOMPARE(LazyWebViewFacility::findModule(root.filePath(QStringLiteral("bin"))),
-                 root.filePath(expected));
+        const QString program = root.filePath(QStringLiteral("bin"));
+        // The same folder under another spelling still counts as the build folder.
+        const QString built = buildFolder ? program + QStringLiteral("/../bin/")
+                                          : root.filePath(QStringLiteral("build"));
+        QCOMPARE(LazyWebViewFacility::findModule(program, built), root.filePath(expected));
     }
 };
 
