@@ -6,6 +6,7 @@
 #include "platform/ui_host.h"
 #include "routes/routes.h"
 #include "theme/app_theme.h"
+#include "widgets/cc_text_label.h"
 #include "widgets/shell/page_stack.h"
 #include "widgets/shell/widget_ui_host.h"
 
@@ -22,8 +23,10 @@ MyApp *MyApp::start(QMainWindow *window) {
     registerScreens();
     // Asked first: the keychain answers while the theme and the window are being set up.
     QCoro::Task<bool> loggedIn = SharedService::isLoggedIn();
-    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) {
         AppTheme::install(*app);
+        ccInstallPlainToolTips(app);
+    }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     gApp = new MyApp(window, std::move(loggedIn));
     return gApp;

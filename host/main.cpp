@@ -112,19 +112,6 @@ int main(int argc, char *argv[]) {
     options.addTo(parser);
     parser.process(app);
 
-    SingleInstance instance(SingleInstance::keyFromEnvironment());
-    switch (instance.claim(activationToken)) {
-    case SingleInstance::Claim::HandedOver:
-        std::fputs("Norvik is already running; its window was brought to the front.\n", stderr);
-        return 0;
-    case SingleInstance::Claim::Unanswered:
-        std::fputs("Norvik is already running but did not answer.\n", stderr);
-        return 1;
-    case SingleInstance::Claim::Primary:
-    case SingleInstance::Claim::Unavailable:
-        break;
-    }
-
     auto setIfValid = [](const QString &text, void (*setter)(const QUrl &)) {
         const auto typed = AppConfig::addressFromUserText(text);
         if (!typed) {
@@ -141,6 +128,24 @@ int main(int argc, char *argv[]) {
         setIfValid(parser.value(options.website), &AppConfig::setWebsiteUrl);
     if (parser.isSet(options.instagram))
         setIfValid(parser.value(options.instagram), &AppConfig::setInstagramUrl);
+
+    SingleInstance instance(SingleInstance::keyFromEnvironment());
+    switch (instance.claim(activationToken, SingleInstance::optionsFingerprint())) {
+    case SingleInstance::Claim::HandedOver:
+        std::fputs("Norvik is already running; its window was brought to the front.\n", stderr);
+        return 0;
+    case SingleInstance::Claim::OtherOptions:
+        std::fputs("Norvik is already running with other options (--service, --website or "
+                   "--instagram). Close its window, then start Norvik again with these.\n",
+                   stderr);
+        return 1;
+    case SingleInstance::Claim::Unanswered:
+        std::fputs("Norvik is already running but did not answer.\n", stderr);
+        return 1;
+    case SingleInstance::Claim::Primary:
+    case SingleInstance::Claim::Unavailable:
+        break;
+    }
 
     MainWindow window;
     QObject::connect(&instance, &SingleInstance::activationRequested, &window,

@@ -1,5 +1,8 @@
 #include "single_instance.h"
 
+#include "api/app_config.h"
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -25,7 +28,9 @@ constexpr qsizetype kMaxRequest = 512;
 constexpr int kPeerMs = 5000;
 
 constexpr QByteArrayView kActivate = "activate";
+constexpr QByteArrayView kOptions = "options=";
 constexpr QByteArrayView kAnswer = "ok\n";
+constexpr QByteArrayView kOtherOptions = "other-options\n";
 
 QString keepNameChars(const QString &text) {
     QString out;
@@ -42,6 +47,14 @@ QByteArray keepTokenChars(QByteArrayView token) {
         if (c > ' ' && c < 0x7f)
             out += c;
     return out.left(256);
+}
+
+QByteArray keepFingerprintChars(QByteArrayView options) {
+    QByteArray out;
+    for (const char c : options)
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+            out += c;
+    return out.left(64);
 }
 
 // Whoever listens on the socket must be this user: in a shared temporary folder another user
@@ -74,11 +87,22 @@ SingleInstance::SingleInstance(const QString &key, QObject *parent) : QObject(pa
 
 SingleInstance::~SingleInstance() = default;
 
+QByteArray SingleInstance::optionsFingerprint() {
+    const QString addresses = AppConfig::serviceUrl().toString() + u'\n' +
+                              AppConfig::websiteUrl().toString() + u'\n' +
+                              AppConfig::instagramUrl().toString();
+    return QCryptographicHash::hash(addresses.toUtf8(), QCryptographicHash::Sha256)
+        .toHex()
+        .left(32);
+}
+
 QString SingleInstance::keyFromEnvironment() {
     return keepNameChars(qEnvironmentVariable("NORVIK_INSTANCE_KEY"));
 }
 
-SingleInstance::Claim SingleInstance::claim(const QByteArray &activationToken) {
+SingleInstance::Claim SingleInstance::claim(const QByteArray &activationToken,
+                                            const QByteArray &options) {
+    _options = keepFingerprintChars(options);
     // Two launches at once must not both find no server and both start one.
     QLockFile lock(_serverName + QStringLiteral(".lock"));
     lock.setStaleLockTime(0);
@@ -93,13 +117,20 @@ SingleInstance::Claim SingleInstance::claim(const QByteArray &activationToken) {
                 << "the instance socket" << _serverName << "belongs to another user";
             return Claim::Unavailable;
         }
-        socket.write(kActivate.toByteArray() + ' ' + keepTokenChars(activationToken) + '\n');
+        QByteArray request = kActivate.toByteArray();
+        if (!_options.isEmpty())
+            request += ' ' + kOptions.toByteArray() + _options;
+        if (const QByteArray token = keepTokenChars(activationToken); !token.isEmpty())
+            request += ' ' + token;
+        socket.write(request + '\n');
         QByteArray answer;
         while (!answer.contains('\n') && answer.size() < kMaxRequest &&
                socket.waitForReadyRead(kAnswerMs))
             answer += socket.readAll();
         if (answer == kAnswer)
             return Claim::HandedOver;
+        if (answer == kOtherOptions)
+            return Claim::OtherOptions;
         qCWarning(lcInstance) << "the running instance did not answer";
         return Claim::Unanswered;
     }
@@ -135,14 +166,27 @@ void SingleInstance::serve(QLocalSocket *peer) {
                 peer->abort();
             return;
         }
-        const QByteArray line = peer->readLine(kMaxRequest).trimmed();
-        const qsizetype space = line.indexOf(' ');
-        if (line.left(space < 0 ? line.size() : space) != kActivate) {
+        // "activate [options=<fingerprint>] [<token>]"
+        const QList<QByteArray> words = peer->readLine(kMaxRequest).simplified().split(' ');
+        if (words.first() != kActivate) {
             peer->abort();
+            return;
+        }
+        QByteArray options;
+        QByteArray token;
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            if (words.at(i).startsWith(kOptions))
+                options = keepFingerprintChars(words.at(i).mid(kOptions.size()));
+            else if (token.isEmpty())
+                token = keepTokenChars(words.at(i));
+        }
+        if (!options.isEmpty() && !_options.isEmpty() && options != _options) {
+            peer->write(kOtherOptions.toByteArray());
+            peer->disconnectFromServer();
             return;
         }
         peer->write(kAnswer.toByteArray());
         peer->disconnectFromServer();
-        Q_EMIT activationRequested(space < 0 ? QByteArray() : keepTokenChars(line.mid(space + 1)));
+        Q_EMIT activationRequested(token);
     });
 }

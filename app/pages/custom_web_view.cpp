@@ -6,6 +6,7 @@
 #include "widgets/cc_icon_button.h"
 #include "widgets/cc_text_label.h"
 #include "widgets/cc_top_bar.h"
+#include "widgets/cc_web_address.h"
 
 #include <QDebug>
 #include <QProgressBar>
@@ -63,6 +64,10 @@ CustomWebView::CustomWebView(const QUrl &url, const QString &title, QWidget *par
     reload->setToolTip(QStringLiteral("Refresh"));
     bar->addTrailing(reload);
 
+    // The view stays on the site it was opened for.
+    _view->setNavigationPolicy(webnav::Policy::forSites({url}));
+    _address = new CCWebAddress(_view, this);
+    col->insertWidget(col->indexOf(_progress), _address);
     QWidget *w = _view->widget();
     w->setParent(this);
     col->addWidget(w, 1);

@@ -4,6 +4,7 @@
 #include "pages/login_state.h"
 #include "theme/app_theme.h"
 #include "theme/hex_color.h"
+#include "widgets/cc_text_label.h"
 #include "widgets/shell/page_stack.h"
 
 #include <QHBoxLayout>
@@ -50,7 +51,7 @@ private:
 };
 
 QLabel *boldLabel(const QString &text, QWidget *parent) {
-    auto *l = new QLabel(text, parent);
+    auto *l = new CCLabel(text, parent);
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
@@ -58,7 +59,7 @@ QLabel *boldLabel(const QString &text, QWidget *parent) {
 }
 
 QLabel *errorLabel(QWidget *parent) {
-    auto *l = new QLabel(parent);
+    auto *l = new CCLabel(parent);
     // The red of the field's error outline, so a field and its message read as one.
     l->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::red.name()));
     l->setVisible(false);
@@ -81,7 +82,7 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent), _state(new LoginState(t
     topBar->setStyleSheet(QStringLiteral("#LoginTopBar { background: %1; }")
                               .arg(HexColor::fromHex(QString::fromLatin1(kTopBarHex)).name()));
     auto *topLayout = new QHBoxLayout(topBar);
-    auto *logo = new QLabel(topBar);
+    auto *logo = new CCLabel(topBar);
     // The bundled logo is twice the shown height. Read as PNG outright: guessing the format
     // would load every image plugin on the machine before the first frame.
     QImageReader reader(QStringLiteral(":/asset/images/norvik_msg.png"), "png");
@@ -191,7 +192,7 @@ QWidget *LoginPage::buildStep(int number, const QString &text, QWidget *extra) {
     auto *badge = new StepBadge(number, row);
     h->addWidget(badge, 0, Qt::AlignTop);
     auto *v = new QVBoxLayout();
-    auto *label = new QLabel(text, row);
+    auto *label = new CCLabel(text, row);
     label->setWordWrap(true);
     label->setAccessibleName(QStringLiteral("Step %1: %2").arg(number).arg(text));
     v->addWidget(label);

@@ -3,6 +3,8 @@
 // (Qt-backed, see host/facilities); tests register fakes. A missing facility is nullptr and the
 // screen that needs it reports its own error.
 
+#include "platform/web_navigation.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -47,11 +49,16 @@ public:
                                                          QList<FileFilter> filters = {}) = 0;
 };
 
-// A web page shown inside the program. Cookies reach the owner through cookieAdded.
+// A web page shown inside the program. Cookies reach the owner through cookieAdded. The view
+// shows only what its navigation policy allows; links that lead elsewhere come to the owner as
+// openOutsideRequested.
 class WebViewHandle : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+    // Set before the first load; a view loaded without one stays on the site of that load.
+    void setNavigationPolicy(webnav::Policy policy) { _policy = std::move(policy); }
+    [[nodiscard]] const webnav::Policy &navigationPolicy() const { return _policy; }
     virtual void load(const QUrl &url) = 0;
     virtual QUrl url() const = 0;
     // Evaluates script in the page; resolves with its value (an invalid QVariant on failure).
@@ -74,6 +81,14 @@ Q_SIGNALS:
     void titleChanged(const QString &title);
     void cookieAdded(const QString &name, const QString &value, const QString &domain);
     void cookieRemoved(const QString &name, const QString &domain);
+    // A link, redirect or new window led off the view's sites; the view did not follow it.
+    void openOutsideRequested(const QUrl &url);
+    // A page the view would not show: plain http off its sites, an unknown scheme, or a
+    // certificate that did not check out.
+    void navigationRefused(const QUrl &url);
+
+private:
+    webnav::Policy _policy;
 };
 
 // 4. In-app web view with cookie access and script evaluation; each view is off the record.

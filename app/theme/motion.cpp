@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -17,36 +18,57 @@
 
 namespace {
 
+constexpr int kProbeLimitMs = 5000;
+
 std::optional<bool> g_override;
 
-std::optional<bool> readCommand(const QString &program, const QStringList &args,
-                                const QString &offValue, const QString &onValue) {
-    if (QStandardPaths::findExecutable(program).isEmpty())
-        return std::nullopt;
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(800) || p.exitCode() != 0)
-        return std::nullopt;
-    const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    if (out == offValue)
-        return false;
-    if (out == onValue)
+// A desktop setting read from another program, which may take its time.
+struct Probe {
+    QString program;
+    QStringList args;
+    QString reduceAnswer; // the output that means "reduce motion"
+    QString keepAnswer;   // the output that means "animate"
+};
+
+// What is known before asking any other program, and which program to ask then.
+struct Reading {
+    bool reduce = false;
+    std::optional<Probe> probe;
+};
+
+struct Answer {
+    bool known = false;
+    bool reduce = false;
+    // The newest probe; an older one that answers late is ignored.
+    QPointer<QProcess> probe;
+};
+
+Answer &answer() {
+    static Answer a;
+    return a;
+}
+
+std::optional<bool> forcedByEnvironment() {
+    const QByteArray forced = qgetenv("NORVIK_REDUCE_MOTION");
+    if (forced == "1")
         return true;
+    if (forced == "0")
+        return false;
     return std::nullopt;
 }
 
-bool desktopReducesMotion() {
+Reading readDesktop() {
 #if defined(Q_OS_WIN)
     BOOL animations = TRUE;
     if (SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animations, 0))
-        return !animations;
-    return false;
+        return {!animations, std::nullopt};
+    return {};
 #elif defined(Q_OS_MACOS)
-    return readCommand(QStringLiteral("defaults"),
-                       {QStringLiteral("read"), QStringLiteral("com.apple.universalaccess"),
-                        QStringLiteral("reduceMotion")},
-                       QStringLiteral("0"), QStringLiteral("1"))
-        .value_or(false);
+    return {false, Probe{QStringLiteral("defaults"),
+                         {QStringLiteral("read"), QStringLiteral("com.apple.universalaccess"),
+                          QStringLiteral("reduceMotion")},
+                         QStringLiteral("1"),
+                         QStringLiteral("0")}};
 #else
     const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP").toUpper();
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -54,38 +76,91 @@ bool desktopReducesMotion() {
         QSettings kde(config + QStringLiteral("/kdeglobals"), QSettings::IniFormat);
         const QVariant factor = kde.value(QStringLiteral("KDE/AnimationDurationFactor"));
         if (factor.isValid())
-            return factor.toDouble() == 0;
+            return {factor.toDouble() == 0, std::nullopt};
     }
-    if (!desktop.isEmpty() && !desktop.contains(u"KDE")) {
-        // gsettings answers "false" when animations are switched off.
-        const auto enabled =
-            readCommand(QStringLiteral("gsettings"),
-                        {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
-                         QStringLiteral("enable-animations")},
-                        QStringLiteral("false"), QStringLiteral("true"));
-        if (enabled)
-            return !*enabled;
-    }
+    Reading reading;
     QSettings gtk(config + QStringLiteral("/gtk-3.0/settings.ini"), QSettings::IniFormat);
     const QVariant gtkAnim = gtk.value(QStringLiteral("Settings/gtk-enable-animations"));
     if (gtkAnim.isValid()) {
         const QString v = gtkAnim.toString().trimmed().toLower();
-        return v == u"false" || v == u"0";
+        reading.reduce = v == u"false" || v == u"0";
     }
-    return false;
+    // GNOME-like desktops keep the switch in their settings store, which outranks the file.
+    if (!desktop.isEmpty() && !desktop.contains(u"KDE"))
+        reading.probe = Probe{QStringLiteral("gsettings"),
+                              {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
+                               QStringLiteral("enable-animations")},
+                              QStringLiteral("false"),
+                              QStringLiteral("true")};
+    return reading;
 #endif
 }
 
-bool computeReduceMotion() {
-    const QByteArray forced = qgetenv("NORVIK_REDUCE_MOTION");
-    if (forced == "1")
-        return true;
-    if (forced == "0")
-        return false;
-    return desktopReducesMotion();
+void settle(bool reduce) {
+    answer().reduce = reduce;
+    Q_EMIT CCReduceMotionWatch::instance()->answered(reduce);
+}
+
+// Runs the probe in the background; the answer applies when it comes, and until then (or when
+// none comes) the quick reading stands.
+void startProbe(const Probe &probe, bool fallback) {
+    auto *app = QCoreApplication::instance();
+    if (!app || QStandardPaths::findExecutable(probe.program).isEmpty()) {
+        settle(fallback);
+        return;
+    }
+    auto *process = new QProcess(app);
+    answer().probe = process;
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, probe, fallback](int code, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         if (answer().probe != process)
+                             return;
+                         const QString out =
+                             QString::fromUtf8(process->readAllStandardOutput()).trimmed();
+                         const bool ok = status == QProcess::NormalExit && code == 0;
+                         if (ok && out == probe.reduceAnswer)
+                             settle(true);
+                         else if (ok && out == probe.keepAnswer)
+                             settle(false);
+                         else
+                             settle(fallback);
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, fallback](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         process->deleteLater();
+                         if (answer().probe == process)
+                             settle(fallback);
+                     });
+    // A setting that hangs must not keep a process around.
+    QTimer::singleShot(kProbeLimitMs, process, [process] { process->kill(); });
+    process->start(probe.program, probe.args);
+}
+
+void ask() {
+    Answer &a = answer();
+    a.known = true;
+    a.probe = nullptr;
+    if (const auto forced = forcedByEnvironment()) {
+        settle(*forced);
+        return;
+    }
+    const Reading reading = readDesktop();
+    a.reduce = reading.reduce;
+    if (reading.probe)
+        startProbe(*reading.probe, reading.reduce);
+    else
+        settle(reading.reduce);
 }
 
 } // namespace
+
+CCReduceMotionWatch *CCReduceMotionWatch::instance() {
+    static CCReduceMotionWatch watch;
+    return &watch;
+}
 
 CCFadeSlideEffect::CCFadeSlideEffect(qreal maxSlide, QObject *parent)
     : QGraphicsEffect(parent), _maxSlide(maxSlide) {}
@@ -117,8 +192,13 @@ void CCFadeSlideEffect::draw(QPainter *painter) {
 bool ccReduceMotion() {
     if (g_override)
         return *g_override;
-    static const bool value = computeReduceMotion();
-    return value;
+    if (!answer().known)
+        ask();
+    return answer().reduce;
+}
+
+void ccAskReduceMotionAgain() {
+    ask();
 }
 
 void ccSetReduceMotionOverride(std::optional<bool> reduce) {

@@ -3,16 +3,31 @@
 // list rows and cards.
 
 #include <QGraphicsEffect>
+#include <QObject>
 #include <QtGlobal>
 #include <optional>
 
 class QWidget;
 
 // True when the desktop asks to disable animations; false when it does not or cannot say.
-// NORVIK_REDUCE_MOTION=1 forces it on (0 forces it off). Read once, then cached.
+// NORVIK_REDUCE_MOTION=1 forces it on (0 forces it off). The first call answers at once from
+// what can be read without waiting (settings files); a desktop setting that needs another
+// program is asked in the background and applies from the moment it answers.
 bool ccReduceMotion();
+// Asks the desktop again (the quick reading at once, the rest in the background).
+void ccAskReduceMotionAgain();
 // Overrides the answer for this run (tests, the gallery); nullopt goes back to the desktop's.
 void ccSetReduceMotionOverride(std::optional<bool> reduce);
+
+// Says when the desktop's answer is in, each time it is asked.
+class CCReduceMotionWatch final : public QObject {
+    Q_OBJECT
+public:
+    static CCReduceMotionWatch *instance();
+Q_SIGNALS:
+    // From now on ccReduceMotion() answers `reduce` (unless overridden).
+    void answered(bool reduce);
+};
 
 // `ms`, or 0 under reduced motion.
 int ccDuration(int ms);

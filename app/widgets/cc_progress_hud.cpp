@@ -94,14 +94,13 @@ void ProgressHUD::resizeEvent(QResizeEvent *) {
 
 ResponsiveTextWidget::ResponsiveTextWidget(const QString &text, qreal fontSize, const QColor &color,
                                            QWidget *parent)
-    : QLabel(text, parent) {
+    : CCLabel(text, parent) {
     CCTextStyle style = AppType::_jakarta(fontSize * 1.4, fontSize * textScale(), color, 0, 400);
     setFont(style.font());
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, color);
     setPalette(pal);
     setWordWrap(true);
-    setTextFormat(Qt::PlainText);
 }
 
 qreal ResponsiveTextWidget::textScale() {

@@ -2,7 +2,8 @@
 // ProgressHUD covers its child with a barrier and a spinner while busy, so nothing underneath
 // can be touched. ResponsiveTextWidget is text at a size scaled with the system's text scale.
 
-#include <QLabel>
+#include "widgets/cc_text_label.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -27,7 +28,7 @@ private:
     bool _busy = false;
 };
 
-class ResponsiveTextWidget : public QLabel {
+class ResponsiveTextWidget : public CCLabel {
     Q_OBJECT
 public:
     ResponsiveTextWidget(const QString &text, qreal fontSize, const QColor &color,

@@ -4,6 +4,7 @@
 
 #include "theme/app_typography.h"
 
+#include <QLabel>
 #include <QWidget>
 
 class CCTextLabel : public QWidget {
@@ -33,3 +34,19 @@ private:
     int _maxLines = 0;
     Qt::Alignment _align = Qt::AlignLeft;
 };
+
+// The stock label the screens use where a style sheet, a pixmap or word wrap serves better than
+// a painted text. It shows its text as it is: a name, a description or a service's message that
+// happens to hold markup ("<b>Sale</b>", "<img src=file:...>") is never read as HTML.
+class CCLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit CCLabel(QWidget *parent = nullptr);
+    explicit CCLabel(const QString &text, QWidget *parent = nullptr);
+};
+
+// A tool tip that shows `text` as it is. Qt reads any tool tip that looks like markup as HTML;
+// the application's filter (ccInstallPlainToolTips) routes every tool tip through this.
+[[nodiscard]] QString ccPlainToolTip(const QString &text);
+// Makes every widget's tool tip plain text, so no screen has to remember it.
+void ccInstallPlainToolTips(QObject *application);

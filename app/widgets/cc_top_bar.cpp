@@ -4,6 +4,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
 #include "widgets/cc_icon_button.h"
+#include "widgets/cc_text_label.h"
 #include "widgets/command_center_background.h"
 
 #include <QHBoxLayout>
@@ -32,7 +33,7 @@ CCTopBar::CCTopBar(const QString &title, QWidget *parent) : QWidget(parent) {
     _back->setObjectName(QStringLiteral("topBarBack"));
     row->addWidget(_back, 0, Qt::AlignVCenter);
     if (!title.isEmpty()) {
-        auto *label = new QLabel(title, this);
+        auto *label = new CCLabel(title, this);
         label->setObjectName(QStringLiteral("topBarTitle"));
         label->setFont(AppType::displayMd().withSize(kTitleSize).font());
         label->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::ink.name()));

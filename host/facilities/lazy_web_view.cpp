@@ -67,23 +67,26 @@ platform::WebViewHandle *LazyWebViewFacility::create(QObject *parent) {
 }
 
 QString LazyWebViewFacility::defaultModulePath() {
-    static const QString path = findModule(QCoreApplication::applicationDirPath());
+    static const QString path = findModule(QCoreApplication::applicationDirPath(),
+                                           QStringLiteral(NORVIK_BUILD_PROGRAM_DIR));
     return path;
 }
 
-QString LazyWebViewFacility::findModule(const QString &programDir) {
+QString LazyWebViewFacility::findModule(const QString &programDir, const QString &buildDir) {
     const QDir dir(programDir);
     const QString file = QStringLiteral("libnorvik_webview.so");
-    const QString candidates[] = {
-        dir.filePath(file),
-        QDir::cleanPath(dir.filePath(QStringLiteral(NORVIK_MODULE_DIR_FROM_PROGRAM "/") + file)),
-    };
-    for (const QString &candidate : candidates) {
-        if (QFileInfo::exists(candidate)) {
-            qCDebug(lcWebModule).noquote() << "web view module:" << candidate;
-            return candidate;
-        }
-    }
-    qCDebug(lcWebModule).noquote() << "web view module not found beside" << programDir;
-    return candidates[0];
+    const QString installed =
+        QDir::cleanPath(dir.filePath(QStringLiteral(NORVIK_MODULE_DIR_FROM_PROGRAM "/") + file));
+    // Only the folder the program was built in keeps the module beside it. Anywhere else the
+    // program is installed, and a library dropped beside it (in a folder on the PATH, say) must
+    // never be loaded into it.
+    const QString canonical = QFileInfo(programDir).canonicalFilePath();
+    const bool inBuildFolder =
+        !canonical.isEmpty() && canonical == QFileInfo(buildDir).canonicalFilePath();
+    const QString path = inBuildFolder ? dir.filePath(file) : installed;
+    if (QFileInfo::exists(path))
+        qCDebug(lcWebModule).noquote() << "web view module:" << path;
+    else
+        qCDebug(lcWebModule).noquote() << "web view module not found:" << path;
+    return path;
 }

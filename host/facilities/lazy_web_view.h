@@ -13,11 +13,11 @@ public:
     // Null when the module or OpenGL is unavailable; the page then says it can't show itself.
     platform::WebViewHandle *create(QObject *parent) override;
 
-    // Where the program keeps the module: beside it in the build folder, in its private library
-    // folder once installed.
+    // Where the program keeps the module: beside it in the folder it was built in, and only in
+    // its private library folder anywhere else (installed).
     static QString defaultModulePath();
-    // The same for a program in `programDir`: the first candidate that exists, else the first.
-    static QString findModule(const QString &programDir);
+    // The same for a program in `programDir` that was built in `buildDir`.
+    static QString findModule(const QString &programDir, const QString &buildDir);
 
 private:
     QString _modulePath;

@@ -2,12 +2,82 @@
 
 #include "widgets/shell/completion.h"
 
+#include <QLoggingCategory>
 #include <QNetworkCookie>
+#include <QWebEngineCertificateError>
 #include <QWebEngineCookieStore>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+
+Q_LOGGING_CATEGORY(lcWebPolicy, "norvik.webview.policy", QtInfoMsg)
+
+namespace {
+
+// Scheme and host only: a refused address may carry a session in its path or query.
+QString shortForm(const QUrl &url) {
+    return url.toString(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery |
+                        QUrl::RemoveFragment);
+}
+
+} // namespace
+
+// The page of a view: every navigation, new window and certificate goes through the view's
+// policy before anything loads.
+class PolicyPage final : public QWebEnginePage {
+public:
+    PolicyPage(QWebEngineProfile *profile, WebEngineViewHandle *handle, QObject *parent)
+        : QWebEnginePage(profile, parent), _handle(handle) {
+        connect(this, &QWebEnginePage::newWindowRequested, this,
+                [this](QWebEngineNewWindowRequest &request) {
+                    // Never opened as a window of ours: shown here when it is on the site,
+                    // else handed on. Not calling openIn() drops the request itself.
+                    const QUrl url = request.requestedUrl();
+                    if (decide(url, true) == webnav::Verdict::Load)
+                        load(url);
+                });
+        connect(this, &QWebEnginePage::certificateError, this,
+                [this](const QWebEngineCertificateError &error) {
+                    QWebEngineCertificateError refused = error;
+                    refused.rejectCertificate();
+                    qCWarning(lcWebPolicy).noquote()
+                        << "certificate refused:" << shortForm(error.url()) << error.description();
+                    if (_handle)
+                        Q_EMIT _handle->navigationRefused(error.url());
+                });
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override {
+        return decide(url, isMainFrame) == webnav::Verdict::Load;
+    }
+
+private:
+    webnav::Verdict decide(const QUrl &url, bool mainFrame) {
+        if (!_handle)
+            return webnav::Verdict::Refuse;
+        const webnav::Policy &policy = _handle->navigationPolicy();
+        const webnav::Verdict verdict =
+            mainFrame ? policy.forMainFrame(url) : policy.forSubFrame(url);
+        switch (verdict) {
+        case webnav::Verdict::Load:
+            break;
+        case webnav::Verdict::OpenOutside:
+            qCInfo(lcWebPolicy).noquote() << "opening outside:" << shortForm(url);
+            Q_EMIT _handle->openOutsideRequested(url);
+            break;
+        case webnav::Verdict::Refuse:
+            qCInfo(lcWebPolicy).noquote() << "not shown:" << shortForm(url);
+            Q_EMIT _handle->navigationRefused(url);
+            break;
+        }
+        return verdict;
+    }
+
+    QPointer<WebEngineViewHandle> _handle;
+};
 
 WebEngineViewHandle::WebEngineViewHandle(QObject *parent)
     : platform::WebViewHandle(parent), _profile(new QWebEngineProfile) {
@@ -15,7 +85,7 @@ WebEngineViewHandle::WebEngineViewHandle(QObject *parent)
     // and a load started meanwhile may never finish. Views here are private and short-lived.
     _profile->setHttpCacheType(QWebEngineProfile::NoCache);
     _view = new QWebEngineView();
-    auto *page = new QWebEnginePage(_profile, _view);
+    auto *page = new PolicyPage(_profile, this, _view);
     _view->setPage(page);
     // The profile must outlive its page, which goes with the view wherever that was placed.
     connect(page, &QObject::destroyed, _profile, &QObject::deleteLater);
@@ -47,6 +117,8 @@ WebEngineViewHandle::~WebEngineViewHandle() {
 }
 
 void WebEngineViewHandle::load(const QUrl &url) {
+    if (navigationPolicy().isEmpty())
+        setNavigationPolicy(webnav::Policy::forSites({url}));
     _view->load(url);
 }
 

@@ -1,5 +1,6 @@
 // How the program starts: --help and --version without a display, one running instance per user
-// (a later launch raises the running window and ends), and where it finds its web view module.
+// (a later launch with the same options raises the running window and ends; one with other
+// options says so and fails), and where it finds its web view module.
 #include "facilities/lazy_web_view.h"
 #include "main_window.h"
 #include "single_instance.h"
@@ -96,7 +97,8 @@ private Q_SLOTS:
         QTRY_VERIFY(other.isActiveWindow());
 
         SingleInstance instance(key);
-        QCOMPARE(instance.claim(), SingleInstance::Claim::Primary);
+        QCOMPARE(instance.claim({}, SingleInstance::optionsFingerprint()),
+                 SingleInstance::Claim::Primary);
         QSignalSpy asked(&instance, &SingleInstance::activationRequested);
         connect(&instance, &SingleInstance::activationRequested, &window,
                 &MainWindow::bringToFront);
@@ -118,6 +120,83 @@ private Q_SLOTS:
         QVERIFY(!(window.windowState() & Qt::WindowMinimized));
         QVERIFY(window.isVisible());
         QTRY_VERIFY(window.isActiveWindow());
+    }
+
+    // The running instance here uses the built-in addresses, as a plain launch does.
+    void secondLaunchWithOtherOptionsFails_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("handedOver");
+        QTest::newRow("the built-in service, spelled out")
+            << QStringList{QStringLiteral("--service"), QStringLiteral("api.norvik.app")} << true;
+        QTest::newRow("another service")
+            << QStringList{QStringLiteral("--service"),
+                           QStringLiteral("https://staging.norvik.app")}
+            << false;
+        QTest::newRow("another website")
+            << QStringList{QStringLiteral("--website=http://127.0.0.1:4100/")} << false;
+        QTest::newRow("another Instagram")
+            << QStringList{QStringLiteral("--instagram"),
+                           QStringLiteral("https://ig.example.test/")}
+            << false;
+    }
+    void secondLaunchWithOtherOptionsFails() {
+        QFETCH(QStringList, args);
+        QFETCH(bool, handedOver);
+        const QString key = uniqueKey();
+        SingleInstance instance(key);
+        QCOMPARE(instance.claim({}, SingleInstance::optionsFingerprint()),
+                 SingleInstance::Claim::Primary);
+        QSignalSpy asked(&instance, &SingleInstance::activationRequested);
+
+        QProcess second;
+        second.setProcessEnvironment(launchEnvironment(key));
+        QSignalSpy finished(&second, &QProcess::finished);
+        second.start(QStringLiteral(NORVIK_PROGRAM), args);
+        QVERIFY(finished.wait(60000));
+        const QByteArray said = second.readAllStandardError();
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        if (handedOver) {
+            QVERIFY2(second.exitCode() == 0, said.constData());
+            QTRY_COMPARE(asked.count(), 1);
+        } else {
+            QVERIFY2(second.exitCode() != 0, said.constData());
+            QVERIFY2(said.contains("already running with other options"), said.constData());
+            QCOMPARE(asked.count(), 0);
+        }
+    }
+
+    // What a running instance answers when no options or other options come with a request.
+    void requestsCarryTheirOptions_data() {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QByteArray>("token");
+        QTest::newRow("same options, token after") << QByteArray("activate options=abc123 tok-1\n")
+                                                   << QByteArray("ok\n") << QByteArray("tok-1");
+        QTest::newRow("token before options") << QByteArray("activate tok-2 options=abc123\n")
+                                              << QByteArray("ok\n") << QByteArray("tok-2");
+        QTest::newRow("none named")
+            << QByteArray("activate tok-3\n") << QByteArray("ok\n") << QByteArray("tok-3");
+        QTest::newRow("other options") << QByteArray("activate options=def456 tok-4\n")
+                                       << QByteArray("other-options\n") << QByteArray();
+    }
+    void requestsCarryTheirOptions() {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, answer);
+        QFETCH(QByteArray, token);
+        SingleInstance instance(uniqueKey());
+        QCOMPARE(instance.claim({}, "abc123"), SingleInstance::Claim::Primary);
+        QSignalSpy asked(&instance, &SingleInstance::activationRequested);
+        QLocalSocket peer;
+        QVERIFY(connectPeer(peer, instance));
+        peer.write(request);
+        QTRY_VERIFY(peer.canReadLine());
+        QCOMPARE(peer.readLine(), answer);
+        if (token.isEmpty()) {
+            QCOMPARE(asked.count(), 0);
+        } else {
+            QCOMPARE(asked.count(), 1);
+            QCOMPARE(asked.first().first().toByteArray(), token);
+        }
     }
 
     void staleSocketFromACrashIsReplaced() {
@@ -194,28 +273,37 @@ private Q_SLOTS:
         QCOMPARE(name, QDir(dir).filePath(QStringLiteral("norvik-%1").arg(::getuid()) + suffix));
     }
 
+    // Beside the program only in the folder it was built in; installed, only the private
+    // library folder, whatever lies beside it.
     void moduleFoundInBuildAndInstalledLayouts_data() {
+        QTest::addColumn<bool>("buildFolder");
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QString>("expected");
         const QString beside = QStringLiteral("bin/libnorvik_webview.so");
         const QString installed = QStringLiteral("lib/norvik/libnorvik_webview.so");
-        QTest::newRow("build folder") << QStringList{beside} << beside;
-        QTest::newRow("installed") << QStringList{installed} << installed;
-        QTest::newRow("both: the build's own first") << QStringList{installed, beside} << beside;
-        QTest::newRow("none: named beside the program") << QStringList{} << beside;
+        QTest::newRow("build folder") << true << QStringList{beside} << beside;
+        QTest::newRow("installed") << false << QStringList{installed} << installed;
+        QTest::newRow("installed, one planted beside")
+            << false << QStringList{installed, beside} << installed;
+        QTest::newRow("installed, only one beside") << false << QStringList{beside} << installed;
     }
     void moduleFoundInBuildAndInstalledLayouts() {
+        QFETCH(bool, buildFolder);
         QFETCH(QStringList, present);
         QFETCH(QString, expected);
         QTemporaryDir prefix;
         QDir root(prefix.path());
-        QVERIFY(root.mkpath(QStringLiteral("bin")) && root.mkpath(QStringLiteral("lib/norvik")));
+        QVERIFY(root.mkpath(QStringLiteral("bin")) && root.mkpath(QStringLiteral("lib/norvik")) &&
+                root.mkpath(QStringLiteral("build")));
         for (const QString &file : present) {
             QFile f(root.filePath(file));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        QCOMPARE(LazyWebViewFacility::findModule(root.filePath(QStringLiteral("bin"))),
-                 root.filePath(expected));
+        const QString program = root.filePath(QStringLiteral("bin"));
+        // The same folder under another spelling still counts as the build folder.
+        const QString built = buildFolder ? program + QStringLiteral("/../bin/")
+                                          : root.filePath(QStringLiteral("build"));
+        QCOMPARE(LazyWebViewFacility::findModule(program, built), root.filePath(expected));
     }
 };
 

@@ -1,5 +1,5 @@
 // The in-app web view, loaded on first use the way the program loads it: cookies set by a page
-// reach the owner, and script answers come back.
+// reach the owner, script answers come back, and the view stays on its sites.
 #include "api/app_config.h"
 #include "facilities/lazy_web_view.h"
 #include "fake_service.h"
@@ -12,13 +12,80 @@
 #include "routes/instagram_routes.h"
 #include "sandbox_process.h"
 #include "widgets/cc_text_label.h"
+#include "widgets/cc_web_address.h"
 #include "widgets/shell/page_stack.h"
 
 #include <QCoroTask>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslServer>
+#include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+// The default browser, as the view sees it.
+class RecordingOpener final : public platform::UrlOpenerFacility {
+public:
+    bool openUrl(const QUrl &url) override {
+        opened.append(url);
+        return true;
+    }
+    QList<QUrl> opened;
+};
+
+// Puts a recording browser in the registry for one test.
+struct ScopedOpener {
+    ScopedOpener() : saved(platform::registry().urlOpener) {
+        platform::registry().urlOpener = opener;
+    }
+    ~ScopedOpener() { platform::registry().urlOpener = saved; }
+    std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
+    std::shared_ptr<platform::UrlOpenerFacility> saved;
+};
+
+// Follows a link the page did not have, the way a click does.
+void clickLink(platform::WebViewHandle *view, const QString &href, bool newWindow = false) {
+    const QString script =
+        QStringLiteral("(function(){var a=document.createElement('a');a.href=%1;%2"
+                       "document.body.appendChild(a);a.click();})()")
+            .arg(QLatin1Char('\'') + href + QLatin1Char('\''),
+                 newWindow ? QStringLiteral("a.target='_blank';") : QString());
+    view->runJavaScript(script);
+}
+
+// A view made by the module the way the program makes one, in a shown window.
+struct ShownView {
+    ShownView() {
+        view = facility.create(&owner);
+        if (!view)
+            return;
+        view->widget()->setParent(&host);
+        host.resize(400, 300);
+        host.show();
+    }
+    LazyWebViewFacility facility{QStringLiteral(NORVIK_WEBVIEW_MODULE)};
+    QObject owner;
+    QWidget host;
+    platform::WebViewHandle *view = nullptr;
+};
+
+FakeAnswer redirectTo(const QUrl &url) {
+    FakeAnswer answer = FakeAnswer::empty(302);
+    answer.headers.append({"Location", url.toEncoded()});
+    return answer;
+}
+
+bool reported(const QSignalSpy &spy, const QUrl &url) {
+    return std::any_of(spy.cbegin(), spy.cend(),
+                       [&](const QList<QVariant> &args) { return args.first().toUrl() == url; });
+}
+
+} // namespace
 
 class TestWebEngineView : public QObject {
     Q_OBJECT
@@ -32,14 +99,9 @@ private Q_SLOTS:
             200, "text/html; charset=utf-8");
         site.on("GET", "/accounts/login/", page);
 
-        LazyWebViewFacility facility(QStringLiteral(NORVIK_WEBVIEW_MODULE));
-        QObject owner;
-        auto *view = facility.create(&owner);
+        ShownView shown;
+        auto *view = shown.view;
         QVERIFY(view);
-        QWidget host;
-        view->widget()->setParent(&host);
-        host.resize(400, 300);
-        host.show();
 
         QSignalSpy cookies(view, &platform::WebViewHandle::cookieAdded);
         QSignalSpy loaded(view, &platform::WebViewHandle::loadFinished);
@@ -116,14 +178,137 @@ private Q_SLOTS:
             QVERIFY(!site.requests().isEmpty()); // the view asked for it
             QVERIFY(!page.progress()->isVisible());
             QVERIFY(!page.findChild<CCTextLabel *>(QStringLiteral("webMissing")));
-            // A page that cannot be reached is only logged.
-            QSignalSpy failed(page.view(), &platform::WebViewHandle::loadFailed);
+        }
+        {
+            // A site that cannot be reached is only logged.
             QTest::ignoreMessage(QtDebugMsg,
                                  QRegularExpression(QStringLiteral("^WebView Error: ")));
-            page.view()->load(QUrl(QStringLiteral("http://127.0.0.1:1/")));
+            CustomWebView page(QUrl(QStringLiteral("http://127.0.0.1:1/")),
+                               QStringLiteral("Norvik"));
+            page.show();
+            QVERIFY(page.view());
+            QSignalSpy failed(page.view(), &platform::WebViewHandle::loadFailed);
             QVERIFY(failed.wait(30000));
         }
         registry.systemWebView = saved;
+    }
+
+    // The website view on the sandbox's stand-in: its own pages load, its host shows; a link to
+    // another host goes to the default browser and never loads here, plain http elsewhere goes
+    // nowhere.
+    void theWebsiteViewStaysOnItsSite() {
+        SandboxProcess sandbox;
+        QVERIFY2(sandbox.start(), qPrintable(sandbox.errorString()));
+        FakeService elsewhere;
+        elsewhere.setDefault(FakeAnswer::raw("<html>Token?</html>", 200, "text/html"));
+        ScopedOpener browser;
+        auto &registry = platform::registry();
+        const auto saved = registry.systemWebView;
+        registry.systemWebView =
+            std::make_shared<LazyWebViewFacility>(QStringLiteral(NORVIK_WEBVIEW_MODULE));
+
+        const QUrl home = sandbox.urlFor(QStringLiteral("/site/index-en.html"));
+        CustomWebView page(home, QStringLiteral("Norvik"));
+        page.resize(700, 500);
+        page.show();
+        auto *view = page.view();
+        QVERIFY(view && page.address());
+        QSignalSpy loaded(view, &platform::WebViewHandle::loadFinished);
+        QSignalSpy moved(view, &platform::WebViewHandle::urlChanged);
+        QSignalSpy refused(view, &platform::WebViewHandle::navigationRefused);
+        QVERIFY(loaded.wait(30000));
+        const QString host = QStringLiteral("127.0.0.1:%1").arg(sandbox.port());
+        QCOMPARE(page.address()->host(), host);
+
+        // Another host over https: handed to the browser, the view stays.
+        const QUrl phish(QStringLiteral("https://norvik-login.example/token"));
+        clickLink(view, phish.toString());
+        QTRY_COMPARE(browser.opener->opened, QList<QUrl>{phish});
+        // A new window asked for by the page goes the same way.
+        const QUrl popup(QStringLiteral("https://popup.example/"));
+        clickLink(view, popup.toString(), true);
+        QTRY_COMPARE(browser.opener->opened.size(), 2);
+        QCOMPARE(browser.opener->opened.last(), popup);
+
+        // Plain http to another host: neither shown nor handed on.
+        QUrl insecure(QStringLiteral("http://localhost/login"));
+        insecure.setPort(elsewhere.port());
+        clickLink(view, insecure.toString());
+        QTRY_VERIFY(reported(refused, insecure));
+        QCOMPARE(browser.opener->opened.size(), 2);
+
+        // The site's own link still loads, after all of the above were turned away.
+        const QUrl terms = sandbox.urlFor(QStringLiteral("/site/terms-conditions-en.html"));
+        loaded.clear();
+        clickLink(view, terms.toString());
+        QTRY_COMPARE_WITH_TIMEOUT(view->url(), terms, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 30000);
+        QVERIFY(elsewhere.requests().isEmpty());
+        for (const QUrl &off : {phish, popup, insecure})
+            QVERIFY2(!reported(moved, off), qPrintable(off.toString()));
+        QCOMPARE(page.address()->host(), host);
+        registry.systemWebView = saved;
+    }
+
+    // A redirect off the site is a navigation like any other.
+    void redirectsOffTheSiteDoNotLoad() {
+        FakeService site;
+        FakeService elsewhere;
+        elsewhere.setDefault(FakeAnswer::raw("<html>Token?</html>", 200, "text/html"));
+        QUrl insecure(QStringLiteral("http://localhost/"));
+        insecure.setPort(elsewhere.port());
+        site.on("GET", "/go", redirectTo(insecure));
+        const QUrl outside(QStringLiteral("https://elsewhere.example/welcome"));
+        site.on("GET", "/away", redirectTo(outside));
+
+        ShownView shown;
+        auto *view = shown.view;
+        QVERIFY(view);
+        view->setNavigationPolicy(webnav::Policy::forSites({site.url()}));
+        QSignalSpy refused(view, &platform::WebViewHandle::navigationRefused);
+        QSignalSpy outsideAsked(view, &platform::WebViewHandle::openOutsideRequested);
+        view->load(site.url().resolved(QUrl(QStringLiteral("go"))));
+        QTRY_VERIFY_WITH_TIMEOUT(reported(refused, insecure), 30000);
+        view->load(site.url().resolved(QUrl(QStringLiteral("away"))));
+        QTRY_VERIFY_WITH_TIMEOUT(reported(outsideAsked, outside), 30000);
+        QVERIFY(elsewhere.requests().isEmpty());
+        QCOMPARE(site.requests().size(), 2);
+    }
+
+    // A site whose certificate does not check out is not shown, and nobody is asked to accept it.
+    void certificateErrorsAreRefused() {
+        QTemporaryDir dir;
+        const QString key = dir.filePath(QStringLiteral("key.pem"));
+        const QString cert = dir.filePath(QStringLiteral("cert.pem"));
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
+                       QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-keyout"), key,
+                       QStringLiteral("-out"), cert});
+        QVERIFY(openssl.waitForFinished(60000));
+        QCOMPARE(openssl.exitCode(), 0);
+        QFile certFile(cert);
+        QFile keyFile(key);
+        QVERIFY(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(QSslCertificate(&certFile));
+        tls.setPrivateKey(QSslKey(&keyFile, QSsl::Rsa));
+        QSslServer server;
+        server.setSslConfiguration(tls);
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const QUrl site(QStringLiteral("https://127.0.0.1:%1/").arg(server.serverPort()));
+
+        ShownView shown;
+        auto *view = shown.view;
+        QVERIFY(view);
+        QSignalSpy refused(view, &platform::WebViewHandle::navigationRefused);
+        QSignalSpy loaded(view, &platform::WebViewHandle::loadFinished);
+        view->load(site);
+        QTRY_VERIFY_WITH_TIMEOUT(reported(refused, site), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 30000);
+        QCOMPARE(loaded.last().first().toBool(), false);
     }
 
     // The login stand-in of the sandbox sets the session cookies; the login page closes once

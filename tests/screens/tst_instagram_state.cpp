@@ -518,6 +518,30 @@ private Q_SLOTS:
         QCOMPARE(popped.size(), 1);
     }
 
+    // The login's answer sets the session cookies before the next page, which names the user,
+    // has loaded: the page's own attempts wait for that load, so the name is read from it.
+    void attemptsWaitForThePageBeingLoaded() {
+        ScopedFakeUi fake;
+        FakeWebView view;
+        view.answers.insert(nameScript(), QStringLiteral("shop.owner"));
+        InstagramWebviewState s(&view);
+        QSignalSpy popped(&fake.nav, &FakeNavigator::popped);
+        s.open();
+        Q_EMIT view.loadFinished(true); // the login form
+        QVERIFY(s.pollActive());
+        Q_EMIT view.loadStarted(); // the form is sent
+        view.loggedIn();
+        Q_EMIT view.urlChanged(QUrl(QStringLiteral("https://www.instagram.com/")));
+        s._onPollTick();
+        QVERIFY(!s.harvesting());
+        QVERIFY(view.scripts.isEmpty());
+        Q_EMIT view.loadFinished(true);
+        QTRY_COMPARE(popped.size(), 1);
+        const auto h = IgHarvest::fromVariant(popped.first().first());
+        QVERIFY(h);
+        QCOMPARE(h->username, std::optional<QString>(QStringLiteral("shop.owner")));
+    }
+
     void failedOrEmptyScriptsLeaveNameAndAgentOut() {
         ScopedFakeUi fake;
         FakeWebView view;

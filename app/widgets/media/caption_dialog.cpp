@@ -2,6 +2,7 @@
 
 #include "theme/app_typography.h"
 #include "widgets/cc_paint.h"
+#include "widgets/cc_text_label.h"
 #include "widgets/media/media_style.h"
 #include "widgets/media/safe_image_view.h"
 #include "widgets/shell/completion.h"
@@ -96,7 +97,7 @@ CaptionDialog::CaptionDialog(const media::CaptionRequest &request, QWidget *pare
     layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     layout->setSpacing(14);
 
-    auto *title = new QLabel(request.title, this);
+    auto *title = new CCLabel(request.title, this);
     title->setObjectName(QStringLiteral("captionTitle"));
     title->setFont(AppType::titleMd().font());
     layout->addWidget(title);

@@ -6,6 +6,7 @@
 #include "widgets/cc_control.h"
 #include "widgets/cc_icon_button.h"
 #include "widgets/cc_paint.h"
+#include "widgets/cc_text_label.h"
 #include "widgets/media/caption_dialog.h"
 #include "widgets/media/media_style.h"
 #include "widgets/media/safe_image_view.h"
@@ -113,7 +114,7 @@ MediaAttachmentPreview::MediaAttachmentPreview(MediaAttachmentController *contro
     layout->setSpacing(4);
     auto *header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
-    _title = new QLabel(this);
+    _title = new CCLabel(this);
     _title->setObjectName(QStringLiteral("mediaPreviewTitle"));
     _title->setFont(AppType::caption().withWeight(700).font());
     header->addWidget(_title, 1);

@@ -1,6 +1,7 @@
 #include "widgets/shell/notice_bar.h"
 
 #include "theme/app_colors.h"
+#include "widgets/cc_text_label.h"
 #include "widgets/shell/shell_style.h"
 
 #include <QAccessible>
@@ -72,7 +73,7 @@ NoticeBar::NoticeBar(QWidget *window, const ui::Notice &notice) : QFrame(window)
     row->setContentsMargins(16, 10, 8, 10);
     row->setSpacing(8);
 
-    _text = new QLabel(notice.text, this);
+    _text = new CCLabel(notice.text, this);
     _text->setObjectName(QStringLiteral("shellNoticeText"));
     _text->setWordWrap(true);
     _text->setFont(style::sans(13));

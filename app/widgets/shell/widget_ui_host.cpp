@@ -4,6 +4,7 @@
 #include "widgets/cc_icon_button.h"
 #include "widgets/cc_paint.h"
 #include "widgets/cc_spinner.h"
+#include "widgets/cc_text_label.h"
 #include "widgets/shell/notice_bar.h"
 #include "widgets/shell/shell_controls.h"
 #include "widgets/shell/shell_overlay.h"
@@ -30,7 +31,7 @@ constexpr qreal kDialogIconTint = 0.12;
 constexpr int kProgressSpinner = 28;
 
 QLabel *titleLabel(const QString &text, QWidget *parent) {
-    auto *l = new QLabel(text, parent);
+    auto *l = new CCLabel(text, parent);
     l->setObjectName(QStringLiteral("shellTitle"));
     l->setWordWrap(true);
     l->setFont(shell::style::serif(18, 500));
@@ -40,7 +41,7 @@ QLabel *titleLabel(const QString &text, QWidget *parent) {
 
 QLabel *bodyLabel(const QString &text, QWidget *parent, const QColor &color = AppColors::inkSoft,
                   qreal size = 13) {
-    auto *l = new QLabel(text, parent);
+    auto *l = new CCLabel(text, parent);
     l->setWordWrap(true);
     l->setFont(shell::style::sans(size));
     l->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));

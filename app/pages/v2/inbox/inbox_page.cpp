@@ -16,6 +16,7 @@
 #include "widgets/cc_search_field.h"
 #include "widgets/cc_segmented_control.h"
 #include "widgets/cc_spinner.h"
+#include "widgets/cc_text_label.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -57,7 +58,7 @@ InboxPage::InboxPage(QWidget *parent, InboxProvider *store)
 
     auto *header = new QHBoxLayout;
     header->setContentsMargins(kMargin, 0, kMargin, 0);
-    _title = new QLabel(QString::fromLatin1(InboxState::kTitle), this);
+    _title = new CCLabel(QString::fromLatin1(InboxState::kTitle), this);
     _title->setFont(AppType::displayLg().font());
     _title->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::ink.name()));
     _title->setAccessibleName(_title->text());
@@ -92,7 +93,7 @@ InboxPage::InboxPage(QWidget *parent, InboxProvider *store)
     segmentRow->addWidget(_segments);
     root->addLayout(segmentRow);
 
-    _banner = new QLabel(QString::fromUtf8(InboxState::kAiOff), this);
+    _banner = new CCLabel(QString::fromUtf8(InboxState::kAiOff), this);
     // One line wherever it fits; a narrow column wraps it rather than growing to fit it.
     _banner->setWordWrap(true);
     _banner->setFont(AppType::caption().withWeight(600).font());

@@ -1,6 +1,7 @@
 #pragma once
-// The Instagram web login: a thin progress bar while a page loads, the login page, and a hint
-// bar with "I'm done". Closes with the harvested login, or with nothing when left.
+// The Instagram web login: the host of the page shown, a thin progress bar while a page loads,
+// the login page, and a hint bar with "I'm done". Closes with the harvested login, or with nothing
+// when left.
 
 #include <QPointer>
 #include <QUrl>
@@ -10,6 +11,7 @@ namespace platform {
 class WebViewHandle;
 }
 class CCSpinner;
+class CCWebAddress;
 class InstagramWebviewState;
 class QProgressBar;
 class QPushButton;
@@ -26,6 +28,8 @@ public:
     [[nodiscard]] QProgressBar *progress() const { return _progress; }
     // The web view, null when none could be made.
     [[nodiscard]] platform::WebViewHandle *view() const;
+    // The host line over the login; null without a view.
+    [[nodiscard]] CCWebAddress *address() const { return _address; }
 
 private:
     void _render();
@@ -35,5 +39,6 @@ private:
     CCSpinner *_spinner = nullptr;
     QProgressBar *_progress = nullptr;
     QWidget *_web = nullptr;
+    CCWebAddress *_address = nullptr;
     QPushButton *_done = nullptr;
 };

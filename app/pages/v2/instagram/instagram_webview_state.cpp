@@ -37,6 +37,8 @@ void InstagramWebviewState::onOpen() {
             whileOpen(&InstagramWebviewState::_onCookieAdded));
     connect(_view, &platform::WebViewHandle::cookieRemoved, this,
             whileOpen(&InstagramWebviewState::_onCookieRemoved));
+    // The login stays on Instagram's own site: anything else opens in the default browser.
+    _view->setNavigationPolicy(webnav::Policy::forSites({_site}));
     // Every login starts logged out, so another account can be used after a first one.
     _view->setCacheEnabled(false);
     _view->clearCookies();
@@ -67,7 +69,7 @@ void InstagramWebviewState::_onLoadFinished(bool) {
 }
 
 void InstagramWebviewState::_onUrlChanged(const QUrl &) {
-    _tryHarvest();
+    _tryHarvestOnItsOwn();
 }
 
 void InstagramWebviewState::_onCookieAdded(const QString &name, const QString &value,
@@ -85,6 +87,14 @@ void InstagramWebviewState::_onPollTick() {
         _poll.stop();
         return;
     }
+    _tryHarvestOnItsOwn();
+}
+
+void InstagramWebviewState::_tryHarvestOnItsOwn() {
+    // Mid-load the session cookies may already be set while the script still reads the page
+    // that is going away, which has no user name yet; the finished load makes the attempt.
+    if (_pageLoading)
+        return;
     _tryHarvest();
 }
 

@@ -6,6 +6,7 @@
 #include "widgets/cc_icon_button.h"
 #include "widgets/cc_paint.h"
 #include "widgets/cc_spinner.h"
+#include "widgets/cc_text_label.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -24,7 +25,7 @@ constexpr int kFieldMinWidth = 140;
 namespace reportui {
 
 QLabel *label(const QString &text, const CCTextStyle &style, QWidget *parent) {
-    auto *l = new QLabel(text, parent);
+    auto *l = new CCLabel(text, parent);
     l->setFont(style.font());
     setColor(l, style.color);
     l->setAccessibleName(text);

@@ -82,7 +82,7 @@ QPushButton *chip(const QString &label, QWidget *parent) {
 }
 
 QLabel *errorLabel(const QString &text, QWidget *parent) {
-    auto *l = new QLabel(text, parent);
+    auto *l = new CCLabel(text, parent);
     l->setAccessibleName(text);
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, AppColors::red);
@@ -92,7 +92,7 @@ QLabel *errorLabel(const QString &text, QWidget *parent) {
 }
 
 QLabel *plainText(const QString &text, QWidget *parent) {
-    auto *l = new QLabel(text, parent);
+    auto *l = new CCLabel(text, parent);
     l->setAccessibleName(text);
     l->setAlignment(Qt::AlignCenter);
     QPalette pal = l->palette();
