@@ -11,6 +11,7 @@
 #include <QCoroTimer>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -236,7 +237,7 @@ int SharedPreferenceService::getIntervalTime() {
         return kDefaultIntervalTime;
     bool ok = false;
     const int v = kv->value(QString::fromLatin1(prefs::kMessageIntervalTime)).toInt(&ok);
-    return ok ? v : kDefaultIntervalTime;
+    return ok ? std::max(v, kMinimumIntervalTime) : kDefaultIntervalTime;
 }
 
 bool SharedPreferenceService::saveIntervalTime(int value) {

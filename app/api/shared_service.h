@@ -51,6 +51,11 @@ public:
 class SharedPreferenceService {
 public:
     static constexpr int kDefaultIntervalTime = 2;
+    // The lowest interval the settings screen offers.
+    static constexpr int kMinimumIntervalTime = 2;
+    // The stored whole number, or the default when none is stored. A stored value below the
+    // lowest (written by something else) reads as the lowest: what the settings screen shows
+    // is what the bulk sends use.
     [[nodiscard]] static int getIntervalTime();
     [[nodiscard]] static bool saveIntervalTime(int value);
     // Nothing when the rail's state was never stored.

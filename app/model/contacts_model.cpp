@@ -232,10 +232,17 @@ QList<Group> placeholderGroups() {
         Group g;
         g.name = QString::fromLatin1(name);
         g.id = QString::fromLatin1(id);
+        g.sample = true;
         return g;
     };
     return {group("Marketing Team", "1"), group("Family Group", "2"), group("Project Alpha", "3"),
             group("Vacation Planning", "4")};
+}
+
+bool isPlaceholderGroupId(const QString &id) {
+    static const QList<Group> samples = placeholderGroups();
+    return std::any_of(samples.cbegin(), samples.cend(),
+                       [&](const Group &g) { return g.id == id; });
 }
 
 bool nameLess(const QString &a, const QString &b) {

@@ -56,6 +56,9 @@ struct Group {
     QString name = QString::fromLatin1(kUnknownGroup);
     QString id;
     bool selected = false;
+    // One of the placeholder groups shown when the real ones could not be loaded: shown, never
+    // picked.
+    bool sample = false;
 
     // The recipient selection form: a group that cannot be read becomes "Unknown Group" with
     // the id "unknown", and a debug line says why.
@@ -113,6 +116,12 @@ enum class GroupForm { RecipientSelection, Wizard };
 
 // The four sample groups shown when the groups could not be loaded.
 [[nodiscard]] QList<Group> placeholderGroups();
+// Whether `id` is one of theirs ("1" to "4"; no WhatsApp group has such an id): a send or a
+// schedule holding one is refused with kSampleGroupsRefused.
+[[nodiscard]] bool isPlaceholderGroupId(const QString &id);
+inline constexpr auto kSampleGroupsRefused =
+    "Sample groups are examples only and can't receive messages.";
+inline constexpr auto kSampleGroupSubtitle = "Sample group, not selectable";
 
 inline constexpr auto kGroupsFailed = "Failed to load groups. Using sample data.";
 inline constexpr auto kGroupsError = "Error loading groups: ";

@@ -1,5 +1,7 @@
 #include "widgets/cc_accessible.h"
 
+#include "widgets/cc_control.h"
+
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QMetaMethod>
@@ -16,10 +18,18 @@ public:
             addControllingSignal(QStringLiteral("clicked(bool)"));
     }
 
-    // Read each time: the owner may change it after this interface was cached.
+    // Read each time: the owner may change it (or make the button checkable) after this
+    // interface was cached.
     QAccessible::Role role() const override {
         const QVariant r = widget()->property(kRoleProperty);
-        return r.isValid() ? QAccessible::Role(r.toInt()) : QAccessibleWidget::role();
+        if (r.isValid())
+            return QAccessible::Role(r.toInt());
+        if (auto *b = qobject_cast<QAbstractButton *>(widget())) {
+            if (b->isCheckable())
+                return b->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
+            return QAccessible::Button;
+        }
+        return QAccessibleWidget::role();
     }
 
     QString text(QAccessible::Text t) const override {
@@ -45,15 +55,22 @@ public:
         return st;
     }
 
+    // A checkable control offers "toggle" as well, and both are its click: the owner decides
+    // what a tap means (a chip choosing a type, a switch asking first), never the check flag.
     QStringList actionNames() const override {
         QStringList names = QAccessibleWidget::actionNames();
-        if (pressable() && widget()->isEnabled())
+        if (pressable() && widget()->isEnabled()) {
+            if (checkable())
+                names.prepend(QAccessibleActionInterface::toggleAction());
             names.prepend(QAccessibleActionInterface::pressAction());
+        }
         return names;
     }
 
     void doAction(const QString &name) override {
-        if (name == QAccessibleActionInterface::pressAction() && widget()->isEnabled()) {
+        const bool press = name == QAccessibleActionInterface::pressAction() ||
+                           (name == QAccessibleActionInterface::toggleAction() && checkable());
+        if (press && pressable() && widget()->isEnabled()) {
             if (auto *b = qobject_cast<QAbstractButton *>(widget()))
                 b->click();
             else
@@ -64,6 +81,10 @@ public:
     }
 
 private:
+    bool checkable() const {
+        auto *b = qobject_cast<QAbstractButton *>(widget());
+        return b && b->isCheckable();
+    }
     bool pressable() const {
         if (qobject_cast<QAbstractButton *>(widget()))
             return true;
@@ -77,18 +98,24 @@ QAccessibleInterface *factory(const QString &, QObject *object) {
     if (!w)
         return nullptr;
     const QVariant role = w->property(kRoleProperty);
-    if (!role.isValid())
-        return nullptr;
-    return new RoleAccessible(w, QAccessible::Role(role.toInt()));
+    if (role.isValid())
+        return new RoleAccessible(w, QAccessible::Role(role.toInt()));
+    if (qobject_cast<CCTapButton *>(w))
+        return new RoleAccessible(w, QAccessible::Button);
+    return nullptr;
 }
 
 } // namespace
 
-void ccSetAccessibleRole(QWidget *w, QAccessible::Role role) {
+void ccInstallAccessibleFactory() {
     static const bool installed = [] {
         QAccessible::installFactory(factory);
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void ccSetAccessibleRole(QWidget *w, QAccessible::Role role) {
+    ccInstallAccessibleFactory();
     w->setProperty(kRoleProperty, int(role));
 }

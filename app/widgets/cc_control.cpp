@@ -1,11 +1,58 @@
 #include "widgets/cc_control.h"
 
 #include "theme/motion.h"
+#include "widgets/cc_accessible.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
+namespace {
+
+// Presses the focused button on Enter or Return. Claims the key before any shortcut, so a page's
+// own Return shortcut never takes it from a button that has the focus.
+class EnterPressesButtons final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!enter || (key->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        // Keys go to the focused widget first: the button asked here is the one with the focus.
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (!button || !button->isEnabled())
+            return false;
+        if (type == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        // Held down, the key presses once, as Space does.
+        event->accept();
+        if (!key->isAutoRepeat())
+            button->click();
+        return true;
+    }
+};
+
+} // namespace
+
+void ccInstallEnterPressesButtons() {
+    static QPointer<QObject> filter;
+    if (filter || !qApp)
+        return;
+    filter = new EnterPressesButtons(qApp);
+    qApp->installEventFilter(filter);
+}
+
 CCTapButton::CCTapButton(QWidget *parent) : QAbstractButton(parent) {
+    ccInstallAccessibleFactory();
+    ccInstallEnterPressesButtons();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
@@ -22,15 +69,6 @@ CCTapButton::CCTapButton(QWidget *parent) : QAbstractButton(parent) {
 
 void CCTapButton::setOnTap(std::function<void()> action) {
     _onTap = std::move(action);
-}
-
-void CCTapButton::keyPressEvent(QKeyEvent *e) {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && isEnabled()) {
-        animateClick();
-        e->accept();
-        return;
-    }
-    QAbstractButton::keyPressEvent(e);
 }
 
 void CCTapButton::focusInEvent(QFocusEvent *e) {

@@ -21,7 +21,6 @@ Q_SIGNALS:
     void tapped();
 
 protected:
-    void keyPressEvent(QKeyEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     // Keyboard focus (not a click) shows the focus ring.
@@ -32,6 +31,11 @@ private:
     std::function<void()> _onTap;
     bool _keyboardFocus = false;
 };
+
+// Enter and Return press the focused button of any kind, as Space does, everywhere in the
+// application (a stock push button outside a dialog ignores them otherwise). Idempotent; the tap
+// control calls it when it is created.
+void ccInstallEnterPressesButtons();
 
 // A number that eases to a target over a duration (zero under reduced motion) and repaints
 // its widget on every frame.

@@ -8,8 +8,10 @@
 #include "widgets/cc_stepper.h"
 #include "widgets/cc_text_label.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -17,7 +19,93 @@
 namespace {
 constexpr int kHeaderGap = 12;
 constexpr qreal kTitleSize = 18;
+
+bool isEscape(const QKeyEvent *key) {
+    return key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+}
+
+// Alt+Left on most platforms.
+bool isBackSequence(const QKeyEvent *key) {
+    return key->key() == Qt::Key_Back || key->matches(QKeySequence::Back);
+}
+
+// Escape reaches the scope after the focused control inside left it unused (an open list closes
+// first). The Back sequence and the mouse's back button are caught for the whole application
+// before any control sees them: buttons and lists take Alt+Left for a plain arrow, and a list or
+// a text field takes every press of the mouse for itself.
+class BackAction final : public QObject {
+public:
+    BackAction(QWidget *scope, std::function<void()> back)
+        : QObject(scope), _scope(scope), _back(std::move(back)) {
+        setObjectName(QString::fromLatin1(kName));
+        scope->installEventFilter(this);
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (!_scope || !_back)
+            return false;
+        const QEvent::Type type = event->type();
+        if (type == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool back =
+                (watched == _scope && isEscape(key)) || (isBackSequence(key) && isInside(watched));
+            if (back) {
+                event->accept();
+                run();
+                return true;
+            }
+            return false;
+        }
+        if (type == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent *>(event)->button() == Qt::BackButton && isInside(watched)) {
+            event->accept();
+            run();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    static constexpr auto kName = "ccBackAction";
+
+    // The rule of the nearest scope around `w` in its window: an overlay inside a screen that has
+    // a rule of its own goes back first.
+    static BackAction *innermostAt(QWidget *w) {
+        for (; w; w = w->parentWidget()) {
+            // Only this class names its objects so.
+            if (auto *rule =
+                    w->findChild<QObject *>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly))
+                return static_cast<BackAction *>(rule);
+            if (w->isWindow())
+                break;
+        }
+        return nullptr;
+    }
+
+    // `watched` is in this scope and no nearer one, and the scope takes input now.
+    bool isInside(QObject *watched) const {
+        auto *w = qobject_cast<QWidget *>(watched);
+        return w && innermostAt(w) == this && _scope->isVisible() && _scope->isEnabled();
+    }
+
+    void run() {
+        // The action may delete the scope, and this filter with it.
+        const std::function<void()> back = _back;
+        back();
+    }
+
+    QPointer<QWidget> _scope;
+    std::function<void()> _back;
+};
+
 } // namespace
+
+void ccInstallBackAction(QWidget *scope, std::function<void()> back) {
+    if (scope)
+        new BackAction(scope, std::move(back));
+}
 
 QColor CCOverlayScaffold::scrimColor() {
     return AppColorsDetail::argb(0xD9090A12);
@@ -70,6 +158,7 @@ CCOverlayScaffold::CCOverlayScaffold(const QString &title, QWidget *body, CCStep
         column->addLayout(foot);
     }
     connect(_close, &CCTapButton::tapped, this, &CCOverlayScaffold::requestClose);
+    ccInstallBackAction(this, [this] { requestClose(); });
 }
 
 void CCOverlayScaffold::setTitle(const QString &title) {
@@ -166,13 +255,4 @@ void CCOverlayScaffold::paintEvent(QPaintEvent *) {
     if (!_backdrop.isNull())
         p.drawPixmap(rect(), _backdrop);
     p.fillRect(rect(), scrimColor());
-}
-
-void CCOverlayScaffold::keyPressEvent(QKeyEvent *e) {
-    if (e->key() == Qt::Key_Escape) {
-        requestClose();
-        e->accept();
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }

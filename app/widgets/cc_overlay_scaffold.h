@@ -7,6 +7,14 @@
 #include <QWidget>
 #include <functional>
 
+// The overlay rule for going back: Escape, the Back key, Alt+Left (the platform's Back
+// sequence) and the mouse's back button anywhere inside `scope` run `back`, once, and go no
+// further (not to the page stack, which would close the whole screen). A key a control inside
+// uses itself (Escape closing an open list) stays with that control. Every CCOverlayScaffold
+// applies it with its close action; a screen built without the scaffold calls it on its root.
+// The rule lives as long as `scope`.
+void ccInstallBackAction(QWidget *scope, std::function<void()> back);
+
 class CCIconButton;
 class CCStepper;
 class QVBoxLayout;
@@ -40,7 +48,6 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *e) override;
 

@@ -300,6 +300,43 @@ private Q_SLOTS:
         QVERIFY(screen.bottomBar()->isVisible());
     }
 
+    // A double click on Send, then Ctrl+Enter, while the risk preview is out: the screen is
+    // covered from the first activation, cannot be left, and the text goes out once.
+    void aSecondActivationDoesNothing() {
+        FakeAnswer preview = FakeAnswer::json(QJsonObject{{"recipientsTotal", 2}});
+        preview.delayMs = 150;
+        _service->on("POST", QStringLiteral("/api/demo-instance/campaigns/preview"), preview);
+        SendMessageInputs in;
+        in.contacts = QList<SendMessageInputs::SelectedContact>{{"Sara", "971501230000"},
+                                                                {"Omar", "971501230004"}};
+        // Opened over the recipient screen, so a close that got through would pop it.
+        _ui->nav.stack << FakeNavigator::Entry{QStringLiteral("/"), {}}
+                       << FakeNavigator::Entry{QStringLiteral("SendMessage"), {}};
+        SendMessageScreen screen(in);
+        screen.resize(480, 760);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        screen.messageField()->setFocus();
+        QTest::keyClicks(screen.messageField(), QStringLiteral("Hello"));
+        // A double click as the window system sends it: press, release, double press, release.
+        QTest::mouseClick(screen.sendButton(), Qt::LeftButton);
+        QTest::mouseDClick(screen.sendButton(), Qt::LeftButton);
+        QTest::mouseRelease(screen.sendButton(), Qt::LeftButton);
+        QVERIFY(screen.hud()->isBusy());
+        QVERIFY(!screen.sendButton()->isEnabled());
+        QVERIFY(!screen.property("norvikMayClose").toBool());
+        QTest::keyClick(screen.messageField(), Qt::Key_Return, Qt::ControlModifier);
+        QTest::mouseClick(screen.scaffold()->closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(screen.state()->sent());
+        QStringList paths;
+        for (const FakeRequest &r : _service->requests())
+            paths << r.path;
+        QCOMPARE(paths, (QStringList{"/api/demo-instance/campaigns/preview",
+                                     "/api/demo-instance/messages/chat"}));
+        QVERIFY(_ui->nav.log.isEmpty());
+        QVERIFY(!screen.hud()->isBusy());
+    }
+
     void composeScreenOtherModes() {
         SendMessageScreen typed{SendMessageInputs{}};
         typed.resize(480, 760);

@@ -122,6 +122,8 @@ private Q_SLOTS:
         s.open();
         QCOMPARE(s.value(), shown);
         QCOMPARE(s.canDecrease(), shown > 2);
+        // What a bulk send reads is what the screen shows.
+        QCOMPARE(SharedPreferenceService::getIntervalTime(), shown);
     }
 };
 

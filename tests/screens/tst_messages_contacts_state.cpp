@@ -126,6 +126,20 @@ private Q_SLOTS:
         QCOMPARE(_ui->host.notices.size(), 1);
         QCOMPARE(_ui->host.lastNoticeText(), notice);
         QCOMPARE(_ui->host.notices.last().notice.durationMs, 3000);
+
+        // The samples are shown as such and cannot be picked, one by one or all at once.
+        s.setPage(State::kGroupsPage);
+        RecipientListModel rows(&s, State::kGroupsPage);
+        const QModelIndex first = rows.index(0);
+        QCOMPARE(first.data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("Marketing Team, Sample group, not selectable"));
+        QVERIFY(!first.flags().testFlag(Qt::ItemIsEnabled));
+        QVERIFY(!rows.setData(first, Qt::Checked, Qt::CheckStateRole));
+        s.toggle(State::kGroupsPage, 1);
+        s.selectAll();
+        QCOMPARE(s.selectedGroupCount(), 0);
+        QVERIFY(!s.fullySelected(State::kGroupsPage));
+        QVERIFY(!s.composeInputs().groups.has_value());
     }
 
     void searchFiltersBothPagesAndPageSwitchClearsIt_data() {

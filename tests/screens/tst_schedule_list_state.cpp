@@ -123,6 +123,67 @@ private Q_SLOTS:
         QCOMPARE(s.rows().size(), 1);
         QCOMPARE(*s.rows().first().message, QStringLiteral("Kept"));
         QCOMPARE(s.pageCount(), 2);
+        // The pager still names the page of the rows shown.
+        QCOMPARE(s.page(), 1);
+        QCOMPARE(s.pagerText(), QStringLiteral("Page 1 of 2"));
+        QCOMPARE(_service->last().queryValue("page"), QStringLiteral("2"));
+    }
+
+    void deletingTheOnlyRowOfTheLastPageShowsThePageBefore() {
+        QJsonArray ten;
+        for (int i = 0; i < 10; ++i)
+            ten.append(row(QStringLiteral("a%1").arg(i), QStringLiteral("Row %1").arg(i)));
+        _service->enqueue("GET", kListPath, FakeAnswer::json(page(11, ten)));
+        _service->enqueue("GET", kListPath, FakeAnswer::json(page(11, {row("last", "Last")})));
+        _service->enqueue("GET", kListPath, FakeAnswer::json(page(10, {})));
+        _service->enqueue("GET", kListPath, FakeAnswer::json(page(10, ten)));
+        _service->on("DELETE", QStringLiteral("/api/schedule-messages/last"),
+                     FakeAnswer::json(QJsonObject{{"success", true}}));
+        State s;
+        s.open();
+        waitIdle(s);
+        s.nextPage();
+        waitIdle(s);
+        QCOMPARE(s.page(), 2);
+        _ui->host.sheetAnswers.enqueue(QStringLiteral("delete"));
+        _ui->host.dialogAnswers.enqueue(true);
+        s.openRowMenu(0);
+        QVERIFY(_service->waitForRequests(5));
+        waitIdle(s);
+        QStringList pages;
+        for (const FakeRequest &r : _service->requests())
+            pages << QString::fromLatin1(r.method) + QLatin1Char(' ') + r.queryValue("page");
+        QCOMPARE(pages, (QStringList{"GET 1", "GET 2", "DELETE ", "GET 2", "GET 1"}));
+        QCOMPARE(s.page(), 1);
+        QCOMPARE(s.pageCount(), 1);
+        QCOMPARE(s.rows().size(), 10);
+    }
+
+    // A second activation while a delete asks or runs starts nothing.
+    void aDeleteIsSingleFlight() {
+        _service->on("GET", kListPath, FakeAnswer::json(page(1, {row("s1", "Hello")})));
+        FakeAnswer deleted = FakeAnswer::json(QJsonObject{{"success", true}});
+        deleted.delayMs = 100;
+        _service->on("DELETE", QStringLiteral("/api/schedule-messages/s1"), deleted);
+        State s;
+        s.open();
+        waitIdle(s);
+        for (int i = 0; i < 2; ++i) {
+            _ui->host.sheetAnswers.enqueue(QStringLiteral("delete"));
+            _ui->host.dialogAnswers.enqueue(true);
+        }
+        s.openRowMenu(0);
+        QVERIFY(s.deleting());
+        s.openRowMenu(0);
+        s.deleteRow(0);
+        QVERIFY(_service->waitForRequests(3));
+        QTRY_VERIFY(!s.deleting());
+        int deletes = 0;
+        for (const FakeRequest &r : _service->requests())
+            deletes += r.method == "DELETE" ? 1 : 0;
+        QCOMPARE(deletes, 1);
+        QCOMPARE(_ui->host.sheets.size(), 1);
+        QCOMPARE(_ui->host.dialogs.size(), 1);
     }
 
     void deleteAsksThenDeletesAndReloads() {

@@ -92,6 +92,30 @@ private Q_SLOTS:
         QCOMPARE(_ui->host.lastNoticeText(),
                  QStringLiteral("Failed to load groups. Using sample data."));
         QCOMPARE(_ui->host.notices.last().notice.durationMs, 3000);
+
+        // The samples cannot be picked, so group mode cannot go on with them.
+        s.setGroupMode(true);
+        s.toggleGroup(0);
+        QCOMPARE(s.selectedGroupCount(), 0);
+        s.primary();
+        QCOMPARE(s.step(), 0);
+        QCOMPARE(_ui->host.lastNoticeText(), QStringLiteral("Please select at least one group"));
+
+        // A sample's id typed as a group id is refused before anything is stored.
+        s.setGroupMode(false);
+        s.primary();
+        s.setGroupMode(true);
+        s.setNumbersText(QStringLiteral("120363041234567890@g.us\n2"));
+        s.setMessageText(QStringLiteral("Hi"));
+        s.primary();
+        s.setDate(QDate(2025, 3, 1));
+        s.setTime(QTime(9, 5));
+        s.setRecurrenceType(QStringLiteral("daily"));
+        s.primary();
+        QCOMPARE(_ui->host.lastNoticeText(),
+                 QStringLiteral("Sample groups are examples only and can't receive messages."));
+        QVERIFY(!s.submitting());
+        QCOMPARE(_service->requests().size(), 2);
     }
 
     void recurrenceText() {

@@ -184,6 +184,9 @@ private Q_SLOTS:
             << QStringList{"971501234567"};
         QTest::newRow("typed lines keep other characters, blank lines are no number")
             << Inputs{} << "12-34\n\n+\nabc" << QStringList{"12-34", "abc"};
+        QTest::newRow("commas and semicolons part numbers as the service does")
+            << Inputs{} << "971501, 971502;971503\r\n971504,,971501"
+            << QStringList{"971501", "971502", "971503", "971504"};
         QTest::newRow("contacts without blanks and plus, once each")
             << contactsInput({{"A", "+971 50"}, {"B", "97150"}, {"C", "44 77"}}) << ""
             << QStringList{"97150", "4477"};
@@ -210,6 +213,9 @@ private Q_SLOTS:
                                                                 << "No recipients selected";
         QTest::newRow("group mode with nothing picked") << groupsInput({}) << ""
                                                         << "No recipients selected";
+        QTest::newRow("a sample group among the picks")
+            << groupsInput({{"Staff", "120363@g.us"}, {"Marketing Team", "1"}}) << ""
+            << "Sample groups are examples only and can't receive messages.";
     }
     void noticesStopTheSend() {
         QFETCH(Inputs, inputs);
@@ -296,6 +302,62 @@ private Q_SLOTS:
         QVERIFY(!body.contains("caption"));
         QCOMPARE(sentPaths().contains(kChat), sends);
         QCOMPARE(s.sent(), sends);
+    }
+
+    void typedNumbersOnOneLineGetTheRiskCheck() {
+        _service->on("POST", kPreview,
+                     FakeAnswer::json(QJsonObject{{"recipientsTotal", 2}, {"cold", 5}}));
+        QList<CampaignPreview> shown;
+        State s(Inputs{});
+        s.setRiskPresenter(presenter(&shown, false));
+        s.open();
+        s.setNumbersText(QStringLiteral("+971501234567, 447700900123"));
+        s.setMessageText(QStringLiteral("Hello"));
+        QCoro::waitFor(s._send());
+        QCOMPARE(sentPaths(), QStringList{kPreview});
+        QCOMPARE(_service->last().json().toObject().value("numbers").toArray(),
+                 (QJsonArray{"971501234567", "447700900123"}));
+        QCOMPARE(shown.size(), 1);
+    }
+
+    // Two activations of one send, the second while the first waits on the service's preview
+    // or on the user's answer to the warning: the preview is asked for and the text sent once.
+    void aDoubleActivationSendsOnce_data() {
+        QTest::addColumn<bool>("duringWarning");
+        QTest::newRow("while the preview is out") << false;
+        QTest::newRow("while the warning is up") << true;
+    }
+    void aDoubleActivationSendsOnce() {
+        QFETCH(bool, duringWarning);
+        FakeAnswer preview =
+            FakeAnswer::json(QJsonObject{{"recipientsTotal", 2}, {"cold", duringWarning ? 5 : 0}});
+        preview.delayMs = 50;
+        _service->on("POST", kPreview, preview);
+        State s(kTwoContacts);
+        int asked = 0;
+        s.setRiskPresenter([&s, &asked](CampaignPreview) -> QCoro::Task<bool> {
+            ++asked;
+            s._send();
+            co_return true;
+        });
+        s.open();
+        s.setMessageText(QStringLiteral("Hello"));
+        auto first = s._send();
+        QVERIFY(s.busy());
+        s._send();
+        QCoro::waitFor(std::move(first));
+        QCOMPARE(sentPaths(), (QStringList{kPreview, kChat}));
+        QCOMPARE(asked, duringWarning ? 1 : 0);
+        QVERIFY(s.sent() && !s.busy() && !s.sending());
+    }
+
+    void aStoredIntervalBelowTheLowestSendsTheLowest() {
+        (void)SharedPreferenceService::saveIntervalTime(1);
+        State s(contactsInput({{"Sara", "971501234567"}}));
+        s.open();
+        s.setMessageText(QStringLiteral("Hi"));
+        QCoro::waitFor(s._send());
+        QCOMPARE(_service->last().queryValue("interval"), QStringLiteral("2"));
     }
 
     void previewOfFilesNamesTheFirstCaption() {
@@ -402,19 +464,25 @@ private Q_SLOTS:
         QVERIFY(_ui->host.dialogs.isEmpty());
     }
 
-    void aScreenClosedDuringTheRiskCheckSendsNothing() {
+    void aScreenClosedDuringTheRiskCheckSendsNothingAndSaysSo() {
         _service->on("POST", kPreview,
                      FakeAnswer::json(QJsonObject{{"recipientsTotal", 2}, {"cold", 5}}));
         State s(kTwoContacts);
-        // The screen goes while the warning is up; what the dialog answers no longer counts.
+        // The screen is taken away while the warning is up (the cover keeps the user from
+        // leaving; a log-out does not ask): what the dialog answers no longer counts.
         s.setRiskPresenter([&s](CampaignPreview) -> QCoro::Task<bool> {
             s.close();
             co_return true;
         });
         s.open();
         s.setMessageText(QStringLiteral("Hello"));
-        QCoro::waitFor(s._send());
+        auto sending = s._send();
+        QVERIFY(s.sending());
+        QCoro::waitFor(std::move(sending));
         QCOMPARE(sentPaths(), QStringList{kPreview});
+        QCOMPARE(_ui->host.lastNoticeText(),
+                 QStringLiteral("Your bulk message wasn't sent: the compose screen closed "
+                                "before the send was confirmed"));
     }
 };
 

@@ -193,6 +193,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("expected");
         QTest::newRow("absent") << QVariant() << 2;
         QTest::newRow("saved 7") << QVariant(7) << 7;
+        QTest::newRow("below the lowest reads as the lowest") << QVariant(1) << 2;
+        QTest::newRow("negative") << QVariant(-3) << 2;
         QTest::newRow("unreadable") << QVariant(QStringLiteral("soon")) << 2;
     }
     void intervalTime() {

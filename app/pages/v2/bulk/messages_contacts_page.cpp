@@ -159,7 +159,7 @@ void MessagesContactsPage::_sync() {
 
     for (const int each : {State::kContactsPage, State::kGroupsPage}) {
         _selectAll[each]->setCounts(_state->shownSelectedCount(each),
-                                    int(_state->shown(each).size()));
+                                    _state->shownSelectableCount(each));
         _selectAll[each]->setVisible(each == page);
     }
 

@@ -111,9 +111,14 @@ bool MessagesContactsState::_setSelected(int page, int full, bool selected) {
     return true;
 }
 
+bool MessagesContactsState::isSample(int page, int shownRow) const {
+    const int full = fullIndex(page, shownRow);
+    return page == kGroupsPage && full >= 0 && _groups.at(full).sample;
+}
+
 void MessagesContactsState::toggle(int page, int shownRow) {
     const int full = fullIndex(page, shownRow);
-    if (full < 0)
+    if (full < 0 || isSample(page, shownRow))
         return;
     _setSelected(page, full, !isSelected(page, shownRow));
     Q_EMIT shownRowsChanged(page, shownRow, shownRow);
@@ -126,8 +131,10 @@ void MessagesContactsState::selectAll() {
         return;
     const bool select = !fullySelected(_page);
     bool any = false;
-    for (const int full : rows)
-        any = _setSelected(_page, full, select) || any;
+    for (int row = 0; row < rows.size(); ++row) {
+        if (!isSample(_page, row))
+            any = _setSelected(_page, rows.at(row), select) || any;
+    }
     // One notice for the whole page: a row-by-row one costs a pass over the list per row.
     if (any)
         Q_EMIT shownRowsChanged(_page, 0, int(rows.size()) - 1);
@@ -141,8 +148,15 @@ int MessagesContactsState::shownSelectedCount(int page) const {
     return n;
 }
 
+int MessagesContactsState::shownSelectableCount(int page) const {
+    int n = 0;
+    for (int row = 0; row < shown(page).size(); ++row)
+        n += isSample(page, row) ? 0 : 1;
+    return n;
+}
+
 bool MessagesContactsState::fullySelected(int page) const {
-    const qsizetype total = shown(page).size();
+    const int total = shownSelectableCount(page);
     return total >= 1 && shownSelectedCount(page) >= total;
 }
 
@@ -249,14 +263,19 @@ QVariant RecipientListModel::data(const QModelIndex &index, int role) const {
     const QString subtitle = group ? QString::fromLatin1(MessagesContactsState::kGroupSubtitle)
                                    : _state->contacts().at(full).username.value_or(QString());
     const bool selected = _state->isSelected(_page, index.row());
+    const bool sample = _state->isSample(_page, index.row());
+    const QString shownSubtitle =
+        sample ? QString::fromLatin1(contacts::kSampleGroupSubtitle) : subtitle;
     switch (role) {
     case Qt::DisplayRole:
     case TitleRole:
         return title;
     case SubtitleRole:
-        return subtitle;
+        return shownSubtitle;
     case Qt::AccessibleTextRole:
-        return subtitle.isEmpty() ? title : title + QStringLiteral(", ") + subtitle;
+        return shownSubtitle.isEmpty() ? title : title + QStringLiteral(", ") + shownSubtitle;
+    case SampleRole:
+        return sample;
     case Qt::CheckStateRole:
         return selected ? Qt::Checked : Qt::Unchecked;
     case SelectedRole:
@@ -273,11 +292,15 @@ QVariant RecipientListModel::data(const QModelIndex &index, int role) const {
 Qt::ItemFlags RecipientListModel::flags(const QModelIndex &index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
+    // A sample is read (and announced as unavailable), never picked.
+    if (_state && _state->isSample(_page, index.row()))
+        return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
 }
 
 bool RecipientListModel::setData(const QModelIndex &index, const QVariant &value, int role) {
-    if (!_state || !index.isValid() || role != Qt::CheckStateRole)
+    if (!_state || !index.isValid() || role != Qt::CheckStateRole ||
+        _state->isSample(_page, index.row()))
         return false;
     const bool wanted = value.toInt() == Qt::Checked;
     if (wanted != _state->isSelected(_page, index.row()))

@@ -58,13 +58,17 @@ public:
     void setSearchText(const QString &text);
 
     // ---- selection ----
-    // Toggles one shown item of a page.
+    // Toggles one shown item of a page. Sample groups cannot be picked.
     void toggle(int page, int shownRow);
     [[nodiscard]] bool isSelected(int page, int shownRow) const;
-    // "Select All" on the current page: selects every shown item, or clears them when all are
-    // selected already. Items the search hides keep their state.
+    // A placeholder group, shown while the real ones could not be loaded.
+    [[nodiscard]] bool isSample(int page, int shownRow) const;
+    // "Select All" on the current page: selects every shown item that can be picked, or clears
+    // them when all are selected already. Items the search hides keep their state.
     void selectAll();
     [[nodiscard]] int shownSelectedCount(int page) const;
+    // The shown items that can be picked (all but the samples).
+    [[nodiscard]] int shownSelectableCount(int page) const;
     [[nodiscard]] bool fullySelected(int page) const;
     [[nodiscard]] int selectedContactCount() const;
     [[nodiscard]] int selectedGroupCount() const;
@@ -123,6 +127,7 @@ public:
         AvatarColorRole,
         SelectedRole,
         GroupRole,
+        SampleRole,
     };
 
     RecipientListModel(MessagesContactsState *state, int page, QObject *parent = nullptr);

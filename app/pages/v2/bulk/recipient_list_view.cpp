@@ -14,6 +14,7 @@ namespace {
 constexpr int kEntranceFrameMs = 16;
 // Rows further down enter with the last row of the first screenful, not seconds later.
 constexpr int kMaxEntranceIndex = 12;
+constexpr qreal kUnavailableOpacity = 0.5;
 
 CCTileData tileFor(const QModelIndex &index) {
     const QString title = index.data(RecipientListModel::TitleRole).toString();
@@ -94,7 +95,9 @@ void RecipientRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option
     const CCEntranceFrame frame =
         ccEntranceAt(_shownAt.elapsed(), entranceIndex(index.row()), ccReduceMotion());
     p->save();
-    p->setOpacity(p->opacity() * frame.opacity);
+    // A row that cannot be picked (a sample group) reads as unavailable.
+    const qreal available = (option.state & QStyle::State_Enabled) ? 1.0 : kUnavailableOpacity;
+    p->setOpacity(p->opacity() * frame.opacity * available);
     p->translate(0, frame.dy);
     const QRectF row = QRectF(option.rect).adjusted(kSideInset, 0, -kSideInset, 0);
     CCCheckableListTile::paint(p, row, d);

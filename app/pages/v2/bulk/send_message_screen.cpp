@@ -378,7 +378,8 @@ bool SendMessageScreen::eventFilter(QObject *watched, QEvent *event) {
             auto *key = static_cast<QKeyEvent *>(event);
             const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
             if (enter && (key->modifiers() & Qt::ControlModifier)) {
-                _state->_send();
+                if (_send->isEnabled())
+                    _state->_send();
                 return true;
             }
         }
@@ -387,8 +388,11 @@ bool SendMessageScreen::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void SendMessageScreen::_sync() {
-    _send->setEnabled(_state->sendEnabled());
+    // Off from the first activation, so a second click or Ctrl+Enter never reaches the state.
+    _send->setEnabled(_state->sendEnabled() && !_state->busy());
     _hud->setBusy(_state->sending());
+    // The page stack's own back keys stay off while the cover is up, as the covered close is.
+    setProperty("norvikMayClose", !_state->sending());
     const bool sent = _state->sent();
     _pages->setCurrentWidget(sent ? _confirmation : _composer);
     _bottomBar->setVisible(!sent);

@@ -7,7 +7,10 @@
 #include "utils/phone.h"
 #include "utils/text_direction.h"
 
+#include <QRegularExpression>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -155,9 +158,13 @@ QStringList SendMessageState::recipientList() const {
         for (const auto &c : _in.contacts.value_or(QList<SendMessageInputs::SelectedContact>{}))
             entries << c.phoneNumber;
         break;
-    case Mode::ManualNumbers:
-        entries = _numbers.trimmed().split(QLatin1Char('\n'));
+    case Mode::ManualNumbers: {
+        // The service fans out at commas and semicolons as well: "a,b" on one line is two
+        // recipients, and the risk rule must count them so.
+        static const QRegularExpression separators(QStringLiteral("[\\r\\n,;]"));
+        entries = _numbers.trimmed().split(separators);
         break;
+    }
     }
     return phone::recipientList(entries);
 }
@@ -169,9 +176,24 @@ QCoro::Task<> SendMessageState::_notice(QString text) {
     (void)co_await confirm(std::move(wanted));
 }
 
+void SendMessageState::_setBusy(bool busy, bool sending) {
+    _busy = busy;
+    _sending = sending;
+    Q_EMIT changed();
+}
+
 QCoro::Task<> SendMessageState::_send() {
-    if (_sending || _sent || !_sendEnabled)
+    if (_busy || _sent || !_sendEnabled)
         co_return;
+    // Taken before anything is awaited, so that a double click or a second Ctrl+Enter finds the
+    // send under way.
+    _setBusy(true, false);
+    auto once = _sendOnce();
+    if (co_await guarded(std::move(once)))
+        _setBusy(false, false);
+}
+
+QCoro::Task<> SendMessageState::_sendOnce() {
     if (mode() == Mode::ManualNumbers && _numbers.isEmpty()) {
         co_await _notice(QString::fromLatin1(kEnterNumbers));
         co_return;
@@ -181,13 +203,23 @@ QCoro::Task<> SendMessageState::_send() {
         co_await _notice(QString::fromLatin1(kNoRecipients));
         co_return;
     }
+    const auto groups = _in.groups.value_or(QList<SendMessageInputs::SelectedGroup>{});
+    if (mode() == Mode::Groups &&
+        std::any_of(groups.cbegin(), groups.cend(), [](const SendMessageInputs::SelectedGroup &g) {
+            return contacts::isPlaceholderGroupId(g.id);
+        })) {
+        co_await _notice(QString::fromLatin1(kSampleGroups));
+        co_return;
+    }
+    // The cover goes up before the preview is asked for: the screen cannot be left while the
+    // service or the user still has to answer, so the send never goes missing with it.
+    _setBusy(true, true);
     if (mode() != Mode::Groups && recipients.size() >= 2) {
-        if (!co_await _riskCheck(recipients))
+        const std::optional<bool> cleared = co_await _riskCheck(recipients);
+        if (!cleared.value_or(false))
             co_return;
     }
 
-    _sending = true;
-    Q_EMIT changed();
     // Read at each send, so a newly saved interval applies to the next one.
     const int interval = SharedPreferenceService::getIntervalTime();
     const QList<MediaAttachment> files = _attach->attachments();
@@ -201,7 +233,6 @@ QCoro::Task<> SendMessageState::_send() {
     const auto done = co_await guarded(std::move(task), std::move(whenGone));
     if (!done)
         co_return;
-    _sending = false;
     // The files the service took leave the strip, so a retry never sends them twice.
     for (int i = 0; i < done->filesSent; ++i) {
         const qsizetype at = _attach->attachments().indexOf(files.at(i));
@@ -210,17 +241,16 @@ QCoro::Task<> SendMessageState::_send() {
     }
     if (done->failure) {
         // The text and the files that did not go out stay for another try.
-        Q_EMIT changed();
+        _setBusy(true, false);
         co_await _notice(*done->failure);
         co_return;
     }
     _sent = true;
     _attach->clearAttachments();
-    Q_EMIT changed();
     _confirmation->start();
 }
 
-QCoro::Task<bool> SendMessageState::_riskCheck(QStringList recipients) {
+QCoro::Task<std::optional<bool>> SendMessageState::_riskCheck(QStringList recipients) {
     const QList<MediaAttachment> files = _attach->attachments();
     const bool hasMedia = !files.isEmpty();
     std::optional<QString> caption;
@@ -230,9 +260,12 @@ QCoro::Task<bool> SendMessageState::_riskCheck(QStringList recipients) {
     const QString message = _message;
     const auto reply = co_await guarded(APIService::previewCampaign, caption, hasMedia, message,
                                         messageType, recipients);
-    // A screen that went meanwhile sends nothing: nobody is left to confirm.
-    if (!reply)
-        co_return false;
+    // The cover keeps the user here; a screen taken away all the same (a log-out) sends
+    // nothing, since nobody is left to confirm, and says so.
+    if (!reply) {
+        noticeStopped(QString::fromLatin1(kClosedBeforeSend));
+        co_return std::nullopt;
+    }
     // No usable preview never blocks a send.
     if (!result::ok(*reply))
         co_return true;
@@ -240,7 +273,11 @@ QCoro::Task<bool> SendMessageState::_riskCheck(QStringList recipients) {
     if (!preview.shouldWarn())
         co_return true;
     const auto answer = co_await guarded(_riskPresenter(preview));
-    co_return answer.value_or(false);
+    if (!answer) {
+        noticeStopped(QString::fromLatin1(kClosedBeforeSend));
+        co_return std::nullopt;
+    }
+    co_return *answer;
 }
 
 void SendMessageState::confirmationElapsed() {

@@ -5,6 +5,7 @@
 // out stay, and a retry sends only those.
 
 #include "model/campaign_preview.h"
+#include "model/contacts_model.h"
 #include "model/media_attachment.h"
 #include "pages/screen_state.h"
 #include "routes/send_message_route.h"
@@ -32,6 +33,10 @@ public:
     static constexpr auto kSentText = "Delivery continues in the background \u2014\ntrack it in "
                                       "Activity.";
     static constexpr auto kAddAttachment = "Add attachment";
+    static constexpr auto kSampleGroups = contacts::kSampleGroupsRefused;
+    // Why a send taken away with its screen before it was confirmed did not go out.
+    static constexpr auto kClosedBeforeSend =
+        "the compose screen closed before the send was confirmed";
     static constexpr int kConfirmationMs = 3000;
     static constexpr int kGroupChipChars = 16;
 
@@ -76,17 +81,23 @@ public:
 
     // ---- what the view shows ----
     [[nodiscard]] bool sendEnabled() const { return _sendEnabled; }
+    // A send is under way, from its first activation to its end (notices included): nothing
+    // starts another.
+    [[nodiscard]] bool busy() const { return _busy; }
+    // The cover is up: from the risk check to the end of the send, the screen cannot be left.
     [[nodiscard]] bool sending() const { return _sending; }
     [[nodiscard]] bool sent() const { return _sent; }
 
     // ---- sending ----
     // The recipients of the send as the mode gives them: blanks and "+" removed, group ids
-    // without "@g.us", empty entries dropped, each once, in order.
+    // without "@g.us", empty entries dropped, each once, in order. Typed numbers are split where
+    // the service splits them: at line breaks, commas and semicolons.
     [[nodiscard]] QStringList recipientList() const;
+    // Single-flight: a second activation while one runs does nothing.
     QCoro::Task<> _send();
-    // The service's risk preview and, when it asks for one, the warning: true when the send may
-    // go ahead.
-    QCoro::Task<bool> _riskCheck(QStringList recipients);
+    // The service's risk preview and, when it asks for one, the warning: whether the send may go
+    // ahead, or nothing when the screen went meanwhile.
+    QCoro::Task<std::optional<bool>> _riskCheck(QStringList recipients);
     // The end of the 3-second confirmation: the composer comes back.
     void confirmationElapsed();
 
@@ -96,6 +107,9 @@ protected:
 private:
     void _recomputeSendEnabled();
     QCoro::Task<> _notice(QString text);
+    // The steps of a send once it is under way; _send keeps it single-flight around them.
+    QCoro::Task<> _sendOnce();
+    void _setBusy(bool busy, bool sending);
 
     SendMessageInputs _in;
     QString _message;
@@ -104,6 +118,7 @@ private:
     risk::Presenter _riskPresenter;
     QTimer *_confirmation = nullptr;
     bool _sendEnabled = false;
+    bool _busy = false;
     bool _sending = false;
     bool _sent = false;
 };

@@ -6,9 +6,8 @@
 #include <limits>
 
 void MessageIntervalState::onOpen() {
-    // A value below the lowest one (written by something else) is shown as the lowest, so the
-    // screen never offers what it would not let the user choose.
-    _setValue(std::max(SharedPreferenceService::getIntervalTime(), int(kMinimum)));
+    // The stored value reads as at least the lowest one, as the bulk sends read it.
+    _setValue(SharedPreferenceService::getIntervalTime());
 }
 
 bool MessageIntervalState::canIncrease() const {

@@ -2,6 +2,7 @@
 // The send interval screen's logic: the pause the service keeps between the recipients of one
 // bulk send, stored on this machine and read afresh by every bulk send.
 
+#include "api/shared_service.h"
 #include "pages/screen_state.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ public:
     static constexpr auto kSaveFailed = "Error saving message interval time: ";
     static constexpr auto kStoreError = "the setting could not be written";
     // The lowest value the screen lets the user choose.
-    static constexpr int kMinimum = 2;
+    static constexpr int kMinimum = SharedPreferenceService::kMinimumIntervalTime;
 
     using ScreenState::ScreenState;
 

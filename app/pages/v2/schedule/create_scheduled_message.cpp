@@ -8,11 +8,12 @@
 #include "widgets/cc_accessible.h"
 #include "widgets/cc_buttons.h"
 #include "widgets/cc_overlay_scaffold.h"
+#include "widgets/cc_paint.h"
 #include "widgets/cc_progress_hud.h"
 #include "widgets/cc_search_field.h"
 #include "widgets/cc_segmented_control.h"
-#include "widgets/cc_spinner.h"
 #include "widgets/cc_slide_stack.h"
+#include "widgets/cc_spinner.h"
 #include "widgets/cc_stepper.h"
 #include "widgets/cc_text_label.h"
 #include "widgets/cc_wrap_layout.h"
@@ -22,7 +23,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialog>
@@ -31,12 +31,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -44,6 +46,8 @@ using State = CreateScheduledMessageState;
 using Roles = RecipientListModel;
 
 constexpr int kChipRadius = 10;
+constexpr int kChipHeight = 34;
+constexpr int kChipPadH = 12;
 constexpr int kFieldRadius = 12;
 constexpr int kBusySize = 28;
 
@@ -54,16 +58,6 @@ CCTextLabel *heading(const QString &text, QWidget *parent) {
     return l;
 }
 
-QString chipSheet() {
-    return QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
-                          " border-radius: %4px; padding: 6px 12px; }"
-                          " QPushButton:checked { background: %5; color: %6; border-color: %5; }"
-                          " QPushButton:focus { border: 2px solid %5; }")
-        .arg(AppColors::field.name(), AppColors::ink.name(), AppColors::line.name())
-        .arg(kChipRadius)
-        .arg(AppColors::gold.name(), AppColors::onGold.name());
-}
-
 QString fieldSheet(const char *widget) {
     return QStringLiteral("%1 { background: %2; color: %3; border: 1px solid %4;"
                           " border-radius: %5px; padding: 6px 8px; }")
@@ -72,14 +66,40 @@ QString fieldSheet(const char *widget) {
         .arg(kFieldRadius);
 }
 
-QPushButton *chip(const QString &label, QWidget *parent) {
-    auto *b = new QPushButton(label, parent);
-    b->setCheckable(true);
-    b->setAccessibleName(label);
-    b->setFocusPolicy(Qt::StrongFocus);
-    b->setStyleSheet(chipSheet());
-    return b;
-}
+// A recurrence or day chip: filled gold when chosen. What a tap means is the wizard's; the chip
+// only shows what the wizard says.
+class ScheduleChip final : public CCTapButton {
+public:
+    ScheduleChip(const QString &label, const QString &accessibleName, QWidget *parent)
+        : CCTapButton(parent) {
+        setCheckable(true);
+        setText(label);
+        setAccessibleName(accessibleName);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override {
+        return {int(std::ceil(ccTextWidth(style(), text()) + 2 * kChipPadH + 1)), kChipHeight};
+    }
+
+protected:
+    void nextCheckState() override {}
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const bool on = isChecked();
+        p.setPen(QPen(on ? AppColors::gold : AppColors::line, 1));
+        p.setBrush(on ? AppColors::gold : (isDown() ? AppColors::goldWash : AppColors::field));
+        p.drawRoundedRect(box, kChipRadius, kChipRadius);
+        ccDrawText(&p, box, style().withColor(on ? AppColors::onGold : AppColors::ink), text(),
+                   Qt::AlignCenter);
+        if (showFocusRing())
+            ccDrawFocusRing(&p, box, kChipRadius);
+    }
+
+private:
+    static CCTextStyle style() { return AppType::body().withWeight(600); }
+};
 
 QLabel *errorLabel(const QString &text, QWidget *parent) {
     auto *l = new CCLabel(text, parent);
@@ -144,10 +164,13 @@ QVariant ScheduleRecipientModel::data(const QModelIndex &index, int role) const 
     QString title;
     QString subtitle;
     bool selected = false;
+    bool sample = false;
     if (_groups) {
         const contacts::Group &g = _state->groups().at(_state->shownGroups().at(index.row()));
         title = g.name;
-        subtitle = QString::fromLatin1(MessagesContactsState::kGroupSubtitle);
+        sample = g.sample;
+        subtitle = QString::fromLatin1(sample ? contacts::kSampleGroupSubtitle
+                                              : MessagesContactsState::kGroupSubtitle);
         selected = g.selected;
     } else {
         const int full = _state->shownContacts().at(index.row());
@@ -170,6 +193,8 @@ QVariant ScheduleRecipientModel::data(const QModelIndex &index, int role) const 
         return selected;
     case Roles::GroupRole:
         return _groups;
+    case Roles::SampleRole:
+        return sample;
     case Roles::AvatarColorRole:
         return QVariant::fromValue(_groups ? AppColors::green : State::avatarColor(title));
     default:
@@ -179,6 +204,9 @@ QVariant ScheduleRecipientModel::data(const QModelIndex &index, int role) const 
 
 Qt::ItemFlags ScheduleRecipientModel::flags(const QModelIndex &index) const {
     if (!index.isValid())
+        return Qt::NoItemFlags;
+    // A sample group is read, never picked.
+    if (index.data(Roles::SampleRole).toBool())
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
 }
@@ -325,9 +353,10 @@ QWidget *CreateScheduledMessage::_buildSchedule() {
     auto *typeRow = new QWidget(content);
     auto *typeWrap = new CCWrapLayout(typeRow);
     for (const auto &option : State::kRecurrences) {
-        QPushButton *b = chip(QString::fromLatin1(option.label), typeRow);
+        const QString label = QString::fromLatin1(option.label);
+        auto *b = new ScheduleChip(label, label, typeRow);
         const QString value = QString::fromLatin1(option.value);
-        connect(b, &QPushButton::clicked, this, [this, value] {
+        connect(b, &CCTapButton::tapped, this, [this, value] {
             _state->setRecurrenceType(value);
             _sync();
         });
@@ -351,7 +380,8 @@ QWidget *CreateScheduledMessage::_buildSchedule() {
         box->addWidget(error);
         when->addLayout(box, 1);
     };
-    field(QStringLiteral("Date"), _date, _dateError, State::kPickDate, [this] { _pickDate(); });
+    field(QStringLiteral("Date"), _date, _dateError, State::kPickDate,
+          [this] { _state->pickDate(); });
     field(QStringLiteral("Time"), _time, _timeError, State::kPickTime, [this] { _pickTime(); });
     col->addLayout(when);
 
@@ -385,9 +415,8 @@ QWidget *CreateScheduledMessage::_buildSchedule() {
     auto *dayWrap = new CCWrapLayout(dayRow);
     for (int i = 0; i < int(State::kWeekdays.size()); ++i) {
         const QString name = QString::fromLatin1(State::kWeekdays.at(size_t(i)));
-        QPushButton *b = chip(name.left(3), dayRow);
-        b->setAccessibleName(name);
-        connect(b, &QPushButton::clicked, this, [this, i] { _state->toggleDay(i); });
+        auto *b = new ScheduleChip(name.left(3), name, dayRow);
+        connect(b, &CCTapButton::tapped, this, [this, i] { _state->toggleDay(i); });
         dayWrap->addWidget(b);
         _dayChips << b;
     }
@@ -418,32 +447,12 @@ QDialog *pickerDialog(QWidget *parent, const QString &title, QWidget *field) {
 
 } // namespace
 
-void CreateScheduledMessage::_pickDate() {
-    auto *calendar = new QCalendarWidget;
-    calendar->setMinimumDate(State::firstDate());
-    calendar->setMaximumDate(State::lastDate());
-    calendar->setSelectedDate(_state->date().value_or(QDate::currentDate()));
-    QDialog *dialog = pickerDialog(this, QStringLiteral("Date"), calendar);
-    connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
-    connect(dialog, &QDialog::accepted, this,
-            [this, calendar] { _state->setDate(calendar->selectedDate()); });
-    dialog->open();
-}
-
 void CreateScheduledMessage::_pickTime() {
     auto *edit = new QTimeEdit(_state->time().value_or(QTime::currentTime()));
     edit->setDisplayFormat(QStringLiteral("HH:mm"));
     QDialog *dialog = pickerDialog(this, QStringLiteral("Time"), edit);
     connect(dialog, &QDialog::accepted, this, [this, edit] { _state->setTime(edit->time()); });
     dialog->open();
-}
-
-void CreateScheduledMessage::keyPressEvent(QKeyEvent *e) {
-    if (e->key() == Qt::Key_Escape) {
-        _state->back();
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }
 
 void CreateScheduledMessage::_sync() {
@@ -513,10 +522,15 @@ void CreateScheduledMessage::_sync() {
     for (int i = 0; i < _typeChips.size(); ++i)
         _typeChips.at(i)->setChecked(_state->recurrenceType() ==
                                      QLatin1String(State::kRecurrences.at(size_t(i)).value));
-    _date->setText(_state->dateText().isEmpty() ? QStringLiteral("Select date")
-                                                : _state->dateText());
-    _time->setText(_state->timeText().isEmpty() ? QStringLiteral("Select time")
-                                                : _state->timeText());
+    // A field is announced with what it holds, as it is read on the screen.
+    const auto showValue = [](QPushButton *field, const QString &title, const QString &value,
+                              const QString &none) {
+        field->setText(value.isEmpty() ? none : value);
+        field->setAccessibleName(value.isEmpty() ? title : title + QStringLiteral(": ") + value);
+        field->setAccessibleDescription(value.isEmpty() ? none : QString());
+    };
+    showValue(_date, QStringLiteral("Date"), _state->dateText(), QStringLiteral("Select date"));
+    showValue(_time, QStringLiteral("Time"), _state->timeText(), QStringLiteral("Select time"));
     _dateError->setVisible(_state->dateError());
     _timeError->setVisible(_state->timeError());
     if (_zone->currentText() != _state->timezone() && !_zone->lineEdit()->hasFocus())

@@ -12,6 +12,7 @@ class CCPrimaryButton;
 class CCSearchField;
 class CCSegmentedControl;
 class CCStepper;
+class CCTapButton;
 class CCTextLabel;
 class CreateScheduledMessageState;
 class ProgressHUD;
@@ -65,17 +66,15 @@ public:
     [[nodiscard]] QPlainTextEdit *numbersField() const { return _numbers; }
     [[nodiscard]] QPlainTextEdit *messageField() const { return _message; }
     [[nodiscard]] QComboBox *zoneBox() const { return _zone; }
-    [[nodiscard]] QList<QPushButton *> recurrenceChips() const { return _typeChips; }
-    [[nodiscard]] QList<QPushButton *> dayChips() const { return _dayChips; }
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
+    [[nodiscard]] QList<CCTapButton *> recurrenceChips() const { return _typeChips; }
+    [[nodiscard]] QList<CCTapButton *> dayChips() const { return _dayChips; }
+    [[nodiscard]] QPushButton *dateField() const { return _date; }
+    [[nodiscard]] QPushButton *timeField() const { return _time; }
 
 private:
     QWidget *_buildRecipients();
     QWidget *_buildMessage();
     QWidget *_buildSchedule();
-    void _pickDate();
     void _pickTime();
     void _sync();
 
@@ -103,12 +102,12 @@ private:
     QPlainTextEdit *_numbers = nullptr;
     QPlainTextEdit *_message = nullptr;
     // step 3
-    QList<QPushButton *> _typeChips;
+    QList<CCTapButton *> _typeChips;
     QPushButton *_date = nullptr;
     QPushButton *_time = nullptr;
     QLabel *_dateError = nullptr;
     QLabel *_timeError = nullptr;
     QComboBox *_zone = nullptr;
     QWidget *_days = nullptr;
-    QList<QPushButton *> _dayChips;
+    QList<CCTapButton *> _dayChips;
 };

@@ -2,6 +2,7 @@
 
 #include "api/api_service.h"
 #include "api/socket_service.h"
+#include "platform/date_picker.h"
 #include "platform/ui_host.h"
 #include "routes/mobile_routes.h"
 #include "theme/app_colors.h"
@@ -126,8 +127,10 @@ void CreateScheduledMessageState::toggleContact(int shownRow) {
 void CreateScheduledMessageState::toggleGroup(int shownRow) {
     if (shownRow < 0 || shownRow >= _shownGroups.size())
         return;
-    bool &selected = _groups[_shownGroups.at(shownRow)].selected;
-    selected = !selected;
+    contacts::Group &group = _groups[_shownGroups.at(shownRow)];
+    if (group.sample)
+        return;
+    group.selected = !group.selected;
     Q_EMIT changed();
 }
 
@@ -226,6 +229,22 @@ void CreateScheduledMessageState::setTime(const QTime &time) {
     // Minutes are all the rule carries.
     _time = QTime(time.hour(), time.minute());
     Q_EMIT changed();
+}
+
+QCoro::Task<> CreateScheduledMessageState::pickDate() {
+    auto *picker = ui::datePicker();
+    if (!picker || !isOpen())
+        co_return;
+    ui::DatePickSpec wanted;
+    wanted.title = QStringLiteral("Date");
+    wanted.initial = _date.value_or(QDate::currentDate());
+    wanted.first = firstDate();
+    wanted.last = lastDate();
+    auto picking = picker->pickDate(std::move(wanted));
+    const auto picked = co_await guarded(std::move(picking));
+    if (!picked || !*picked)
+        co_return;
+    setDate(**picked);
 }
 
 QString CreateScheduledMessageState::dateText() const {
@@ -392,6 +411,12 @@ QCoro::Task<> CreateScheduledMessageState::_submit() {
         _submitting = false;
         Q_EMIT changed();
         toast(QString::fromLatin1(_groupMode ? kNoGroupRecipients : kNoPhoneRecipients));
+        co_return;
+    }
+    if (_groupMode && std::any_of(to.cbegin(), to.cend(), contacts::isPlaceholderGroupId)) {
+        _submitting = false;
+        Q_EMIT changed();
+        toast(QString::fromLatin1(kSampleGroups));
         co_return;
     }
     QList<FileAttachment> files;

@@ -34,6 +34,7 @@ public:
     static constexpr auto kPickDay = "Please select at least one day";
     static constexpr auto kNoGroupRecipients = "Please select or enter at least one group";
     static constexpr auto kNoPhoneRecipients = "Please select or enter at least one phone number";
+    static constexpr auto kSampleGroups = contacts::kSampleGroupsRefused;
     static constexpr auto kDialogTitle = "Norvik";
     static constexpr auto kStored = "Message scheduled successfully!";
     static constexpr auto kNotStored = "Failed to schedule message";
@@ -75,6 +76,7 @@ public:
     [[nodiscard]] const QList<int> &shownContacts() const { return _shownContacts; }
     [[nodiscard]] const QList<int> &shownGroups() const { return _shownGroups; }
     void toggleContact(int shownRow);
+    // Sample groups cannot be picked.
     void toggleGroup(int shownRow);
     [[nodiscard]] bool contactPicked(int full) const { return _picked.contains(full); }
     [[nodiscard]] int pickedCount() const { return int(_picked.size()); }
@@ -98,6 +100,8 @@ public:
     void setRecurrenceType(const QString &type);
     [[nodiscard]] std::optional<QDate> date() const { return _date; }
     void setDate(const QDate &date);
+    // The date picker, from the chosen date or today, within the allowed range.
+    QCoro::Task<> pickDate();
     [[nodiscard]] std::optional<QTime> time() const { return _time; }
     void setTime(const QTime &time);
     [[nodiscard]] QString dateText() const;

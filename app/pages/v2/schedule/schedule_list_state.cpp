@@ -109,17 +109,13 @@ QString ScheduleListState::pagerText() const {
 }
 
 void ScheduleListState::previousPage() {
-    if (!canPrevious())
-        return;
-    --_page;
-    load();
+    if (canPrevious())
+        _loadPage(_page - 1);
 }
 
 void ScheduleListState::nextPage() {
-    if (!canNext())
-        return;
-    ++_page;
-    load();
+    if (canNext())
+        _loadPage(_page + 1);
 }
 
 bool ScheduleListState::_refused(const APIService::RawResponse &raw, const char *refusedText) {
@@ -139,11 +135,15 @@ void ScheduleListState::_setLoading(bool on) {
 }
 
 QCoro::Task<> ScheduleListState::load() {
+    return _loadPage(_page);
+}
+
+QCoro::Task<> ScheduleListState::_loadPage(int page) {
     const quint64 ticket = _loads.take();
     _setLoading(true);
     // Built before the await: a string literal inside the awaited expression trips GCC.
     QStringList path{QStringLiteral("schedule-messages")};
-    QList<std::pair<QString, QString>> query{{QStringLiteral("page"), QString::number(_page)}};
+    QList<std::pair<QString, QString>> query{{QStringLiteral("page"), QString::number(page)}};
     const auto raw =
         co_await guarded(APIService::rawTokenIdRequest, QByteArray("GET"), std::move(path),
                          std::move(query), QList<std::pair<QString, QString>>{});
@@ -152,31 +152,63 @@ QCoro::Task<> ScheduleListState::load() {
     if (_refused(*raw, kLoadFailed))
         co_return;
     QString error;
-    const auto page = schedule::ScheduleMessageModel::fromJson(raw->body, &error);
-    if (!page) {
+    const auto answer = schedule::ScheduleMessageModel::fromJson(raw->body, &error);
+    if (!answer) {
         _setLoading(false);
         toast(QString::fromLatin1(kErrorPrefix) + error);
         co_return;
     }
-    _rows = page->data;
-    _pageCount = schedule::pageCount(page->total);
+    const qint64 pages = schedule::pageCount(answer->total);
+    // Deleting the only row of the last page leaves that page empty: the last page that still
+    // has rows is shown instead of an empty state with no pager.
+    if (answer->data.isEmpty() && page > 1 && pages >= 1 && page > pages) {
+        co_await _loadPage(int(std::min<qint64>(pages, page - 1)));
+        co_return;
+    }
+    _page = page;
+    _rows = answer->data;
+    _pageCount = pages;
+    Q_EMIT rowsReplaced();
     _setLoading(false);
 }
 
 QCoro::Task<> ScheduleListState::openRowMenu(int row) {
-    if (row < 0 || row >= _rows.size())
+    return _deleteFlow(row, true);
+}
+
+QCoro::Task<> ScheduleListState::deleteRow(int row) {
+    return _deleteFlow(row, false);
+}
+
+QCoro::Task<> ScheduleListState::_deleteFlow(int row, bool askFirst) {
+    // Single-flight from the first activation: a second menu, Delete key or click while one is
+    // asking or deleting does nothing.
+    if (_deleting || row < 0 || row >= _rows.size())
         co_return;
-    const QString scheduleId = _rows.at(row).scheduleId.value_or(QString());
-    ui::SheetSpec sheet;
-    sheet.options << ui::SheetOption{QStringLiteral("delete"),
-                                     QString::fromLatin1(kDelete),
-                                     {},
-                                     true,
-                                     QStringLiteral("trash"),
-                                     AppColors::red};
-    const auto chosen = co_await choose(sheet);
-    if (!chosen || *chosen != QLatin1String("delete"))
+    _deleting = true;
+    Q_EMIT changed();
+    auto steps = _deleteSteps(_rows.at(row).scheduleId.value_or(QString()), askFirst);
+    if (!co_await guarded(std::move(steps)))
         co_return;
+    _deleting = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> ScheduleListState::_deleteSteps(QString scheduleId, bool askFirst) {
+    if (askFirst) {
+        ui::SheetSpec sheet;
+        sheet.options << ui::SheetOption{QStringLiteral("delete"),
+                                         QString::fromLatin1(kDelete),
+                                         {},
+                                         true,
+                                         QStringLiteral("trash"),
+                                         AppColors::red};
+        const auto chosen = co_await choose(sheet);
+        if (!chosen || *chosen != QLatin1String("delete"))
+            co_return;
+    }
+    // The question starts on its safe answer, so Enter pressed on through the sheet keeps the
+    // schedule.
     ui::DialogSpec dialog;
     dialog.title = QString::fromLatin1(kDeleteTitle);
     dialog.text = QString::fromLatin1(kDeleteText);

@@ -56,19 +56,34 @@ public:
     // "Page 2 of 3".
     [[nodiscard]] QString pagerText() const;
 
+    // The pager: the page number moves only once the new page has come, so a failed change
+    // never shows the new number over the old rows.
     void previousPage();
     void nextPage();
-    // Loads the current page; the newest load wins.
+    // Loads the current page; the newest load wins. A page past the last one (its rows deleted)
+    // gives way to the last page that has rows.
     QCoro::Task<> load();
     // The row's sheet ("Delete"), the confirmation, then the delete request.
     QCoro::Task<> openRowMenu(int row);
+    // The confirmation, then the delete request (the Delete key on a row).
+    QCoro::Task<> deleteRow(int row);
+    // A row's menu or delete runs: nothing starts another until it ends.
+    [[nodiscard]] bool deleting() const { return _deleting; }
     // Pushes the wizard and loads the page again however it ends.
     QCoro::Task<> openWizard();
+
+Q_SIGNALS:
+    // A load replaced the rows (before changed()).
+    void rowsReplaced();
 
 protected:
     void onOpen() override;
 
 private:
+    QCoro::Task<> _loadPage(int page);
+    // Runs `steps` for one row as the only delete under way.
+    QCoro::Task<> _deleteFlow(int row, bool askFirst);
+    QCoro::Task<> _deleteSteps(QString scheduleId, bool askFirst);
     QCoro::Task<> _delete(QString scheduleId);
     void _setLoading(bool on);
     // Not answered, or answered with another status than 200: loading ends with a notice.
@@ -79,5 +94,6 @@ private:
     int _page = 1;
     qint64 _pageCount = 1;
     bool _loading = false;
+    bool _deleting = false;
     Ticket _loads;
 };

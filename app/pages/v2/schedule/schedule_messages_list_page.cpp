@@ -17,8 +17,11 @@
 #include "widgets/cc_text_label.h"
 #include "widgets/shell/shell_controls.h"
 
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -34,6 +37,7 @@ using Model = ScheduleTableModel;
 constexpr int kCellPad = 12;
 constexpr int kLineGap = 4;
 constexpr int kMenuIcon = 18;
+constexpr int kMenuButton = 34;
 // The three text columns share the width 3 : 2 : 2.
 constexpr int kRatio[] = {3, 2, 2};
 
@@ -84,15 +88,74 @@ public:
             break;
         }
         default:
-            ccDrawIcon(
-                p,
-                QRectF(0, 0, kMenuIcon, kMenuIcon)
-                    .translated(option.rect.center() - QPointF(kMenuIcon / 2.0, kMenuIcon / 2.0)),
-                QStringLiteral("ellipsis-vertical"), AppColors::muted);
+            // The row's menu button sits in this cell.
             break;
         }
         p->restore();
     }
+};
+
+// The row's menu as a real button: in the Tab order, pressed by Enter, Space, a click or
+// assistive technology.
+CCIconButton *menuButton(const QString &rowText, std::function<void()> open, QWidget *parent) {
+    CCIconButtonStyle style;
+    style.size = kMenuButton;
+    style.iconSize = kMenuIcon;
+    style.fill = Qt::transparent;
+    style.border = Qt::transparent;
+    style.iconColor = AppColors::muted;
+    auto *b = new CCIconButton(QStringLiteral("ellipsis-vertical"), QStringLiteral("Menu"),
+                               std::move(open), style, parent);
+    b->setAccessibleDescription(rowText);
+    return b;
+}
+
+// The desktop table. Arrows move between rows and Tab leaves (a table that keeps Tab for its
+// cells traps the keyboard); Enter, the Menu key or Shift+F10 open a row's menu, Delete asks to
+// delete it, and a right click opens the menu of the row under the pointer.
+class ScheduleTable final : public QTableView {
+public:
+    ScheduleTable(std::function<void(int)> menu, std::function<void(int)> remove, QWidget *parent)
+        : QTableView(parent), _menu(std::move(menu)), _remove(std::move(remove)) {
+        setTabKeyNavigation(false);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override {
+        const int row = currentIndex().isValid() ? currentIndex().row() : -1;
+        const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+        const bool tab = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
+        if (tab && (mods & Qt::ControlModifier)) {
+            const bool back = e->key() == Qt::Key_Backtab || (mods & Qt::ShiftModifier);
+            focusNextPrevChild(!back);
+            return;
+        }
+        const bool menuKey =
+            e->key() == Qt::Key_Menu || (e->key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
+        if (menuKey && row >= 0) {
+            _menu(row);
+            return;
+        }
+        if (e->key() == Qt::Key_Delete && mods == Qt::NoModifier && row >= 0) {
+            _remove(row);
+            return;
+        }
+        QTableView::keyPressEvent(e);
+    }
+    void contextMenuEvent(QContextMenuEvent *e) override {
+        // The keyboard's menu key came as a key press and was handled there.
+        if (e->reason() != QContextMenuEvent::Mouse)
+            return;
+        const QModelIndex at = indexAt(e->pos());
+        if (at.isValid()) {
+            setCurrentIndex(at);
+            _menu(at.row());
+        }
+    }
+
+private:
+    std::function<void(int)> _menu;
+    std::function<void(int)> _remove;
 };
 
 QWidget *centredBusy(QWidget *parent, int size) {
@@ -192,9 +255,13 @@ private:
 // ---- ScheduleCard ----
 
 ScheduleCard::ScheduleCard(const schedule::DataModel &row, std::function<void()> openMenu,
-                           QWidget *parent)
-    : QWidget(parent) {
+                           std::function<void()> remove, QWidget *parent)
+    : QWidget(parent), _openMenu(openMenu), _remove(std::move(remove)) {
     ccSetAccessibleRole(this, QAccessible::ListItem);
+    // The card opens its menu by its default action, Enter, Space or a click, like its button.
+    setProperty("ccPressable", true);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
     auto *content = new QWidget;
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 0);
@@ -207,6 +274,7 @@ ScheduleCard::ScheduleCard(const schedule::DataModel &row, std::function<void()>
     top->addWidget(messageLabel, 1);
     _menu = new CCIconButton(QStringLiteral("ellipsis-vertical"), QStringLiteral("Menu"),
                              std::move(openMenu), {}, content);
+    _menu->setAccessibleDescription(message);
     top->addWidget(_menu, 0, Qt::AlignTop);
     col->addLayout(top);
 
@@ -239,7 +307,8 @@ ScheduleCard::ScheduleCard(const schedule::DataModel &row, std::function<void()>
 
     auto *frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
-    frame->addWidget(new CCPanel(content, {}, this));
+    _panel = new CCPanel(content, {}, this);
+    frame->addWidget(_panel);
 
     QStringList spoken{message};
     if (!label.isEmpty())
@@ -248,6 +317,61 @@ ScheduleCard::ScheduleCard(const schedule::DataModel &row, std::function<void()>
         spoken << line;
     spoken << recipients << created;
     setAccessibleName(spoken.join(QStringLiteral(", ")));
+}
+
+void ScheduleCard::ccPress() {
+    if (_openMenu && isEnabled())
+        _openMenu();
+}
+
+void ScheduleCard::keyPressEvent(QKeyEvent *e) {
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    const int key = e->key();
+    const bool open = mods == Qt::NoModifier && (key == Qt::Key_Return || key == Qt::Key_Enter ||
+                                                 key == Qt::Key_Space || key == Qt::Key_Menu);
+    if (open || (key == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+        ccPress();
+        return;
+    }
+    if (key == Qt::Key_Delete && mods == Qt::NoModifier && _remove) {
+        _remove();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void ScheduleCard::mousePressEvent(QMouseEvent *e) {
+    if (e->button() == Qt::LeftButton) {
+        e->accept();
+        return;
+    }
+    QWidget::mousePressEvent(e);
+}
+
+void ScheduleCard::mouseReleaseEvent(QMouseEvent *e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
+        ccPress();
+        return;
+    }
+    QWidget::mouseReleaseEvent(e);
+}
+
+void ScheduleCard::focusInEvent(QFocusEvent *e) {
+    QWidget::focusInEvent(e);
+    showRing(e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
+             e->reason() == Qt::ShortcutFocusReason);
+}
+
+void ScheduleCard::focusOutEvent(QFocusEvent *e) {
+    QWidget::focusOutEvent(e);
+    showRing(false);
+}
+
+void ScheduleCard::showRing(bool on) {
+    // The panel covers the card, so its border is the ring.
+    CCPanelStyle style = _panel->style();
+    style.border = on ? AppColors::gold : CCPanelStyle{}.border;
+    _panel->setStyle(style);
 }
 
 // ---- ScheduleTableModel ----
@@ -399,6 +523,7 @@ ScheduleMessagesListScreenPage::ScheduleMessagesListScreenPage(bool mobile, QWid
     setTabOrder(_table ? static_cast<QWidget *>(_table) : _cardArea, _previous);
     setTabOrder(_previous, _next);
     setTabOrder(_next, _fab);
+    connect(_state, &State::rowsReplaced, this, &ScheduleMessagesListScreenPage::_rowsReplaced);
     connect(_state, &State::changed, this, &ScheduleMessagesListScreenPage::_sync);
     _state->open();
     _sync();
@@ -411,7 +536,8 @@ ScheduleMessagesListScreenPage::~ScheduleMessagesListScreenPage() {
 }
 
 void ScheduleMessagesListScreenPage::_buildTable() {
-    _table = new QTableView(_list);
+    _table = new ScheduleTable([this](int row) { _state->openRowMenu(row); },
+                               [this](int row) { _state->deleteRow(row); }, _list);
     _table->setObjectName(QStringLiteral("scheduleTable"));
     _table->setAccessibleName(QStringLiteral("Scheduled messages"));
     _table->setModel(_model);
@@ -440,11 +566,7 @@ void ScheduleMessagesListScreenPage::_buildTable() {
     pal.setColor(QPalette::Highlight, AppColors::goldWash);
     pal.setColor(QPalette::HighlightedText, AppColors::ink);
     _table->setPalette(pal);
-    // The menu is the row's one action: a click on its icon, Enter, or a double click.
-    connect(_table, &QTableView::clicked, this, [this](const QModelIndex &index) {
-        if (index.column() == Model::ActionColumn)
-            _state->openRowMenu(index.row());
-    });
+    // The menu is the row's one action: its button, Enter, or a double click.
     connect(_table, &QTableView::activated, this,
             [this](const QModelIndex &index) { _state->openRowMenu(index.row()); });
     _listCol->addWidget(_table, 1);
@@ -476,18 +598,47 @@ void ScheduleMessagesListScreenPage::_fillCards() {
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const int row = int(i);
         auto *card = new ScheduleCard(
-            rows.at(i), [this, row] { _state->openRowMenu(row); }, _cardArea->widget());
+            rows.at(i), [this, row] { _state->openRowMenu(row); },
+            [this, row] { _state->deleteRow(row); }, _cardArea->widget());
         _cardCol->insertWidget(int(i), card);
         ccEntrance(card, row);
         _cards << card;
     }
-    // The cards come before the pager in the Tab order.
+    // The cards, each followed by its menu button, come before the pager in the Tab order.
     QWidget *before = _refresh;
     for (ScheduleCard *card : std::as_const(_cards)) {
-        setTabOrder(before, card->menuButton());
+        setTabOrder(before, card);
+        setTabOrder(card, card->menuButton());
         before = card->menuButton();
     }
     setTabOrder(before, _previous);
+}
+
+void ScheduleMessagesListScreenPage::_fillMenuButtons() {
+    // Every row's menu button follows the table in the Tab order, before the pager.
+    _menuButtons.clear();
+    QWidget *before = _table;
+    const QList<schedule::DataModel> &rows = _state->rows();
+    for (int row = 0; row < rows.size(); ++row) {
+        auto *button = menuButton(
+            schedule::messageText(rows.at(row)), [this, row] { _state->openRowMenu(row); },
+            _table->viewport());
+        _table->setIndexWidget(_model->index(row, Model::ActionColumn), button);
+        setTabOrder(before, button);
+        before = button;
+        _menuButtons << button;
+    }
+    setTabOrder(before, _previous);
+}
+
+QList<CCIconButton *> ScheduleMessagesListScreenPage::rowMenuButtons() const {
+    if (_cardArea) {
+        QList<CCIconButton *> out;
+        for (ScheduleCard *card : _cards)
+            out << card->menuButton();
+        return out;
+    }
+    return _menuButtons;
 }
 
 QList<ScheduleCard *> ScheduleMessagesListScreenPage::cards() const {
@@ -508,13 +659,6 @@ void ScheduleMessagesListScreenPage::_sync() {
         body = _progress;
     else if (_state->rows().isEmpty())
         body = _empty;
-    const bool replaced =
-        _body->currentWidget() != body || _model->rowCount() != _state->rows().size();
-    if (body == _list || replaced)
-        _model->reset();
-    // Cards are rebuilt, and enter again, only when the rows were replaced.
-    if (_cardArea && (replaced || _cards.size() != _state->rows().size()))
-        _fillCards();
     if (_body->currentWidget() != body)
         _body->setCurrentWidget(body);
     _pagerLabel->setText(_state->pagerText());
@@ -523,6 +667,16 @@ void ScheduleMessagesListScreenPage::_sync() {
     _next->setEnabled(_state->canNext());
     _layoutColumns();
     _placeFab();
+}
+
+void ScheduleMessagesListScreenPage::_rowsReplaced() {
+    // Only new rows rebuild the rows (and the cards enter again): a focused menu button or card
+    // stays while a menu is asked for.
+    _model->reset();
+    if (_table)
+        _fillMenuButtons();
+    else
+        _fillCards();
 }
 
 void ScheduleMessagesListScreenPage::_layoutColumns() {

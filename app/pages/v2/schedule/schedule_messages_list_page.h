@@ -11,6 +11,7 @@
 class CCEmptyState;
 class CCFab;
 class CCIconButton;
+class CCPanel;
 class CCTextLabel;
 class QAbstractScrollArea;
 class QScrollArea;
@@ -27,12 +28,28 @@ struct DataModel;
 class ScheduleCard final : public QWidget {
     Q_OBJECT
 public:
+    // `remove` is the Delete key on the card: the confirmation without the menu.
     ScheduleCard(const schedule::DataModel &row, std::function<void()> openMenu,
-                 QWidget *parent = nullptr);
+                 std::function<void()> remove, QWidget *parent = nullptr);
     [[nodiscard]] CCIconButton *menuButton() const { return _menu; }
 
+    // What assistive technology's default action does: opens the menu, as a click does.
+    Q_INVOKABLE void ccPress();
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+
 private:
+    void showRing(bool on);
+
+    CCPanel *_panel;
     CCIconButton *_menu;
+    std::function<void()> _openMenu;
+    std::function<void()> _remove;
 };
 
 // The rows of the current page: message, schedule, recipients and the row's menu.
@@ -81,6 +98,8 @@ public:
     [[nodiscard]] QWidget *currentBody() const;
     [[nodiscard]] CCIconButton *previousButton() const { return _previous; }
     [[nodiscard]] CCIconButton *nextButton() const { return _next; }
+    // Each row's menu button, in row order (the table's or the cards').
+    [[nodiscard]] QList<CCIconButton *> rowMenuButtons() const;
     [[nodiscard]] CCTextLabel *pagerLabel() const { return _pagerLabel; }
     [[nodiscard]] QWidget *pager() const { return _pager; }
     [[nodiscard]] CCFab *fab() const { return _fab; }
@@ -90,9 +109,11 @@ protected:
 
 private:
     void _sync();
+    void _rowsReplaced();
     void _buildTable();
     void _buildCards();
     void _fillCards();
+    void _fillMenuButtons();
     void _layoutColumns();
     void _placeFab();
 
@@ -107,6 +128,7 @@ private:
     QScrollArea *_cardArea = nullptr;
     QVBoxLayout *_cardCol = nullptr;
     QList<ScheduleCard *> _cards;
+    QList<CCIconButton *> _menuButtons;
     CCIconButton *_refresh;
     QWidget *_pager;
     CCIconButton *_previous;
