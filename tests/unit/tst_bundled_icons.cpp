@@ -38,6 +38,8 @@ const QSet<QString> kNotIcons{
     // Knowledge and profile data: a trigger value, JSON keys and menu values.
     QStringLiteral("angry"),   QStringLiteral("cap"),   QStringLiteral("currency"),
     QStringLiteral("delete"),  QStringLiteral("edit"),  QStringLiteral("tags"),
+    // Export notices count their rows.
+    QStringLiteral("rows"),
 };
 
 QString sourceDir() {
