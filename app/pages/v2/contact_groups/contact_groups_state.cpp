@@ -43,8 +43,8 @@ QCoro::Task<> ContactGroupsState::_fetchGroups() {
         const QJsonValue total = answer->value(QStringLiteral("total"));
         _total = total.isUndefined() || total.isNull()
                      ? 0
-                     : json::optInt(total).value_or(_groups.size());
-        _pages = int(qMax<qint64>(1, (_total + kPageSize - 1) / kPageSize));
+                     : json::boundedCount(json::optInt(total)).value_or(_groups.size());
+        _pages = int(qMax<qint64>(1, json::pageCount(_total, kPageSize)));
     } else {
         toast(result::messageOr(*answer, QString::fromLatin1(kLoadFailed)));
     }
