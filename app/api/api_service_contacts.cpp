@@ -67,8 +67,8 @@ QCoro::Task<ListResult> APIService::getContacts() {
             break;
         for (const QJsonValue &item : data.toArray())
             held.append(item);
-        const qint64 total =
-            json::optInt(body->value(QStringLiteral("total"))).value_or(held.size());
+        const qint64 total = json::boundedCount(json::optInt(body->value(QStringLiteral("total"))))
+                                 .value_or(held.size());
         ++page;
         if (held.size() >= total)
             break;

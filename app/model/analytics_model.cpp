@@ -8,8 +8,8 @@ namespace analytics {
 
 qint64 _asInt(const QJsonValue &value) {
     if (value.isDouble())
-        return json::truncatedInt(value).value_or(0);
-    return json::optInt(value).value_or(0);
+        return json::countFromNumber(value);
+    return json::boundedCount(json::optInt(value)).value_or(0);
 }
 
 double _asDouble(const QJsonValue &value) {

@@ -10,7 +10,7 @@
 
 namespace analytics {
 // A whole number: a JSON number truncated toward zero, else the text form parsed as a decimal
-// integer, else 0.
+// integer, else 0; held within json::kMaxCount either way, as every count and hour read is.
 [[nodiscard]] qint64 _asInt(const QJsonValue &value);
 // A real number: a JSON number as it is, else the text form parsed, else 0.
 [[nodiscard]] double _asDouble(const QJsonValue &value);

@@ -19,7 +19,7 @@ const QString kCancelled = QStringLiteral("cancelled");
 const QString kBreakerPrefix = QStringLiteral("breaker_");
 
 qint64 count(const QJsonObject &json, const char *key) {
-    return json::truncatedInt(json.value(QLatin1String(key))).value_or(0);
+    return json::countFromNumber(json.value(QLatin1String(key)));
 }
 
 QString text(const QJsonObject &json, const char *key, const QString &fallback = {}) {

@@ -10,7 +10,7 @@ constexpr qsizetype kShownReasons = 2;
 constexpr qint64 kDaysPhraseFrom = 2;
 
 qint64 count(const QJsonObject &map, const char *key) {
-    return json::truncatedInt(map.value(QLatin1String(key))).value_or(0);
+    return json::countFromNumber(map.value(QLatin1String(key)));
 }
 
 bool flag(const QJsonObject &map, const char *key) {

@@ -118,7 +118,8 @@ ContactGroup ContactGroup::fromJson(const QJsonObject &o) {
     if (members.isArray())
         g.memberCount = members.toArray().size();
     else
-        g.memberCount = json::optInt(o.value(QStringLiteral("memberCount"))).value_or(0);
+        g.memberCount =
+            json::boundedCount(json::optInt(o.value(QStringLiteral("memberCount")))).value_or(0);
     return g;
 }
 

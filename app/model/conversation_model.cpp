@@ -5,9 +5,6 @@
 #include <QDateTime>
 #include <QJsonArray>
 
-#include <algorithm>
-#include <climits>
-
 namespace {
 
 QString textOr(const QJsonObject &json, const char *key, const char *fallback) {
@@ -140,9 +137,7 @@ std::optional<Conversation> Conversation::fromJson(const QJsonObject &json) {
     c.lastMessageDirection = sharedTextOr(json, "lastMessageDirection", "inbound");
     c.mode = sharedTextOr(json, "mode", conversation::kModeSuggest);
     c.status = sharedTextOr(json, "status", "open");
-    // A count beyond int is nonsense from the service; clamp rather than wrap.
-    const qint64 unread = json::truncatedInt(value("unreadCount")).value_or(0);
-    c.unreadCount = static_cast<int>(std::clamp<qint64>(unread, INT_MIN, INT_MAX));
+    c.unreadCount = int(json::countFromNumber(value("unreadCount")));
     c.lastAiAction = sharedTextOr(json, "lastAiAction", conversation::kActionNone);
     auto suggestion = nested<PendingSuggestion>(json, "pendingSuggestion");
     if (!suggestion)

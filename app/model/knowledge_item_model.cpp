@@ -3,17 +3,11 @@
 #include "theme/app_colors.h"
 #include "utils/json_read.h"
 
-#include <algorithm>
-#include <limits>
-
 namespace {
 
-// Counts beyond what an int holds are nonsense; they read as none.
+// Bounded counts fit an int.
 int count(const QJsonValue &v) {
-    const auto n = json::truncatedInt(v);
-    if (!n || *n > std::numeric_limits<int>::max() || *n < std::numeric_limits<int>::min())
-        return 0;
-    return int(*n);
+    return int(json::countFromNumber(v));
 }
 
 QList<KnowledgePhoto> pairPhotos(const QJsonValue &urls, const QJsonValue &keys) {
@@ -107,8 +101,7 @@ KnowledgeSummary KnowledgeSummary::fromJson(const QJsonObject &result) {
         const int active = count(c.value(QStringLiteral("active")));
         const int disabled = count(c.value(QStringLiteral("disabled")));
         s.activeCounts.insert(it.key(), active);
-        s.allCounts.insert(it.key(), int(std::min<qint64>(qint64(active) + disabled,
-                                                          std::numeric_limits<int>::max())));
+        s.allCounts.insert(it.key(), active + disabled);
     }
     return s;
 }

@@ -4,7 +4,6 @@
 #include "utils/json_strict.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 
 namespace report {
 
@@ -36,14 +35,6 @@ bool checkInt(const QJsonObject &json, const QString &key, QString *error) {
     if (error)
         *error = wrongType(key, "an integer");
     return false;
-}
-
-QString exportText(const QJsonValue &v) {
-    if (v.isObject())
-        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
-    if (v.isArray())
-        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
-    return json::text(v);
 }
 
 } // namespace
@@ -89,7 +80,8 @@ std::optional<ReportModel> ReportModel::fromJson(const QJsonObject &json, QStrin
     if (!text(json, QStringLiteral("message"), error))
         return std::nullopt;
     ReportModel page;
-    page.total = json::strictInt(json.value(QStringLiteral("total"))).value_or(0);
+    page.total =
+        json::boundedCount(json::strictInt(json.value(QStringLiteral("total")))).value_or(0);
     const QJsonValue data = json.value(QStringLiteral("data"));
     if (json::absent(data))
         return page;
@@ -140,7 +132,7 @@ QList<QStringList> exportRows(const QStringList &header, const QList<QJsonObject
         QStringList fields;
         fields.reserve(header.size());
         for (const QString &name : header)
-            fields.append(exportText(o.value(name)));
+            fields.append(json::textForm(o.value(name)));
         rows.append(std::move(fields));
     }
     return rows;

@@ -1,98 +1,18 @@
 #include "model/schedule_model.h"
 
 #include "utils/json_read.h"
+#include "utils/json_strict.h"
 
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QRegularExpression>
-#include <QVariant>
 #include <cctype>
 
 namespace schedule {
 
 namespace {
-
-// An integer only from a JSON number written without a fraction or exponent: 12 is one, 12.0,
-// 1e1 and "12" are not. The parser keeps such a number as an integer; QJsonValue only shows
-// that through its variant.
-std::optional<qint64> integerLiteral(const QJsonValue &v) {
-    if (!v.isDouble())
-        return std::nullopt;
-    const QVariant var = v.toVariant();
-    if (var.typeId() != QMetaType::LongLong)
-        return std::nullopt;
-    return var.toLongLong();
-}
-
-// The literal text of each top-level member of a JSON object, as written: QJsonDocument keeps
-// 12.0 and 12 alike, the page rules do not. Empty when the text is not an object.
-QHash<QString, QByteArray> topLevelLiterals(const QByteArray &text) {
-    QHash<QString, QByteArray> out;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    const auto ws = [&] {
-        while (i < n && (text.at(i) == ' ' || text.at(i) == '\t' || text.at(i) == '\r' ||
-                         text.at(i) == '\n'))
-            ++i;
-    };
-    // Moves past a string starting at i (at its quote); false when it does not end.
-    const auto skipString = [&] {
-        for (++i; i < n; ++i) {
-            if (text.at(i) == '\\')
-                ++i;
-            else if (text.at(i) == '"')
-                return ++i, true;
-        }
-        return false;
-    };
-    ws();
-    if (i >= n || text.at(i) != '{')
-        return {};
-    ++i;
-    while (true) {
-        ws();
-        if (i < n && text.at(i) == '}')
-            return out;
-        if (i >= n || text.at(i) != '"')
-            return {};
-        const qsizetype keyStart = i;
-        if (!skipString())
-            return {};
-        const auto key = QJsonDocument::fromJson("[" + text.mid(keyStart, i - keyStart) + "]")
-                             .array()
-                             .at(0)
-                             .toString();
-        ws();
-        if (i >= n || text.at(i) != ':')
-            return {};
-        ++i;
-        ws();
-        const qsizetype valueStart = i;
-        int depth = 0;
-        while (i < n) {
-            const char c = text.at(i);
-            if (c == '"') {
-                if (!skipString())
-                    return {};
-                continue;
-            }
-            if (c == '{' || c == '[')
-                ++depth;
-            else if (c == '}' || c == ']') {
-                if (depth == 0)
-                    break;
-                --depth;
-            } else if (c == ',' && depth == 0)
-                break;
-            ++i;
-        }
-        out.insert(key, text.mid(valueStart, i - valueStart).trimmed());
-        if (i < n && text.at(i) == ',')
-            ++i;
-    }
-}
 
 bool fail(QString *error, const QString &text) {
     if (error)
@@ -116,7 +36,7 @@ bool optionalText(const QJsonObject &o, const QString &key, std::optional<QStrin
 }
 
 bool requiredInteger(const QJsonObject &o, const QString &key, qint64 &out, QString *error) {
-    const auto n = integerLiteral(o.value(key));
+    const auto n = json::exactInteger(o.value(key));
     if (!n)
         return fail(error, QStringLiteral("\"%1\" is not an integer").arg(key));
     out = *n;
@@ -211,6 +131,7 @@ std::optional<ScheduleMessageModel> ScheduleMessageModel::fromJson(const QJsonOb
         !requiredInteger(o, QStringLiteral("pageSize"), ignored, error) ||
         !requiredInteger(o, QStringLiteral("result"), ignored, error))
         return std::nullopt;
+    page.total = *json::boundedCount(page.total);
     if (!o.value(QStringLiteral("message")).isString()) {
         fail(error, QStringLiteral("\"message\" is not a text"));
         return std::nullopt;
@@ -236,14 +157,14 @@ std::optional<ScheduleMessageModel> ScheduleMessageModel::fromJson(const QJsonOb
 std::optional<ScheduleMessageModel> ScheduleMessageModel::fromJson(const QByteArray &body,
                                                                    QString *error) {
     const QJsonDocument doc = QJsonDocument::fromJson(body);
-    if (!doc.isObject()) {
+    const auto literals = json::memberLiterals(body);
+    if (!doc.isObject() || !literals) {
         fail(error, QStringLiteral("the schedule list is not a JSON object"));
         return std::nullopt;
     }
-    const QHash<QString, QByteArray> literals = topLevelLiterals(body);
     static const QRegularExpression wholeNumber(QStringLiteral("^-?[0-9]+$"));
     for (const auto *key : {"total", "page", "pageSize", "result"}) {
-        const QByteArray literal = literals.value(QString::fromLatin1(key));
+        const QByteArray literal = literals->value(QString::fromLatin1(key));
         // A number written with a fraction or an exponent is not an integer here.
         if (!literal.isEmpty() && (literal.at(0) == '-' || std::isdigit(uchar(literal.at(0)))) &&
             !wholeNumber.match(QString::fromLatin1(literal)).hasMatch()) {
@@ -255,9 +176,7 @@ std::optional<ScheduleMessageModel> ScheduleMessageModel::fromJson(const QByteAr
 }
 
 qint64 pageCount(qint64 total) {
-    if (total <= 0)
-        return 0;
-    return (total + kPageSize - 1) / kPageSize;
+    return json::pageCount(total, kPageSize);
 }
 
 } // namespace schedule

@@ -33,7 +33,7 @@ Rows readRows(const QJsonObject &body) {
         if (v.isObject())
             rows.objects.append(v.toObject());
     }
-    rows.total = json::optInt(body.value(QStringLiteral("total")));
+    rows.total = json::boundedCount(json::optInt(body.value(QStringLiteral("total"))));
     return rows;
 }
 

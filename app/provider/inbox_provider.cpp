@@ -52,10 +52,10 @@ void moveToFront(QList<Conversation> &list, qsizetype from) {
 }
 
 std::optional<int> totalOf(const ResultMap &r) {
-    const auto t = json::truncatedInt(r.value(QLatin1String("total")));
+    const auto t = json::boundedCount(json::truncatedInt(r.value(QLatin1String("total"))));
     if (!t)
         return std::nullopt;
-    return static_cast<int>(std::clamp<qint64>(*t, INT_MIN, INT_MAX));
+    return int(*t);
 }
 
 } // namespace

@@ -2,15 +2,22 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QLocale>
+#include <QVariant>
+#include <algorithm>
 #include <cmath>
 
 namespace json {
 
 namespace {
-QString numberText(double d) {
+QString numberText(const QJsonValue &v) {
+    if (const auto exact = exactInteger(v))
+        return QString::number(*exact);
+    const double d = v.toDouble();
     if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 9.007199254740992e15)
         return QString::number(static_cast<qint64>(d));
-    return QString::number(d, 'g', 17);
+    // 0.1 reads "0.1", never the 17 digits that a fixed precision prints.
+    return QString::number(d, 'g', QLocale::FloatingPointShortest);
 }
 } // namespace
 
@@ -19,7 +26,7 @@ QString text(const QJsonValue &v, const QString &fallback) {
     case QJsonValue::String:
         return v.toString();
     case QJsonValue::Double:
-        return numberText(v.toDouble());
+        return numberText(v);
     case QJsonValue::Bool:
         return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     default:
@@ -80,6 +87,15 @@ std::optional<qint64> intFromNumber(const QJsonValue &v) {
     return static_cast<qint64>(d);
 }
 
+std::optional<qint64> exactInteger(const QJsonValue &v) {
+    if (!v.isDouble())
+        return std::nullopt;
+    const QVariant held = v.toVariant();
+    if (held.typeId() != QMetaType::LongLong)
+        return std::nullopt;
+    return held.toLongLong();
+}
+
 std::optional<qint64> optInt(const QJsonValue &v) {
     if (v.isDouble())
         return intFromNumber(v);
@@ -94,6 +110,23 @@ std::optional<qint64> optInt(const QJsonValue &v) {
 
 qint64 integer(const QJsonValue &v, qint64 fallback) {
     return optInt(v).value_or(fallback);
+}
+
+std::optional<qint64> boundedCount(std::optional<qint64> n) {
+    if (!n)
+        return std::nullopt;
+    return std::clamp(*n, -kMaxCount, kMaxCount);
+}
+
+qint64 countFromNumber(const QJsonValue &v) {
+    return boundedCount(truncatedInt(v)).value_or(0);
+}
+
+qint64 pageCount(qint64 total, qint64 pageSize) {
+    const qint64 items = *boundedCount(total);
+    if (items <= 0 || pageSize <= 0)
+        return 0;
+    return 1 + (items - 1) / pageSize;
 }
 
 std::optional<double> optNumber(const QJsonValue &v) {

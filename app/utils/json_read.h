@@ -12,8 +12,9 @@
 
 namespace json {
 
-// The text form of a value: texts as they are, numbers in decimal (integers without a fraction),
-// booleans as "true"/"false"; null, absent, objects and arrays give the fallback.
+// The text form of a value: texts as they are, numbers in decimal (integers without a fraction,
+// other numbers in the shortest form that reads back as the same number), booleans as
+// "true"/"false"; null, absent, objects and arrays give the fallback.
 [[nodiscard]] QString text(const QJsonValue &v, const QString &fallback = {});
 
 // The text form of any value: like text(), but arrays and objects are rendered as compact JSON.
@@ -41,9 +42,25 @@ namespace json {
 // (texts holding digits included) gives nothing.
 [[nodiscard]] std::optional<qint64> truncatedInt(const QJsonValue &v);
 
+// An integer only from a JSON number that the parser kept as one: a whole value within 64 bits
+// (12, 12.0 and 1e1 alike), exactly, even where a double would round it.
+[[nodiscard]] std::optional<qint64> exactInteger(const QJsonValue &v);
+
 // An integer from a number or from a text holding a decimal integer (surrounding spaces allowed).
 [[nodiscard]] std::optional<qint64> optInt(const QJsonValue &v);
 [[nodiscard]] qint64 integer(const QJsonValue &v, qint64 fallback = 0);
+
+// The largest size a count from the service keeps, either way: counts drive sums and page
+// arithmetic, no real one comes near it, and the sum of two still fits an int.
+inline constexpr qint64 kMaxCount = 1000000000;
+// A count read from the service, held within -kMaxCount to kMaxCount; nothing stays nothing.
+// Every count is passed through this before any arithmetic.
+[[nodiscard]] std::optional<qint64> boundedCount(std::optional<qint64> n);
+// A count only from a JSON number, a real value truncated toward zero, bounded as above; anything
+// else gives 0.
+[[nodiscard]] qint64 countFromNumber(const QJsonValue &v);
+// How many pages of `pageSize` hold `total` items (bounded first): 0 for none or fewer.
+[[nodiscard]] qint64 pageCount(qint64 total, qint64 pageSize);
 
 // A number only from a JSON number (never from a text); anything else gives nothing.
 [[nodiscard]] std::optional<double> numberOnly(const QJsonValue &v);

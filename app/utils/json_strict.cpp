@@ -25,10 +25,26 @@ std::optional<qint64> strictInt(const QJsonValue &v, qint64 fallback) {
 namespace {
 
 // Walks JSON text without building values, to learn what QJsonObject forgets: the order of
-// member names.
+// member names and how each value was written.
 class KeyScanner {
 public:
     explicit KeyScanner(const QByteArray &text) : _s(text) {}
+
+    std::optional<QHash<QString, QByteArray>> memberLiterals() {
+        skipSpace();
+        if (!take('{'))
+            return std::nullopt;
+        QHash<QString, QByteArray> out;
+        if (!members([&](const QString &key) {
+                const qsizetype start = _i;
+                if (!skipValue(0))
+                    return false;
+                out.insert(key, _s.mid(start, _i - start));
+                return true;
+            }))
+            return std::nullopt;
+        return out;
+    }
 
     std::optional<QStringList> firstObjectKeys(const QString &arrayKey) {
         skipSpace();
@@ -75,7 +91,8 @@ public:
     }
 
 private:
-    static constexpr int kMaxDepth = 512;
+    // Deeper than QJsonDocument reads (1024 levels), so that any text it reads is scanned too.
+    static constexpr int kMaxDepth = 1100;
 
     char peek() const { return _i < _s.size() ? _s.at(_i) : '\0'; }
     bool take(char c) {
@@ -83,6 +100,15 @@ private:
             return false;
         ++_i;
         return true;
+    }
+    static int hexDigit(char c) {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
     }
     void skipSpace() {
         while (_i < _s.size() &&
@@ -157,17 +183,22 @@ private:
                 out += u'\t';
                 break;
             case 'u': {
-                bool ok = false;
-                const uint unit = _s.mid(_i, 4).toUInt(&ok, 16);
-                if (!ok || _i + 4 > _s.size())
-                    return std::nullopt;
+                char16_t unit = 0;
+                for (int k = 0; k < 4; ++k) {
+                    const int digit = hexDigit(peek());
+                    if (digit < 0)
+                        return std::nullopt;
+                    unit = char16_t(unit * 16 + digit);
+                    ++_i;
+                }
                 // A surrogate pair arrives as two escapes, and two QChars make it again.
-                out += QChar(char16_t(unit));
-                _i += 4;
+                out += QChar(unit);
                 break;
             }
             default:
-                return std::nullopt;
+                // QJsonDocument takes any other escaped byte as the character it stands for.
+                out += QLatin1Char(e);
+                break;
             }
             runStart = _i;
         }
@@ -219,6 +250,10 @@ private:
 
 std::optional<QStringList> firstObjectKeys(const QByteArray &text, const QString &arrayKey) {
     return KeyScanner(text).firstObjectKeys(arrayKey);
+}
+
+std::optional<QHash<QString, QByteArray>> memberLiterals(const QByteArray &text) {
+    return KeyScanner(text).memberLiterals();
 }
 
 } // namespace json

@@ -1,9 +1,10 @@
 #pragma once
 // Strict readers, for records whose members must carry their JSON type (a wrong type makes the
 // whole record unreadable), and what QJsonObject cannot tell: the order of member names in the
-// text. The lenient readers are in json_read.h.
+// text and how each value is written. The lenient readers are in json_read.h.
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -28,5 +29,10 @@ namespace json {
 // element.
 [[nodiscard]] std::optional<QStringList> firstObjectKeys(const QByteArray &text,
                                                          const QString &arrayKey);
+
+// The members of the JSON object `text` with each value's text as written (12.0 and 12 read
+// alike once parsed); a repeated member counts by its last value. Nothing when the text is not
+// an object.
+[[nodiscard]] std::optional<QHash<QString, QByteArray>> memberLiterals(const QByteArray &text);
 
 } // namespace json

@@ -16,7 +16,8 @@ dict=""
 case $target in
     socketio_codec) dict="-dict=socketio.dict" ;;
     socketio_client) dict="-dict=client.dict" ;;
-    decode | conversation | live_events) dict="-dict=json.dict" ;;
+    decode | conversation | live_events | scanner) dict="-dict=json.dict" ;;
+    records) dict="-dict=records.dict" ;;
 esac
 
 mkdir -p "$work/found" "$corpus"

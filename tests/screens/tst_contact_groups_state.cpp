@@ -64,6 +64,10 @@ private Q_SLOTS:
                               << "Page 1 of 1 \u00B7 2 total";
         QTest::newRow("words") << QJsonValue("many") << qint64(2) << false
                                << "Page 1 of 1 \u00B7 2 total";
+        // A count far past any real one is held at the bound, and the pages follow from it.
+        QTest::newRow("largest 64-bit as text")
+            << QJsonValue("9223372036854775807") << qint64(1000000000) << true
+            << "Page 1 of 20000000 \u00B7 1000000000 total";
     }
     void totalAndPager() {
         QFETCH(QJsonValue, total);

@@ -91,6 +91,18 @@ private Q_SLOTS:
         QVERIFY(_ui->host.notices.isEmpty());
     }
 
+    void hugeTotalGivesBoundedPager() {
+        _service->on("GET", kListPath,
+                     FakeAnswer::raw(R"({"total": 9223372036854775807, "page": 1, "pageSize": 10,
+                                         "result": 1, "message": "ok", "data": []})"));
+        State s;
+        s.open();
+        waitIdle(s);
+        QCOMPARE(s.pageCount(), 100000000);
+        QCOMPARE(s.pagerText(), QStringLiteral("Page 1 of 100000000"));
+        QVERIFY(s.canNext());
+    }
+
     void failedLoadKeepsRows_data() {
         QTest::addColumn<FakeAnswer>("answer");
         QTest::addColumn<QString>("notice");

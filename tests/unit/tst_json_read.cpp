@@ -1,7 +1,9 @@
 #include "utils/json_read.h"
 #include "utils/json_strict.h"
 
+#include <QJsonDocument>
 #include <QtTest>
+#include <limits>
 
 class TestJsonRead : public QObject {
     Q_OBJECT
@@ -20,6 +22,17 @@ private Q_SLOTS:
             << QStringLiteral("201234567890");
         QTest::newRow("fraction") << QJsonValue(1.5) << QStringLiteral("1.5")
                                   << QStringLiteral("1.5");
+        // The shortest form that reads back as the same number, never 17 digits.
+        QTest::newRow("tenth") << QJsonValue(0.1) << QStringLiteral("0.1") << QStringLiteral("0.1");
+        QTest::newRow("priority") << QJsonValue(2.3) << QStringLiteral("2.3")
+                                  << QStringLiteral("2.3");
+        QTest::newRow("tiny") << QJsonValue(1e-7) << QStringLiteral("1e-07")
+                              << QStringLiteral("1e-07");
+        QTest::newRow("beyond an exact double")
+            << *json::parse("123456789012345678") << QStringLiteral("123456789012345678")
+            << QStringLiteral("123456789012345678");
+        QTest::newRow("fractions in a list")
+            << *json::parse("[0.1,2.3]") << QStringLiteral("fb") << QStringLiteral("[0.1,2.3]");
         QTest::newRow("bool") << QJsonValue(true) << QStringLiteral("true")
                               << QStringLiteral("true");
         QTest::newRow("null") << QJsonValue() << QStringLiteral("fb") << QStringLiteral("fb");
@@ -58,6 +71,32 @@ private Q_SLOTS:
         QCOMPARE(json::optInt(value).has_value(), lenientHas);
         if (lenientHas)
             QCOMPARE(*json::optInt(value), expected);
+    }
+
+    void pageCounts_data() {
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<qint64>("pageSize");
+        QTest::addColumn<qint64>("pages");
+        QTest::newRow("none") << qint64(0) << qint64(10) << qint64(0);
+        QTest::newRow("one") << qint64(1) << qint64(10) << qint64(1);
+        QTest::newRow("full page") << qint64(50) << qint64(50) << qint64(1);
+        QTest::newRow("one more") << qint64(51) << qint64(50) << qint64(2);
+        QTest::newRow("negative") << qint64(-5) << qint64(10) << qint64(0);
+        QTest::newRow("largest 64-bit")
+            << std::numeric_limits<qint64>::max() << qint64(10) << json::kMaxCount / 10;
+        QTest::newRow("largest 64-bit, pages of 25")
+            << std::numeric_limits<qint64>::max() << qint64(25) << json::kMaxCount / 25;
+        QTest::newRow("smallest 64-bit")
+            << std::numeric_limits<qint64>::min() << qint64(10) << qint64(0);
+        QTest::newRow("no page size") << qint64(10) << qint64(0) << qint64(0);
+        QTest::newRow("huge page size")
+            << qint64(10) << std::numeric_limits<qint64>::max() << qint64(1);
+    }
+    void pageCounts() {
+        QFETCH(qint64, total);
+        QFETCH(qint64, pageSize);
+        QFETCH(qint64, pages);
+        QCOMPARE(json::pageCount(total, pageSize), pages);
     }
 
     void flagsChangeOnlyOneWay() {
@@ -161,6 +200,11 @@ private Q_SLOTS:
         QTest::newRow("no data") << QByteArray(R"({"total":1})") << QStringList{};
         QTest::newRow("not an object") << QByteArray(R"([{"data":[{"a":1}]}])") << QStringList{};
         QTest::newRow("cut short") << QByteArray("{\"data\":[{\"a\":1,\"b") << QStringList{};
+        // QJsonDocument reads an unknown escape as the character itself; so does the scanner.
+        QTest::newRow("unknown escape")
+            << QByteArray("{\"data\":[{\"\\h\":1,\"a\\qb\":2}]}") << QStringList{"h", "aqb"};
+        QTest::newRow("bad unicode escape")
+            << QByteArray("{\"data\":[{\"\\u12G4\":1}]}") << QStringList{};
     }
     void firstObjectKeys() {
         QFETCH(QByteArray, text);
@@ -170,6 +214,25 @@ private Q_SLOTS:
             QVERIFY(!keys);
         else
             QCOMPARE(keys.value_or(QStringList{}), expected);
+    }
+
+    void memberLiterals() {
+        const auto literals = json::memberLiterals(
+            " {\"total\" : 12.0 ,\"page\":1e1,\"a\\\"b\":[1, {\"x\":\"]\"}],\"total\":-0,"
+            "\"s\":\"t\\\"u\"} ");
+        QVERIFY(literals);
+        QCOMPARE(literals->value("total"), QByteArray("-0")); // the last of a repeated member
+        QCOMPARE(literals->value("page"), QByteArray("1e1"));
+        QCOMPARE(literals->value("a\"b"), QByteArray("[1, {\"x\":\"]\"}]"));
+        QCOMPARE(literals->value("s"), QByteArray("\"t\\\"u\""));
+        QCOMPARE(literals->size(), 4);
+        QCOMPARE(json::memberLiterals("{}")->size(), 0);
+        QVERIFY(!json::memberLiterals("[1]"));
+        QVERIFY(!json::memberLiterals(R"({"total":12,)"));
+        // As deep as QJsonDocument reads.
+        const QByteArray deep = "{\"a\":" + QByteArray(1000, '[') + QByteArray(1000, ']') + "}";
+        QVERIFY(!QJsonDocument::fromJson(deep).isNull());
+        QCOMPARE(json::memberLiterals(deep)->value("a").size(), 2000);
     }
 };
 

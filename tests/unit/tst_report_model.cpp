@@ -113,11 +113,14 @@ private Q_SLOTS:
             {{"status", QJsonValue()}, {"extra", "dropped"}, {"recipient", 5},
              {"createdAt", QJsonObject{{"a", 1}}}},
         };
-        const QList<QStringList> rows = report::exportRows(header, objects);
-        QCOMPARE(rows.size(), 3);
+        const QList<QStringList> rows = report::exportRows(
+            header, objects + QList<QJsonObject>{{{"recipient", 0.1}, {"status", 2.3}}});
+        QCOMPARE(rows.size(), 4);
         QCOMPARE(rows.at(0), header);
         QCOMPARE(rows.at(1), (QStringList{"971", "SENT", "t1"}));
         QCOMPARE(rows.at(2), (QStringList{"5", "", "{\"a\":1}"}));
+        // Fractions as they were sent, not in seventeen digits.
+        QCOMPARE(rows.at(3), (QStringList{"0.1", "2.3", ""}));
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
+#include <limits>
 
 namespace {
 
@@ -121,6 +122,7 @@ private Q_SLOTS:
         QTest::newRow("ten") << qint64(10) << qint64(1);
         QTest::newRow("twenty-one") << qint64(21) << qint64(3);
         QTest::newRow("negative") << qint64(-5) << qint64(0);
+        QTest::newRow("largest 64-bit") << std::numeric_limits<qint64>::max() << qint64(100000000);
     }
     void pageCount() {
         QFETCH(qint64, total);

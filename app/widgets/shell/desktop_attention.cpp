@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -46,12 +48,14 @@ void DesktopAttention::updateTitle() {
         _window = window;
         _baseTitle = baseOf(window->windowTitle());
     }
-    int unread = 0;
+    // Each count is bounded, not their sum over thousands of conversations.
+    qint64 unread = 0;
     if (_store) {
         for (const auto &c : _store->conversations())
             unread += qMax(0, c.unreadCount);
     }
-    const QString title = titleFor(_baseTitle, unread);
+    const QString title =
+        titleFor(_baseTitle, int(std::min<qint64>(unread, std::numeric_limits<int>::max())));
     if (window->windowTitle() != title)
         window->setWindowTitle(title);
 }

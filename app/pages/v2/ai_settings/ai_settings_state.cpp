@@ -94,9 +94,9 @@ void AiSettingsState::_adopt(const ResultMap &result) {
             json::dateTime(profile.toObject().value(QStringLiteral("autoReplyAcknowledgedAt")));
     const QJsonValue kb = result.value(QStringLiteral("kb"));
     if (kb.isObject()) {
-        if (const auto n = json::truncatedInt(kb.toObject().value(QStringLiteral("activeCount"))))
-            _activeCount = int(std::clamp<qint64>(*n, std::numeric_limits<int>::min(),
-                                                  std::numeric_limits<int>::max()));
+        const QJsonValue active = kb.toObject().value(QStringLiteral("activeCount"));
+        if (const auto n = json::boundedCount(json::truncatedInt(active)))
+            _activeCount = int(*n);
     }
     Q_EMIT changed();
 }

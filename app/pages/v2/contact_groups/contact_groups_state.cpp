@@ -51,8 +51,8 @@ QCoro::Task<> ContactGroupsState::_loadPage(int page) {
     const QJsonValue totalValue = answer->value(QStringLiteral("total"));
     const qint64 total = totalValue.isUndefined() || totalValue.isNull()
                              ? 0
-                             : json::optInt(totalValue).value_or(groups.size());
-    const int pages = int(qMax<qint64>(1, (total + kPageSize - 1) / kPageSize));
+                             : json::boundedCount(json::optInt(totalValue)).value_or(groups.size());
+    const int pages = int(qMax<qint64>(1, json::pageCount(total, kPageSize)));
     if (groups.isEmpty() && page > pages) {
         // Past the last page (its last list was deleted): the last page there is.
         _loadPage(pages);

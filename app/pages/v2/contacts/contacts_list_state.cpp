@@ -55,7 +55,7 @@ PageRead readPage(const APIService::RawResponse &raw) {
         return out;
     }
     const QJsonObject o = body->toObject();
-    out.total = json::optInt(o.value(kTotal)).value_or(0);
+    out.total = json::boundedCount(json::optInt(o.value(kTotal))).value_or(0);
     const QJsonValue data = o.value(kData);
     auto rows = data.isArray() ? contacts::DataModel::listFromJson(data.toArray()) : std::nullopt;
     if (!rows) {

@@ -90,9 +90,9 @@ QCoro::Task<> KnowledgeTypeListState::_load(bool reset) {
             if (v.isObject())
                 _items.append(KnowledgeItem::fromJson(v.toObject()));
         }
-        const auto total = json::truncatedInt(result->value(QStringLiteral("total")));
-        _total = total ? int(std::clamp<qint64>(*total, 0, std::numeric_limits<int>::max()))
-                       : int(_items.size());
+        const auto total =
+            json::boundedCount(json::truncatedInt(result->value(QStringLiteral("total"))));
+        _total = total ? int(*total) : int(_items.size());
     } else if (!reset && _page > 1) {
         // The next "Load more" asks for the page that failed again, not the one after it.
         --_page;
