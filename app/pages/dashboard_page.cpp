@@ -3,6 +3,7 @@
 #include "pages/dashboard/authorization_widget.h"
 #include "pages/dashboard_state.h"
 #include "pages/desktop_v2/desk_dashboard.h"
+#include "pages/home_keys.h"
 #include "pages/mobile_dashboard.h"
 #include "pages/screen_state.h"
 #include "platform/ui_host.h"
@@ -138,6 +139,11 @@ DashboardPage::DashboardPage(QWidget *parent, InboxProvider *store)
 
     _views->addWidget(_unlinked);
     _views->addWidget(_linked);
+    // Before the link only what is reachable then: the linked home brings its own keys.
+    HomeKeys unlinkedKeys;
+    unlinkedKeys.linked = [] { return false; };
+    unlinkedKeys.store = _state->store();
+    installHomeKeys(_unlinked, unlinkedKeys);
 
     _attention = new DesktopAttention(this, _state->store());
     connect(_state, &DashboardState::inbound, _attention, &DesktopAttention::onInbound);

@@ -2,6 +2,7 @@
 
 #include "pages/dashboard/authorization_widget.h"
 #include "pages/dashboard_state.h"
+#include "pages/home_keys.h"
 #include "pages/mobile_dashboard_state.h"
 #include "pages/screen_state.h"
 #include "provider/inbox_provider.h"
@@ -233,6 +234,12 @@ MobileDashboard::MobileDashboard(QWidget *parent, InboxProvider *store)
         _dropTab();
         _buildTab();
     });
+    HomeKeys keys;
+    keys.linked = [this] { return _link->linked(); };
+    keys.store = _state->store();
+    keys.openers.openTab = [this](int index) { _state->select(index); };
+    installHomeKeys(this, keys);
+
     _renderNav();
     _render();
     followWindowWidth(this, true);

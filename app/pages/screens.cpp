@@ -84,7 +84,10 @@ const Screen kScreens[] = {
      [](const QVariantMap &) -> QWidget * { return new CCBarPage({}, new AnalyticsPage()); }},
     {routes::reports::kCampaigns,
      [](const QVariantMap &) -> QWidget * { return new CampaignsPage(); }},
-    {routes::kContacts, [](const QVariantMap &) -> QWidget * { return new ContactsListPage(); }},
+    {ContactsListInputs::kRoute,
+     [](const QVariantMap &args) -> QWidget * {
+         return new ContactsListPage(ContactsListInputs::fromArgs(args));
+     }},
     {ContactPickerInputs::kRoute,
      [](const QVariantMap &args) -> QWidget * {
          return new ContactPickerPage(ContactPickerInputs::fromArgs(args));

@@ -9,8 +9,17 @@ const QString kName = QStringLiteral("name");
 const QString kDescription = QStringLiteral("description");
 const QString kPhone = QStringLiteral("phone");
 const QString kHasGroup = QStringLiteral("hasGroup");
+const QString kExportNow = QStringLiteral("exportNow");
 
 } // namespace
+
+QVariantMap ContactsListInputs::toArgs() const {
+    return {{kExportNow, exportNow}};
+}
+
+ContactsListInputs ContactsListInputs::fromArgs(const QVariantMap &args) {
+    return {.exportNow = args.value(kExportNow).toBool()};
+}
 
 QVariantMap ContactPickerInputs::toArgs() const {
     return {{kGroupName, groupName}, {kPreselected, preselected}};

@@ -20,6 +20,16 @@ inline constexpr auto kGroupComposer = "/contact-groups/composer";
 
 } // namespace routes
 
+// The contacts screen; asked to export, it starts saving every contact as soon as it opens.
+struct ContactsListInputs {
+    static constexpr auto kRoute = routes::kContacts;
+
+    bool exportNow = false;
+
+    [[nodiscard]] QVariantMap toArgs() const;
+    [[nodiscard]] static ContactsListInputs fromArgs(const QVariantMap &args);
+};
+
 // The picker: a list name for its subtitle and the phones (normalizePhone form) that start
 // ticked. It answers with the picked contacts, or nothing when the user went back.
 struct ContactPickerInputs {

@@ -3,12 +3,18 @@
 #include "api/shared_service.h"
 #include "pages/desktop_v2/desk_dashboard_state.h"
 #include "pages/desktop_v2/desk_messages_split.h"
+#include "pages/desktop_v2/desk_messages_split_state.h"
 #include "pages/desktop_v2/desk_rail.h"
+#include "pages/home_keys.h"
+#include "pages/v2/inbox/inbox_page.h"
+#include "platform/ui_host.h"
+#include "routes/conversation_route.h"
+#include "routes/shortcuts.h"
 #include "widgets/command_center_background.h"
 
 #include <QHBoxLayout>
 #include <QHash>
-#include <QShortcut>
+#include <QListView>
 #include <QStackedWidget>
 
 namespace {
@@ -77,12 +83,11 @@ NorvikHomePage::NorvikHomePage(QWidget *parent, InboxProvider *store)
     connect(_state, &DeskDashboardState::changed, this, &NorvikHomePage::_sync);
 
     // Ctrl+F goes to the inbox search while the inbox is on screen.
-    auto *find = new QShortcut(QKeySequence::Find, this);
-    find->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(find, &QShortcut::activated, this, [this] {
+    bindShortcut(QString::fromLatin1(shortcuts::kFindInbox), this, [this] {
         if (_state->selectedTab() == DeskDashboardState::kMessagesTab)
             _messages->focusSearch();
     });
+    _installKeys(store);
 
     _state->open();
     _rail->setCollapsed(_state->collapsed(), false);
@@ -122,4 +127,36 @@ void NorvikHomePage::_sync() {
         _buildTab(selected);
     _tabs->setCurrentIndex(selected);
     _rail->setSelected(selected);
+}
+
+void NorvikHomePage::_showTab(int index) {
+    _state->chooseTab(index);
+    if (_state->selectedTab() == index)
+        focusNextRegion(QList<QWidget *>{currentScreen()});
+}
+
+void NorvikHomePage::_installKeys(InboxProvider *store) {
+    HomeKeys keys;
+    keys.store = store;
+    keys.openers.openTab = [this](int index) { _showTab(index); };
+    keys.openers.openConversation = [this](const Conversation &c) {
+        _state->chooseTab(DeskDashboardState::kMessagesTab);
+        if (_messages->state()->wide())
+            _messages->state()->select(c);
+        else if (auto *nav = ui::navigator())
+            (void)nav->push(ConversationInputs::kRoute,
+                            ConversationInputs::fromConversation(c, false).toArgs());
+    };
+    // F6: the rail, then the list, then the open conversation (or the tab's screen).
+    keys.cycleFocus = [this] {
+        const int tab = _state->selectedTab();
+        QWidget *rail = _rail->items().value(tab);
+        if (tab == DeskDashboardState::kMessagesTab)
+            focusNextRegion(QList<QWidget *>{rail, _messages->inbox()->listView(),
+                                             _messages->conversationPane()});
+        else
+            focusNextRegion(QList<QWidget *>{rail, currentScreen()});
+    };
+    const auto openPalette = installHomeKeys(this, keys);
+    connect(_rail, &desk::DeskRail::searchRequested, this, openPalette);
 }

@@ -37,6 +37,8 @@ public:
 
 private:
     void _sync();
+    void _showTab(int index);
+    void _installKeys(InboxProvider *store);
     void _buildTab(int index);
 
     DeskDashboardState *_state;

@@ -170,6 +170,12 @@ DeskRail::DeskRail(const QStringList &labels, const QStringList &icons, QWidget 
     top->addWidget(_strip, 1);
     col->addLayout(top);
 
+    _search =
+        new RailItem(this, RailItem::Kind::Tab, QStringLiteral("Search"), QStringLiteral("search"));
+    _search->setObjectName(QStringLiteral("deskRailSearch"));
+    _search->setAccessibleDescription(QStringLiteral("Ctrl+K"));
+    col->addWidget(_search);
+
     // The tabs scroll when the window is too short for all of them.
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("deskRailList"));
@@ -203,6 +209,7 @@ DeskRail::DeskRail(const QStringList &labels, const QStringList &icons, QWidget 
     connect(_brand, &QAbstractButton::clicked, this, &DeskRail::brandToggled);
     connect(_chevron, &QAbstractButton::clicked, this, &DeskRail::collapseRequested);
     connect(_logout, &QAbstractButton::clicked, this, &DeskRail::logOutRequested);
+    connect(_search, &QAbstractButton::clicked, this, &DeskRail::searchRequested);
 
     _widthAnim->setEasingCurve(QEasingCurve::OutCubic);
     connect(_widthAnim, &QVariantAnimation::valueChanged, this,
@@ -265,8 +272,10 @@ void DeskRail::_applyTooltips() {
     for (auto *item : _items)
         item->setToolTip(_collapsed ? item->label() : QString());
     _logout->setToolTip(_collapsed ? _logout->label() : QString());
-    // Hidden controls must not take Tab focus while the strip is faded out.
-    _chevron->setFocusPolicy(_collapsed ? Qt::NoFocus : Qt::StrongFocus);
+    _search->setToolTip(_collapsed ? _search->label() : QString());
+    // The chevron does what the brand mark does when expanded ("Collapse menu"): one Tab stop
+    // for it is enough, so the keyboard uses the brand mark and the chevron is for the mouse.
+    _chevron->setFocusPolicy(Qt::NoFocus);
 }
 
 void DeskRail::_setLabelOpacity(qreal v) {

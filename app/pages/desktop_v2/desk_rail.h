@@ -79,12 +79,15 @@ public:
     [[nodiscard]] QWidget *wordmarkStrip() const { return _strip; }
     [[nodiscard]] const QList<RailItem *> &items() const { return _items; }
     [[nodiscard]] RailItem *logOutButton() const { return _logout; }
+    // Opens the command palette.
+    [[nodiscard]] RailItem *searchButton() const { return _search; }
 
 Q_SIGNALS:
     void tabChosen(int index);
     void brandToggled();
     void collapseRequested();
     void logOutRequested();
+    void searchRequested();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -99,6 +102,7 @@ private:
     QScrollArea *_scroll;
     QList<RailItem *> _items;
     RailItem *_logout;
+    RailItem *_search = nullptr;
     QVariantAnimation *_widthAnim;
     QVariantAnimation *_fadeAnim;
     bool _collapsed = true;

@@ -212,6 +212,12 @@ ContactsListPage::ContactsListPage(QWidget *parent)
     _sync();
 }
 
+ContactsListPage::ContactsListPage(const ContactsListInputs &inputs, QWidget *parent)
+    : ContactsListPage(parent) {
+    if (inputs.exportNow)
+        _state->exportExcel();
+}
+
 ContactsListPage::~ContactsListPage() {
     disconnect(_state, nullptr, this, nullptr);
     delete _screen;

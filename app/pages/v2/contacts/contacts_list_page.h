@@ -2,6 +2,7 @@
 // The contacts screen: header with the export button, the count of all contacts, the search,
 // the sort chips and the list that loads further pages near its end.
 
+#include "routes/contacts_routes.h"
 #include <QList>
 #include <QWidget>
 
@@ -20,6 +21,8 @@ class ContactsListPage final : public QWidget {
     Q_OBJECT
 public:
     explicit ContactsListPage(QWidget *parent = nullptr);
+    // Opened to export: the export starts once the screen is open.
+    explicit ContactsListPage(const ContactsListInputs &inputs, QWidget *parent = nullptr);
     ~ContactsListPage() override;
 
     [[nodiscard]] ContactsListState *state() const { return _state; }

@@ -1,6 +1,7 @@
 #include "pages/v2/contacts/contacts_list_state.h"
 
 #include "api/api_service.h"
+#include "api/contacts_pages.h"
 #include "api/result_map.h"
 #include "pages/csv_export_actions.h"
 #include "theme/app_colors.h"
@@ -14,57 +15,14 @@ Q_LOGGING_CATEGORY(lcContactsExport, "norvik.contacts.export")
 
 namespace {
 
-const QString kResource = QStringLiteral("all-contacts");
-const QString kData = QStringLiteral("data");
-const QString kTotal = QStringLiteral("total");
-
 // The contacts screen's eight avatar colours.
 const QList<QColor> kPalette{AppColors::gold,  AppColors::slate,   AppColors::red,
                              AppColors::amber, AppColors::violet,  AppColors::teal,
                              AppColors::pink,  AppColors::goldDeep};
 
-// One page of `all-contacts`. Not a coroutine: the request takes its owner while it starts,
-// inside the caller's guard.
-QCoro::Task<APIService::RawResponse> requestPage(int page, int pageSize,
-                                                 QList<std::pair<QString, QString>> trailing) {
-    QByteArray method("GET");
-    QStringList segments{kResource};
-    QList<std::pair<QString, QString>> leading{
-        {QStringLiteral("page"), QString::number(page)},
-        {QStringLiteral("pageSize"), QString::number(pageSize)}};
-    return APIService::rawTokenIdRequest(std::move(method), std::move(segments), std::move(leading),
-                                         std::move(trailing));
-}
-
-struct PageRead {
-    QList<contacts::DataModel> rows;
-    qint64 total = 0;
-    QString error; // empty = read
-};
-
-// A list page: the answer must be an object whose "data" is a list of readable contacts.
-PageRead readPage(const APIService::RawResponse &raw) {
-    PageRead out;
-    if (!raw.answered()) {
-        out.error = QString::fromLatin1(result::kNetworkErrorText);
-        return out;
-    }
-    const auto body = json::parse(raw.body);
-    if (!body || !body->isObject()) {
-        out.error = QStringLiteral("the answer is not a JSON object");
-        return out;
-    }
-    const QJsonObject o = body->toObject();
-    out.total = json::boundedCount(json::optInt(o.value(kTotal))).value_or(0);
-    const QJsonValue data = o.value(kData);
-    auto rows = data.isArray() ? contacts::DataModel::listFromJson(data.toArray()) : std::nullopt;
-    if (!rows) {
-        out.error = QStringLiteral("the contacts could not be read");
-        return out;
-    }
-    out.rows = std::move(*rows);
-    return out;
-}
+using contactpages::PageRead;
+using contactpages::readPage;
+using contactpages::requestPage;
 
 } // namespace
 
