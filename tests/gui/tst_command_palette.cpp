@@ -2,6 +2,7 @@
 // keys and from the rail, driven by the keyboard and through the accessibility interface.
 
 #include "api/app_config.h"
+#include "api/socket_service.h"
 #include "fake_service.h"
 #include "fake_ui_host.h"
 #include "model/conversation_display.h"
@@ -18,8 +19,10 @@
 #include "platform/default_facilities.h"
 #include "platform/registry.h"
 #include "provider/inbox_provider.h"
+#include "routes/contacts_routes.h"
 #include "routes/shortcuts.h"
 #include "widgets/cc_search_field.h"
+#include "widgets/shell/page_stack.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -243,6 +246,47 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), home->messages()->conversationPane());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
         QTRY_COMPARE(QApplication::focusWidget(), railItem);
+    }
+
+    void beforeTheLinkOnlyLogOutIsOffered() {
+        ScopedFakeUi fake;
+        SocketService::instance().resetForTests();
+        {
+            DashboardPage page(nullptr, _store);
+            page.resize(1280, 800);
+            page.show();
+            page.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&page));
+            QVERIFY(!page.home());
+            QTest::keyClick(&page, Qt::Key_K, Qt::ControlModifier);
+            CommandPaletteView *view = paletteOf(&page);
+            QVERIFY(view);
+            QCOMPARE(view->list()->model()->rowCount(), 1);
+            QCOMPARE(view->list()->model()->index(0, 0).data().toString(),
+                     QStringLiteral("Log out"));
+            QTest::keyClicks(view->field(), QStringLiteral("bulk"));
+            QCOMPARE(view->list()->model()->rowCount(), 0);
+            QCOMPARE(view->field()->accessibleDescription(), QStringLiteral("No results"));
+        }
+        SocketService::instance().resetForTests();
+    }
+
+    void theContactsScreenOpenedToExportStartsTheExport() {
+        ScopedFakeUi fake;
+        const PageFactory build = routeFactory(ContactsListInputs::kRoute);
+        QVERIFY(build);
+        for (const bool exportNow : {false, true}) {
+            _service->clearRequests();
+            std::unique_ptr<QWidget> page(build(ContactsListInputs{exportNow}.toArgs()));
+            // The export reads every contact in pages of 100; the list alone reads 25.
+            QVERIFY(_service->waitForRequests(1));
+            if (exportNow)
+                QTRY_VERIFY(std::any_of(
+                    _service->requests().cbegin(), _service->requests().cend(),
+                    [](const FakeRequest &r) { return r.queryValue("pageSize") == "100"; }));
+            else
+                QCOMPARE(_service->last().queryValue("pageSize"), QStringLiteral("25"));
+        }
     }
 
     void everyRegisteredShortcutIsInTheSheet() {
