@@ -77,6 +77,19 @@ int main(int argc, char **argv) {
         return 1;
     window.repaint();
 
+    // The logic alone: the empty field's results, then the index built after the first frame.
+    std::vector<double> logic;
+    std::vector<double> index;
+    for (int run = 0; run < kRuns; ++run) {
+        double t0 = cpuMs();
+        CommandPaletteState state(&store);
+        state.open();
+        logic.push_back(cpuMs() - t0);
+        t0 = cpuMs();
+        QCoreApplication::processEvents();
+        index.push_back(cpuMs() - t0);
+    }
+
     std::vector<double> open;
     for (int run = 0; run < kRuns; ++run) {
         const double t0 = cpuMs();
@@ -90,6 +103,8 @@ int main(int argc, char **argv) {
     shell::ShellOverlay *layer = openCommandPalette(&window, true, {}, &store);
     auto *view = window.findChild<CommandPaletteView *>();
     window.repaint();
+    // The frame is up; the index is built before the first key, as between keystrokes.
+    QCoreApplication::processEvents();
     const QStringList typed{"o",  "om",  "oma",  "omar", "omar 1", "omar 12", "j",
                             "jo", "jos", "jose", "9",    "96",     "961",     "9617000",
                             "a",  "an",  "ana",  "anal", "احمد",   "hello",   "order 5"};
@@ -110,6 +125,9 @@ int main(int argc, char **argv) {
     const double openMedian = percentile(open, 0.5);
     const double keyMedian = percentile(keys, 0.5);
     const double keyP95 = percentile(keys, 0.95);
+    std::printf("palette state opened (empty field): median %.2f ms\n", percentile(logic, 0.5));
+    std::printf("conversations indexed after the first frame: median %.2f ms\n",
+                percentile(index, 0.5));
     std::printf("palette open to first paint: median %.2f ms, p95 %.2f ms (budget %.0f ms) %s\n",
                 openMedian, percentile(open, 0.95), kOpenBudgetMs,
                 openMedian <= kOpenBudgetMs ? "OK" : "OVER");

@@ -15,6 +15,7 @@
 #include "utils/json_read.h"
 #include "utils/phone.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -88,6 +89,20 @@ std::optional<int> weaker(std::optional<int> s) {
     return s ? std::optional<int>(*s / kDetailWeight) : std::nullopt;
 }
 
+// The matching forms of the store's conversations, by key, with the texts they were made from.
+class MatchForms final : public QObject {
+public:
+    using QObject::QObject;
+    struct Forms {
+        QString rawName;
+        QString rawMessage;
+        QString name;
+        QString message;
+        QString phone;
+    };
+    QHash<QString, Forms> byKey;
+};
+
 } // namespace
 
 CommandPaletteState::CommandPaletteState(InboxProvider *store, QObject *parent)
@@ -118,11 +133,21 @@ QString CommandPaletteState::groupName(Group group) {
 void CommandPaletteState::onOpen() {
     if (_store)
         _storeChanges = connect(_store, &InboxProvider::changed, this, [this] {
-            _indexStore();
+            _indexDirty = true;
             _filter();
         });
-    _indexStore();
     _filter();
+    // The empty field needs no index: it is built after the first frame, before the first key.
+    QTimer::singleShot(0, this, [this] {
+        if (isOpen())
+            _ensureIndex();
+    });
+}
+
+void CommandPaletteState::_ensureIndex() {
+    if (_indexDirty)
+        _indexStore();
+    _indexDirty = false;
 }
 
 void CommandPaletteState::onClose() {
@@ -134,7 +159,7 @@ void CommandPaletteState::setLinked(bool linked) {
     if (_linked == linked)
         return;
     _linked = linked;
-    _indexStore();
+    _indexDirty = true;
     _filter();
 }
 
@@ -227,12 +252,49 @@ void CommandPaletteState::_indexStore() {
     _index.clear();
     if (!_store || !_linked)
         return;
+    // The matching forms outlive the palette, on the store: opening it again, or a live message
+    // changing one row, normalizes only what changed.
+    MatchForms *cache = nullptr;
+    for (QObject *child : _store->children())
+        if ((cache = dynamic_cast<MatchForms *>(child)))
+            break;
+    if (!cache)
+        cache = new MatchForms(_store);
+    QHash<QString, MatchForms::Forms> kept;
     const auto &all = _store->conversations();
+    kept.reserve(all.size());
     _index.reserve(all.size());
-    for (const Conversation &c : all)
-        _index.append({c, conversation::keyOf(c), fuzzy::normalized(c.displayName()),
-                       phone::digitsOnly(c.isInstagram() ? QString() : c.customerPhone),
-                       fuzzy::normalized(c.lastMessage)});
+    for (int row = 0; row < all.size(); ++row) {
+        const Conversation &c = all[row];
+        const QString key = conversation::keyOf(c);
+        const QString name = c.displayName();
+        auto found = cache->byKey.constFind(key);
+        MatchForms::Forms forms;
+        if (found != cache->byKey.cend() && found->rawName == name &&
+            found->rawMessage == c.lastMessage) {
+            forms = *found;
+        } else {
+            forms = {name, c.lastMessage, fuzzy::normalized(name), fuzzy::normalized(c.lastMessage),
+                     phone::digitsOnly(c.isInstagram() ? QString() : c.customerPhone)};
+        }
+        _index.append({row, key, forms.name, forms.phone, forms.message});
+        kept.insert(key, std::move(forms));
+    }
+    cache->byKey = std::move(kept);
+}
+
+std::optional<Conversation> CommandPaletteState::_conversationByKey(const QString &key) const {
+    if (!_store || !_linked)
+        return std::nullopt;
+    const bool instagram = key.startsWith(QLatin1String("ig:"));
+    const QStringView id = QStringView(key).mid(3);
+    for (const Conversation &c : _store->conversations()) {
+        if (c.isInstagram() != instagram)
+            continue;
+        if (instagram ? (c.conversationId && *c.conversationId == id) : c.customerPhone == id)
+            return c;
+    }
+    return std::nullopt;
 }
 
 CommandPaletteState::Entry CommandPaletteState::_conversationEntry(const Conversation &c) const {
@@ -261,6 +323,7 @@ void CommandPaletteState::_filter() {
             if (!seen.contains(e.id))
                 _results.append(std::move(e));
     } else {
+        _ensureIndex();
         const QString q = fuzzy::normalized(trimmed);
         const QString digits = phoneQuery(trimmed);
         struct Scored {
@@ -301,7 +364,8 @@ void CommandPaletteState::_filter() {
         }
         for (const Hit &h : std::as_const(hits))
             groups[int(Group::Conversations)].append(
-                {h.score, h.order, _conversationEntry(_index[h.order].conversation)});
+                {h.score, h.order,
+                 _conversationEntry(_store->conversations().at(_index[h.order].row))});
         // Contacts: the service's answer to this text, or those of an older answer that still
         // match what is typed now.
         const bool current = _contactsFor == trimmed;
@@ -430,12 +494,13 @@ void CommandPaletteState::_open(const Entry &entry) {
         Conversation c = entry.conversation;
         if (entry.kind == Kind::Contact) {
             // The contact's own conversation when the inbox has one, else a new one with them.
+            _ensureIndex();
             const QString digits = phone::digitsOnly(entry.contact.username);
             const auto found = std::find_if(_index.cbegin(), _index.cend(), [&](const Indexed &i) {
                 return !digits.isEmpty() && i.phone == digits;
             });
-            if (found != _index.cend()) {
-                c = found->conversation;
+            if (found != _index.cend() && _store) {
+                c = _store->conversations().at(found->row);
             } else {
                 c = Conversation();
                 c.customerPhone = entry.contact.username;
@@ -478,12 +543,10 @@ QList<CommandPaletteState::Entry> CommandPaletteState::_recentEntries() const {
         const QJsonObject o = v.toObject();
         const QString id = json::textForm(o.value(QStringLiteral("id")));
         if (id.startsWith(kConversationPrefix)) {
+            // Looked up in the store itself: the index may not be built yet.
             const QString key = id.mid(kConversationPrefix.size());
-            for (const Indexed &i : _index)
-                if (i.key == key) {
-                    out.append(_conversationEntry(i.conversation));
-                    break;
-                }
+            if (const auto found = _conversationByKey(key))
+                out.append(_conversationEntry(*found));
         } else if (id.startsWith(kContactPrefix)) {
             if (!_linked)
                 continue;

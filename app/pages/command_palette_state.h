@@ -114,13 +114,15 @@ protected:
 
 private:
     struct Indexed {
-        Conversation conversation;
+        int row; // in the store's list
         QString key;
         QString name;    // normalized
         QString phone;   // digits
         QString message; // normalized
     };
     void _indexStore();
+    void _ensureIndex();
+    [[nodiscard]] std::optional<Conversation> _conversationByKey(const QString &key) const;
     void _filter();
     void _remember(const Entry &entry);
     [[nodiscard]] QList<Entry> _recentEntries() const;
@@ -133,6 +135,7 @@ private:
     bool _linked = true;
     QString _query;
     QList<Indexed> _index;
+    bool _indexDirty = true;
     QList<contacts::DataModel> _contacts;
     QString _contactsFor; // the text the shown contacts answer
     QList<Entry> _results;
