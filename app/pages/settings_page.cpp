@@ -1,12 +1,12 @@
 #include "pages/settings_page.h"
 
-#include "pages/settings_chrome.h"
 #include "pages/settings_state.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
 #include "widgets/cc_brand.h"
 #include "widgets/cc_paint.h"
 #include "widgets/cc_panel.h"
+#include "widgets/cc_settings_chrome.h"
 #include "widgets/cc_text_label.h"
 #include "widgets/shell/page_stack.h"
 

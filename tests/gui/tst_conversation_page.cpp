@@ -1,7 +1,7 @@
 // The conversation page's wiring: route, header, composer keys, the draft card, the attachment
 // strip, dropped files, and the bubble shapes.
 
-#include "pages/v2/conversation/ai_suggestion_card.h"
+#include "pages/ai_suggestion_card.h"
 #include "pages/v2/conversation/conversation_page.h"
 #include "pages/v2/conversation/thread_geometry.h"
 #include "pages/v2/conversation/thread_view.h"

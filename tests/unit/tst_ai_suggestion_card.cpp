@@ -1,7 +1,7 @@
 // The suggestion card's logic: what it shows for a draft, the action rows by verdict, editing
 // with a newer draft arriving, and one action at a time.
 
-#include "pages/v2/conversation/ai_suggestion_card_state.h"
+#include "pages/ai_suggestion_card_state.h"
 
 #include <QCoroSignal>
 #include <QJsonArray>

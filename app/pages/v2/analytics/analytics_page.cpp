@@ -2,13 +2,13 @@
 
 #include "pages/v2/analytics/analytics_charts.h"
 #include "pages/v2/analytics/analytics_state.h"
-#include "pages/v2/reports/report_controls.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
 #include "widgets/cc_charts.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_panel.h"
 #include "widgets/cc_pull_to_refresh.h"
+#include "widgets/cc_report_controls.h"
 #include "widgets/cc_spinner.h"
 
 #include <QGridLayout>

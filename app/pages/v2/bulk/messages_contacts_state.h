@@ -4,6 +4,7 @@
 // searching is a pick in the full list: the shown lists are positions in the full ones.
 
 #include "model/contacts_model.h"
+#include "model/recipient_row.h"
 #include "pages/screen_state.h"
 #include "routes/send_message_route.h"
 
@@ -23,7 +24,7 @@ public:
     static constexpr auto kSearchContacts = "Search contacts";
     static constexpr auto kSearchGroups = "Search groups";
     static constexpr auto kSelectAll = "Select All";
-    static constexpr auto kGroupSubtitle = "WhatsApp Group";
+    static constexpr auto kGroupSubtitle = recipients::kGroupSubtitle;
     static constexpr auto kCompose = "Compose message";
     static constexpr auto kNoResults = "No results";
     static constexpr auto kNoResultsText = "Try a different search term";
@@ -121,14 +122,8 @@ private:
 class RecipientListModel final : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role {
-        TitleRole = Qt::UserRole + 1,
-        SubtitleRole,
-        AvatarColorRole,
-        SelectedRole,
-        GroupRole,
-        SampleRole,
-    };
+    using Role = recipients::Role;
+    using enum recipients::Role;
 
     RecipientListModel(MessagesContactsState *state, int page, QObject *parent = nullptr);
 

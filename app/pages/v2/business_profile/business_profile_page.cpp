@@ -1,12 +1,12 @@
 #include "pages/v2/business_profile/business_profile_page.h"
 
-#include "pages/settings_chrome.h"
 #include "pages/v2/business_profile/business_profile_state.h"
-#include "pages/v2/knowledge/screen_kit.h"
 #include "widgets/cc_buttons.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_panel.h"
+#include "widgets/cc_screen_kit.h"
 #include "widgets/cc_segmented_control.h"
+#include "widgets/cc_settings_chrome.h"
 #include "widgets/cc_spinner.h"
 #include "widgets/cc_text_label.h"
 

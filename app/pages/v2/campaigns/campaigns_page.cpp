@@ -1,7 +1,6 @@
 #include "pages/v2/campaigns/campaigns_page.h"
 
 #include "pages/v2/campaigns/campaigns_state.h"
-#include "pages/v2/reports/report_controls.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
 #include "theme/motion.h"
@@ -13,6 +12,7 @@
 #include "widgets/cc_panel.h"
 #include "widgets/cc_pill.h"
 #include "widgets/cc_pull_to_refresh.h"
+#include "widgets/cc_report_controls.h"
 #include "widgets/cc_spinner.h"
 #include "widgets/cc_top_bar.h"
 #include "widgets/command_center_background.h"

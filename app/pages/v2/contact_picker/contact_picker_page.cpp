@@ -1,8 +1,6 @@
 #include "pages/v2/contact_picker/contact_picker_page.h"
 
 #include "pages/v2/contact_picker/contact_picker_state.h"
-#include "pages/v2/contacts/contact_rows.h"
-#include "pages/v2/reports/report_controls.h"
 #include "platform/ui_host.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
@@ -11,10 +9,12 @@
 #include "widgets/cc_avatar.h"
 #include "widgets/cc_buttons.h"
 #include "widgets/cc_check.h"
+#include "widgets/cc_contact_rows.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_icon_button.h"
 #include "widgets/cc_overlay_scaffold.h"
 #include "widgets/cc_paint.h"
+#include "widgets/cc_report_controls.h"
 #include "widgets/cc_search_field.h"
 #include "widgets/cc_spinner.h"
 

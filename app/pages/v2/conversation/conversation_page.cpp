@@ -1,6 +1,6 @@
 #include "pages/v2/conversation/conversation_page.h"
 
-#include "pages/v2/conversation/ai_suggestion_card.h"
+#include "pages/ai_suggestion_card.h"
 #include "pages/v2/conversation/thread_view.h"
 #include "platform/registry.h"
 #include "platform/ui_host.h"

@@ -2,8 +2,8 @@
 
 #include "api/api_service.h"
 #include "api/result_map.h"
+#include "model/contacts_model.h"
 #include "model/media_attachment.h"
-#include "pages/v2/contact_groups/contact_groups_state.h"
 #include "platform/facilities.h"
 #include "platform/outlived_notice.h"
 #include "platform/registry.h"

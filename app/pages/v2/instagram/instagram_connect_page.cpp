@@ -1,6 +1,5 @@
 #include "pages/v2/instagram/instagram_connect_page.h"
 
-#include "pages/settings_chrome.h"
 #include "pages/v2/instagram/instagram_connect_state.h"
 #include "pages/v2/instagram/instagram_consent_dialog.h"
 #include "theme/app_colors.h"
@@ -11,6 +10,7 @@
 #include "widgets/cc_paint.h"
 #include "widgets/cc_panel.h"
 #include "widgets/cc_pull_to_refresh.h"
+#include "widgets/cc_settings_chrome.h"
 #include "widgets/cc_spinner.h"
 #include "widgets/cc_text_label.h"
 #include "widgets/shell/first_paint.h"

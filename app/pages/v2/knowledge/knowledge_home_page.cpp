@@ -1,7 +1,6 @@
 #include "pages/v2/knowledge/knowledge_home_page.h"
 
 #include "pages/v2/knowledge/knowledge_home_state.h"
-#include "pages/v2/knowledge/screen_kit.h"
 #include "routes/routes.h"
 #include "theme/app_typography.h"
 #include "widgets/cc_buttons.h"
@@ -9,6 +8,7 @@
 #include "widgets/cc_paint.h"
 #include "widgets/cc_panel.h"
 #include "widgets/cc_pull_to_refresh.h"
+#include "widgets/cc_screen_kit.h"
 #include "widgets/cc_spinner.h"
 #include "widgets/cc_text_label.h"
 #include "widgets/shell/page_stack.h"

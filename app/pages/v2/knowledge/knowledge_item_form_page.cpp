@@ -2,7 +2,6 @@
 
 #include "model/media_attachment.h"
 #include "pages/v2/knowledge/knowledge_item_form_state.h"
-#include "pages/v2/knowledge/screen_kit.h"
 #include "platform/local_file.h"
 #include "utils/image_decode.h"
 #include "widgets/cc_buttons.h"
@@ -10,6 +9,7 @@
 #include "widgets/cc_image_cache.h"
 #include "widgets/cc_paint.h"
 #include "widgets/cc_panel.h"
+#include "widgets/cc_screen_kit.h"
 #include "widgets/cc_segmented_control.h"
 #include "widgets/cc_text_label.h"
 

@@ -1,7 +1,6 @@
 #include "pages/v2/knowledge/knowledge_type_list_page.h"
 
 #include "pages/v2/knowledge/knowledge_type_list_state.h"
-#include "pages/v2/knowledge/screen_kit.h"
 #include "theme/app_typography.h"
 #include "utils/text_direction.h"
 #include "widgets/cc_buttons.h"
@@ -11,6 +10,7 @@
 #include "widgets/cc_paint.h"
 #include "widgets/cc_pill.h"
 #include "widgets/cc_pull_to_refresh.h"
+#include "widgets/cc_screen_kit.h"
 #include "widgets/cc_spinner.h"
 
 #include <QContextMenuEvent>

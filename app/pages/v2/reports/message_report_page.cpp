@@ -2,7 +2,6 @@
 
 #include "model/report_model.h"
 #include "pages/v2/reports/message_report_state.h"
-#include "pages/v2/reports/report_controls.h"
 #include "pages/v2/reports/report_row_delegate.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
@@ -11,6 +10,7 @@
 #include "widgets/cc_list_accessible.h"
 #include "widgets/cc_panel.h"
 #include "widgets/cc_pull_to_refresh.h"
+#include "widgets/cc_report_controls.h"
 #include "widgets/cc_scroll_end.h"
 #include "widgets/cc_spinner.h"
 #include "widgets/shell/shell_controls.h"

@@ -1,7 +1,6 @@
 #include "pages/v2/schedule/create_scheduled_message.h"
 
-#include "pages/v2/bulk/messages_contacts_state.h"
-#include "pages/v2/bulk/recipient_list_view.h"
+#include "model/recipient_row.h"
 #include "pages/v2/schedule/create_scheduled_message_state.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
@@ -10,6 +9,7 @@
 #include "widgets/cc_overlay_scaffold.h"
 #include "widgets/cc_paint.h"
 #include "widgets/cc_progress_hud.h"
+#include "widgets/cc_recipient_list.h"
 #include "widgets/cc_search_field.h"
 #include "widgets/cc_segmented_control.h"
 #include "widgets/cc_slide_stack.h"
@@ -170,7 +170,7 @@ QVariant ScheduleRecipientModel::data(const QModelIndex &index, int role) const 
         title = g.name;
         sample = g.sample;
         subtitle = QString::fromLatin1(sample ? contacts::kSampleGroupSubtitle
-                                              : MessagesContactsState::kGroupSubtitle);
+                                              : recipients::kGroupSubtitle);
         selected = g.selected;
     } else {
         const int full = _state->shownContacts().at(index.row());

@@ -1,13 +1,13 @@
 #include "pages/v2/test_your_ai/test_your_ai_page.h"
 
-#include "pages/v2/conversation/ai_suggestion_card.h"
-#include "pages/v2/knowledge/screen_kit.h"
+#include "pages/ai_suggestion_card.h"
 #include "pages/v2/test_your_ai/test_your_ai_state.h"
 #include "utils/text_direction.h"
 #include "widgets/cc_buttons.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_icon_button.h"
 #include "widgets/cc_panel.h"
+#include "widgets/cc_screen_kit.h"
 #include "widgets/cc_spinner.h"
 #include "widgets/cc_text_label.h"
 

@@ -1,4 +1,4 @@
-#include "pages/v2/conversation/ai_suggestion_card_state.h"
+#include "pages/ai_suggestion_card_state.h"
 
 #include "theme/app_colors.h"
 #include "utils/text_direction.h"

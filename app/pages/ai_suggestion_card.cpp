@@ -1,4 +1,4 @@
-#include "pages/v2/conversation/ai_suggestion_card.h"
+#include "pages/ai_suggestion_card.h"
 
 #include "theme/app_typography.h"
 #include "utils/text_direction.h"
