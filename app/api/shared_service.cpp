@@ -4,7 +4,6 @@
 #include "platform/default_facilities.h"
 #include "platform/registry.h"
 #include "platform/ui_host.h"
-#include "provider/composer_drafts.h"
 #include "routes/routes.h"
 #include "utils/json_read.h"
 
@@ -195,7 +194,7 @@ QCoro::Task<> SharedService::logout() {
     // Nothing of this account may reach the next one: picture addresses carry the token, and
     // unsent replies name its customers.
     APIService::forgetIgCredentials();
-    ComposerDrafts::shared().clear();
+    Q_EMIT SessionStoreNotifier::instance()->loggingOut();
     // Always the protected store itself, also when the session was kept in memory: a session
     // left there would log the next start straight back in.
     bool removed = true;
