@@ -36,15 +36,11 @@ QCoro::Task<APIService::RawResponse> requestPage(int page, int pageSize,
                                          std::move(trailing));
 }
 
-struct PageRead {
-    QList<contacts::DataModel> rows;
-    qint64 total = 0;
-    QString error; // empty = read
-};
+using ContactPages = PagedList<contacts::DataModel>;
 
 // A list page: the answer must be an object whose "data" is a list of readable contacts.
-PageRead readPage(const APIService::RawResponse &raw) {
-    PageRead out;
+ContactPages::Read readPage(const APIService::RawResponse &raw) {
+    ContactPages::Read out;
     if (!raw.answered()) {
         out.error = QString::fromLatin1(result::kNetworkErrorText);
         return out;
@@ -57,12 +53,9 @@ PageRead readPage(const APIService::RawResponse &raw) {
     const QJsonObject o = body->toObject();
     out.total = json::boundedCount(json::optInt(o.value(kTotal))).value_or(0);
     const QJsonValue data = o.value(kData);
-    auto rows = data.isArray() ? contacts::DataModel::listFromJson(data.toArray()) : std::nullopt;
-    if (!rows) {
+    out.rows = data.isArray() ? contacts::DataModel::listFromJson(data.toArray()) : std::nullopt;
+    if (!out.rows)
         out.error = QStringLiteral("the contacts could not be read");
-        return out;
-    }
-    out.rows = std::move(*rows);
     return out;
 }
 
@@ -79,7 +72,11 @@ const QList<ContactsListState::SortChoice> &ContactsListState::sortChoices() {
 }
 
 ContactsListState::ContactsListState(QObject *parent)
-    : ScreenState(parent), _sort(QString::fromLatin1(sortChoices().first().value)) {}
+    : ScreenState(parent), _sort(QString::fromLatin1(sortChoices().first().value)),
+      _list(this, readPage, QString::fromLatin1(kLoadFailed), QString::fromLatin1(kErrorPrefix)) {
+    _list.replaced = [this] { Q_EMIT rowsReplaced(); };
+    _list.appended = [this](int first, int count) { Q_EMIT rowsAppended(first, count); };
+}
 
 void ContactsListState::onOpen() {
     _fetchData();
@@ -101,58 +98,18 @@ ContactsListState::searchQuery(const QString &search, const QString &sortValue, 
     return q;
 }
 
+ContactPages::Request ContactsListState::_pageRequest() const {
+    return [query = searchQuery(_searchText, _sort, false)](int page) {
+        return requestPage(page, kPageSize, query);
+    };
+}
+
 QCoro::Task<> ContactsListState::_fetchData() {
-    _loading = true;
-    _currentPage = 1;
-    _pages.invalidate();
-    _paging.restart();
-    Q_EMIT changed();
-    const quint64 ticket = _reloads.take();
-    auto query = searchQuery(_searchText, _sort, false);
-    const auto raw = co_await guarded([&] { return requestPage(1, kPageSize, query); });
-    if (!raw || !_reloads.isLatest(ticket))
-        co_return;
-    _loading = false;
-    if (raw->answered() && raw->status != 200) {
-        toast(QString::fromLatin1(kLoadFailed));
-    } else if (PageRead read = readPage(*raw); !read.error.isEmpty()) {
-        toast(QString::fromLatin1(kErrorPrefix) + read.error);
-    } else {
-        _contacts = std::move(read.rows);
-        _total = read.total;
-        Q_EMIT rowsReplaced();
-    }
-    Q_EMIT changed();
+    return _list.reload(_pageRequest());
 }
 
 QCoro::Task<> ContactsListState::_loadMore() {
-    if (_loading || _loadingMore || _paging.ended() || _contacts.size() >= _total)
-        co_return;
-    _loadingMore = true;
-    Q_EMIT changed();
-    const quint64 ticket = _pages.take();
-    const int page = _currentPage + 1;
-    auto query = searchQuery(_searchText, _sort, false);
-    const auto raw = co_await guarded([&] { return requestPage(page, kPageSize, query); });
-    if (!raw)
-        co_return;
-    _loadingMore = false;
-    if (_pages.isLatest(ticket)) {
-        PageRead read;
-        if (raw->status == 200)
-            read = readPage(*raw);
-        if (raw->status != 200 || !read.error.isEmpty()) {
-            _paging.pageFailed();
-        } else {
-            const int first = int(_contacts.size());
-            _contacts += read.rows;
-            _total = read.total;
-            _currentPage = page;
-            _paging.pageRead(read.rows.size());
-            Q_EMIT rowsAppended(first, int(read.rows.size()));
-        }
-    }
-    Q_EMIT changed();
+    return _list.loadMore(_pageRequest());
 }
 
 void ContactsListState::_onSearchChanged(const QString &text) {
@@ -160,7 +117,6 @@ void ContactsListState::_onSearchChanged(const QString &text) {
     if (text == _searchText)
         return;
     _searchText = text;
-    _currentPage = 1;
     _fetchData();
 }
 
@@ -171,17 +127,16 @@ void ContactsListState::_onSortChanged(const QString &value) {
     if (!known)
         return;
     _sort = value;
-    _currentPage = 1;
     _fetchData();
 }
 
 void ContactsListState::onScrolled(int offset, int maximum) {
-    if (_paging.wants(offset, maximum))
+    if (_list.wantsMore(offset, maximum))
         _loadMore();
 }
 
 void ContactsListState::userScrolled(int offset, int maximum) {
-    _paging.userMoved();
+    _list.userMoved();
     onScrolled(offset, maximum);
 }
 
@@ -272,48 +227,13 @@ QCoro::Task<> ContactsListState::_exportFailed(QString error) {
 // ---- ContactListModel ----
 
 ContactListModel::ContactListModel(ContactsListState *state, QObject *parent)
-    : QAbstractListModel(parent), _state(state) {
-    _count = int(state->contacts().size());
-    connect(state, &ContactsListState::rowsReplaced, this, [this] {
-        beginResetModel();
-        _count = _state ? int(_state->contacts().size()) : 0;
-        _more = _state && _state->loadingMore();
-        endResetModel();
-    });
-    connect(state, &ContactsListState::rowsAppended, this, [this](int first, int count) {
-        if (count <= 0 || first != _count)
-            return;
-        const bool more = _more;
-        if (more) {
-            beginRemoveRows({}, _count, _count);
-            _more = false;
-            endRemoveRows();
-        }
-        beginInsertRows({}, first, first + count - 1);
-        _count += count;
-        endInsertRows();
-        _syncMoreRow();
-    });
-    connect(state, &ContactsListState::changed, this, &ContactListModel::_syncMoreRow);
-}
+    : PagedRowsModel(
+          state, [state] { return int(state->contacts().size()); }, parent),
+      _state(state) {}
 
-int ContactListModel::rowCount(const QModelIndex &parent) const {
-    if (parent.isValid())
-        return 0;
-    return _count + (_more ? 1 : 0);
-}
-
-QVariant ContactListModel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || !_state)
-        return {};
-    const int row = index.row();
-    if (row >= _count || row >= _state->contacts().size()) {
-        if (role == KindRole)
-            return int(Kind::More);
-        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return QStringLiteral("Loading more");
-        return {};
-    }
+QVariant ContactListModel::rowData(int row, int role) const {
+    if (row >= _state->contacts().size())
+        return moreData(role);
     const contacts::DataModel &c = _state->contacts().at(row);
     switch (role) {
     case KindRole:
@@ -335,23 +255,6 @@ QVariant ContactListModel::data(const QModelIndex &index, int role) const {
     }
 }
 
-Qt::ItemFlags ContactListModel::flags(const QModelIndex &index) const {
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled;
-}
-
-void ContactListModel::_syncMoreRow() {
-    const bool more = _state && _state->loadingMore();
-    if (more == _more)
-        return;
-    if (more) {
-        beginInsertRows({}, _count, _count);
-        _more = true;
-        endInsertRows();
-    } else {
-        beginRemoveRows({}, _count, _count);
-        _more = false;
-        endRemoveRows();
-    }
+QVariant ContactListModel::moreData(int role) const {
+    return role == KindRole ? QVariant(int(Kind::More)) : QVariant();
 }

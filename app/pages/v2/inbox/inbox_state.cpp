@@ -102,7 +102,7 @@ void InboxState::pullToRefresh() {
 }
 
 void InboxState::onScrolled(int offset, int maximum) {
-    if (_store && offset >= maximum - kLoadMoreDistance)
+    if (_store && offset >= maximum - ScrollPaging::kDistance)
         _store->loadMore();
 }
 

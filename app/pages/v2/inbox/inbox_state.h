@@ -37,7 +37,6 @@ public:
 
     static constexpr int kUndoMs = 5000;
     static constexpr int kFailedNoticeMs = 4000;
-    static constexpr int kLoadMoreDistance = ScrollPaging::kDistance;
     static constexpr int kEmbeddedBottomPadding = 16;
     static constexpr int kStandaloneBottomPadding = 96;
 
