@@ -179,49 +179,25 @@ QString ContactsListState::exportFileName(const QDateTime &at) {
 
 QCoro::Task<> ContactsListState::exportExcel() {
     if (_exporting)
-        co_return;
-    _exporting = true;
-    Q_EMIT changed();
-    auto collecting = _fetchAllContactsForExport(_searchText);
-    const auto collected = co_await guarded(std::move(collecting));
-    if (!collected || collected->closed)
-        co_return;
-    if (!collected->error.isEmpty()) {
-        co_await _exportFailed(collected->error);
-        co_return;
-    }
-    if (collected->objects.isEmpty()) {
-        _exporting = false;
+        return []() -> QCoro::Task<> { co_return; }();
+    csvexport::Export spec;
+    spec.collect = [this, search = _searchText] { return _fetchAllContactsForExport(search); };
+    spec.build = [](const csvexport::Collected &collected) {
+        return exportText(collected.objects);
+    };
+    spec.fileName = &ContactsListState::exportFileName;
+    spec.noun = QStringLiteral("contacts");
+    spec.limits = exportLimits();
+    spec.nothingText = QString::fromLatin1(kNothingToExport);
+    spec.failedText = QString::fromLatin1(kExportFailed);
+    spec.setBusy = [this](bool busy) {
+        _exporting = busy;
         Q_EMIT changed();
-        toast(QString::fromLatin1(kNothingToExport), ui::Tone::Success);
-        co_return;
-    }
-    const qsizetype count = collected->objects.size();
-    const csvexport::Cut cut = collected->cut;
-    auto saving = csvexport::save(this, exportFileName(QDateTime::currentDateTime()),
-                                  exportText(collected->objects));
-    const auto saved = co_await guarded(std::move(saving));
-    if (!saved || saved->kind == csvexport::Saved::Kind::Closed)
-        co_return;
-    _exporting = false;
-    Q_EMIT changed();
-    if (saved->kind == csvexport::Saved::Kind::Failed) {
-        co_await _exportFailed(saved->error);
-        co_return;
-    }
-    if (saved->kind == csvexport::Saved::Kind::Written)
-        toast(csvexport::exportedText(count, QStringLiteral("contacts"), cut, exportLimits()),
-              cut == csvexport::Cut::None ? ui::Tone::Success : ui::Tone::Warning);
-}
-
-QCoro::Task<> ContactsListState::_exportFailed(QString error) {
-    _exporting = false;
-    Q_EMIT changed();
-    qCDebug(lcContactsExport).noquote() << "[export] contacts export failed:" << error;
-    auto asking = csvexport::failedNotice(this, QString::fromLatin1(kExportFailed));
-    const auto retry = co_await guarded(std::move(asking));
-    if (retry && *retry)
-        exportExcel();
+    };
+    spec.logFailure = [](const QString &error) {
+        qCDebug(lcContactsExport).noquote() << "[export] contacts export failed:" << error;
+    };
+    return csvexport::run(this, std::move(spec));
 }
 
 // ---- ContactListModel ----

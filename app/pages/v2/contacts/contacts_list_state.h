@@ -96,7 +96,6 @@ protected:
 private:
     [[nodiscard]] PagedList<contacts::DataModel>::Request _pageRequest() const;
     QCoro::Task<csvexport::Collected> _fetchAllContactsForExport(QString search);
-    QCoro::Task<> _exportFailed(QString error);
 
     bool _exporting = false;
     QString _searchText;

@@ -106,7 +106,6 @@ protected:
 private:
     [[nodiscard]] PagedList<report::DataModel>::Request _pageRequest() const;
     QCoro::Task<csvexport::Collected> _collect(report::Filters filters);
-    QCoro::Task<> _exportFailed(QString error);
     [[nodiscard]] static QString _format(const QString &timestamp, const QString &pattern);
 
     bool _mobile;
