@@ -1,4 +1,5 @@
 #include "api/shared_service.h"
+#include "utils/task_start.h"
 
 #include "api/api_service.h"
 #include "platform/default_facilities.h"
@@ -218,7 +219,7 @@ QCoro::Task<> SharedService::logout() {
         notice.text = QString::fromLatin1(kSessionNotRemovedText);
         notice.tone = ui::Tone::Warning;
         notice.durationMs = kSessionNotRemovedMs;
-        host->showNotice(notice);
+        tasks::start(host->showNotice(notice));
     }
 }
 

@@ -66,7 +66,7 @@ void DashboardState::onOpen() {
     _wasLive = socket.isLive();
     if (!_wasLive)
         _liveOffDelay.start(gLiveOffDelay);
-    _joinAndRequest();
+    start(_joinAndRequest());
 }
 
 void DashboardState::_onLiveChanged(bool live) {
@@ -98,7 +98,7 @@ void DashboardState::_catchUp() {
         if (_store)
             _store->refresh();
     } else {
-        _requestQr();
+        start(_requestQr());
     }
 }
 
@@ -123,7 +123,7 @@ void DashboardState::_setFlags(bool linked, bool qrShown) {
 void DashboardState::_redraw() {
     Q_EMIT changed();
     if (_linked)
-        _loadNotice();
+        start(_loadNotice());
 }
 
 void DashboardState::_onQrCode(const QJsonValue &payload) {
@@ -149,7 +149,7 @@ void DashboardState::_onAuthStatus(const QJsonValue &payload) {
     } else if (status == QLatin1String(kDisconnect)) {
         _setFlags(false, false);
         _redraw();
-        _requestQr();
+        start(_requestQr());
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "api/request_owner.h"
 #include "platform/ui_host.h"
+#include "utils/task_start.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -97,15 +98,35 @@ public:
     // `handle` on this screen while it is open and does nothing once it has closed or gone.
     template <typename S, typename... A>
     [[nodiscard]] std::function<void(A...)> whileOpen(void (S::*handle)(A...));
+    // The same for any callable: `handle` runs while this screen is open.
+    template <typename... A, typename F>
+    requires std::invocable<F &, A...>
+    [[nodiscard]] std::function<void(A...)> whileOpen(F handle);
+
+    // Starts work of this screen that nobody awaits (tasks::start). When an exception escapes
+    // it, the screen clears what it left busy (clearBusy) and shows itself again.
+    template <typename T>
+    void start(QCoro::Task<T> task, std::source_location where = std::source_location::current()) {
+        tasks::start(
+            std::move(task),
+            [self = QPointer<ScreenState>(this)] {
+                if (self)
+                    self->_taskThrew();
+            },
+            where);
+    }
 
 protected:
     virtual void onOpen() {}
     // Runs once when the screen closes, also from the destructor of a state that calls close()
     // there (the base's destructor cannot reach a derived onClose).
     virtual void onClose() {}
+    // After a started task threw: clears the flags that task would have cleared at its end.
+    virtual void clearBusy() {}
 
 private:
     [[nodiscard]] static bool stillHere(const QPointer<ScreenState> &self);
+    void _taskThrew();
 
     bool _opened = false;
     bool _closed = false;
@@ -156,5 +177,13 @@ std::function<void(A...)> ScreenState::whileOpen(void (S::*handle)(A...)) {
     return [self = QPointer<ScreenState>(this), handle](A... args) {
         if (self && self->isOpen())
             (static_cast<S *>(self.data())->*handle)(std::forward<A>(args)...);
+    };
+}
+
+template <typename... A, typename F>
+requires std::invocable<F &, A...> std::function<void(A...)> ScreenState::whileOpen(F handle) {
+    return [self = QPointer<ScreenState>(this), handle = std::move(handle)](A... args) mutable {
+        if (self && self->isOpen())
+            handle(std::forward<A>(args)...);
     };
 }

@@ -1,4 +1,5 @@
 #include "pages/settings_page.h"
+#include "utils/task_start.h"
 
 #include "pages/settings_state.h"
 #include "theme/app_colors.h"
@@ -270,7 +271,8 @@ SettingsPage::SettingsPage(QWidget *parent)
     col->addWidget(_logout);
     col->addStretch(1);
 
-    connect(_delete, &QAbstractButton::clicked, _state, [this] { _state->deleteAccount(); });
+    connect(_delete, &QAbstractButton::clicked, _state,
+            [this] { tasks::start(_state->deleteAccount()); });
     connect(_logout, &QAbstractButton::clicked, _state, [this] { _state->logout(); });
     connect(_state, &SettingsState::changed, this, &SettingsPage::_render);
     _state->open();

@@ -1,4 +1,5 @@
 #include "pages/settings_state.h"
+#include "utils/task_start.h"
 
 #include "api/api_service.h"
 #include "api/app_config.h"
@@ -128,8 +129,8 @@ SettingsState::SettingsState(RouteCheck routeCheck, QObject *parent)
     : ScreenState(parent), _routeCheck(std::move(routeCheck)) {}
 
 void SettingsState::onOpen() {
-    _readAccount();
-    _probeCampaigns();
+    start(_readAccount());
+    start(_probeCampaigns());
 }
 
 QCoro::Task<> SettingsState::_readAccount() {
@@ -202,7 +203,7 @@ void SettingsState::openRow(int row) {
         return;
     }
     if (auto *nav = ui::navigator())
-        (void)nav->push(r.route);
+        tasks::start(nav->push(r.route));
 }
 
 QCoro::Task<std::optional<bool>> SettingsState::_ask(const ui::DialogSpec &wanted) {

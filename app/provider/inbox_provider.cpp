@@ -1,4 +1,5 @@
 #include "provider/inbox_provider.h"
+#include "utils/task_start.h"
 
 #include "api/api_service.h"
 #include "model/conversation_display.h"
@@ -148,7 +149,7 @@ void InboxProvider::_startAvatarFetch(const QList<Conversation> &loaded) {
     phones.reserve(loaded.size());
     for (const Conversation &c : loaded)
         phones << c.customerPhone;
-    fetchAvatars(phones);
+    tasks::start(fetchAvatars(phones));
 }
 
 QCoro::Task<> InboxProvider::refresh(std::optional<QString> newFilter) {

@@ -4,7 +4,9 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -85,6 +87,39 @@ private Q_SLOTS:
                 if (i.to.startsWith(QStringLiteral("pages/v2/")) ||
                     i.to.startsWith(QStringLiteral("pages/desktop_v2/")))
                     faults.append(i.from + QStringLiteral(" includes ") + i.to);
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(describe(faults)));
+    }
+
+    // The compiler refuses a task dropped on the floor; a cast to void would silence it, so a
+    // coroutine of the application is never cast away.
+    void noTaskIsCastAway() {
+        static const QRegularExpression coroutine(
+            QStringLiteral("QCoro::Task<[^;{()]*>\\s+(?:\\w+::)*(\\w+)\\s*\\("));
+        static const QRegularExpression castAway(
+            QStringLiteral("\\(void\\)\\s*(?:[\\w.>-]+(?:->|\\.))?(\\w+)\\s*\\("));
+        const QString app = sourceDir() + QStringLiteral("/app/");
+        QHash<QString, QString> texts;
+        QDirIterator it(app, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly))
+                texts.insert(f.fileName().mid(app.size()), QString::fromUtf8(f.readAll()));
+        }
+        QSet<QString> coroutines;
+        for (const QString &text : std::as_const(texts)) {
+            for (auto m = coroutine.globalMatch(text); m.hasNext();)
+                coroutines.insert(m.next().captured(1));
+        }
+        QVERIFY(coroutines.contains(QStringLiteral("exportExcel")));
+        QStringList faults;
+        for (auto t = texts.cbegin(); t != texts.cend(); ++t) {
+            for (auto m = castAway.globalMatch(t.value()); m.hasNext();) {
+                const auto found = m.next();
+                if (coroutines.contains(found.captured(1)))
+                    faults.append(t.key() + QStringLiteral(": ") + found.captured(0));
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(describe(faults)));

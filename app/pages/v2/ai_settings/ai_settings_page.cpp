@@ -1,4 +1,5 @@
 #include "pages/v2/ai_settings/ai_settings_page.h"
+#include "utils/task_start.h"
 
 #include "widgets/cc_accessible.h"
 #include "widgets/cc_check.h"
@@ -110,7 +111,7 @@ AiSettingsPage::AiSettingsPage(QWidget *parent)
     _assistant = assistant.toggle;
     _assistant->setObjectName(QStringLiteral("aiAssistantSwitch"));
     connect(_assistant, &kit::Toggle::flipped, this,
-            [this](bool on) { _state->setAssistantEnabled(on); });
+            [this](bool on) { tasks::start(_state->setAssistantEnabled(on)); });
     col->addWidget(assistant.row);
 
     const SwitchRow autoReply =
@@ -127,7 +128,7 @@ AiSettingsPage::AiSettingsPage(QWidget *parent)
     _autoReply = autoReply.toggle;
     _autoReply->setObjectName(QStringLiteral("autoReplySwitch"));
     connect(_autoReply, &kit::Toggle::flipped, this,
-            [this](bool on) { _state->_onAutoReplyToggle(on); });
+            [this](bool on) { tasks::start(_state->_onAutoReplyToggle(on)); });
     col->addWidget(_autoRow);
     scroll.column->addWidget(new CCPanel(switches, kit::panelStyle(), scroll.content));
 

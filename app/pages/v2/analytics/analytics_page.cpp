@@ -1,4 +1,5 @@
 #include "pages/v2/analytics/analytics_page.h"
+#include "utils/task_start.h"
 
 #include "pages/v2/analytics/analytics_charts.h"
 #include "pages/v2/analytics/analytics_state.h"
@@ -148,9 +149,9 @@ QWidget *AnalyticsPage::buildHeader() {
     auto *dates = new QHBoxLayout;
     dates->setSpacing(10);
     _fromField = new DateFieldButton(QString::fromLatin1(AnalyticsState::kFrom), header);
-    _fromField->setOnTap([this] { _state->_pickDate(true); });
+    _fromField->setOnTap([this] { tasks::start(_state->_pickDate(true)); });
     _toField = new DateFieldButton(QString::fromLatin1(AnalyticsState::kTo), header);
-    _toField->setOnTap([this] { _state->_pickDate(false); });
+    _toField->setOnTap([this] { tasks::start(_state->_pickDate(false)); });
     dates->addWidget(_fromField);
     dates->addWidget(_toField);
     col->addLayout(dates);

@@ -12,8 +12,8 @@ MessagesContactsState::MessagesContactsState(QObject *parent) : ScreenState(pare
 
 void MessagesContactsState::onOpen() {
     // The two loads run side by side; neither waits for the other.
-    _loadContacts();
-    _loadGroups();
+    start(_loadContacts());
+    start(_loadGroups());
 }
 
 QCoro::Task<> MessagesContactsState::_loadContacts() {

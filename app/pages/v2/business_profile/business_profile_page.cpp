@@ -1,4 +1,5 @@
 #include "pages/v2/business_profile/business_profile_page.h"
+#include "utils/task_start.h"
 
 #include "pages/v2/business_profile/business_profile_state.h"
 #include "widgets/cc_buttons.h"
@@ -223,7 +224,8 @@ BusinessProfilePage::BusinessProfilePage(QWidget *parent)
 
     col->addSpacing(kit::kFieldGap);
     _save = new CCPrimaryButton(
-        QString::fromLatin1(BusinessProfileState::kSave), [this] { _state->_save(); }, content);
+        QString::fromLatin1(BusinessProfileState::kSave), [this] { tasks::start(_state->_save()); },
+        content);
     _save->setObjectName(QStringLiteral("saveBusinessProfile"));
     col->addWidget(_save);
     col->addStretch(1);

@@ -1,4 +1,5 @@
 #include "pages/v2/campaigns/campaigns_page.h"
+#include "utils/task_start.h"
 
 #include "pages/v2/campaigns/campaigns_state.h"
 #include "theme/app_colors.h"
@@ -387,7 +388,9 @@ void CampaignsPage::_syncCards() {
     for (qsizetype i = 0; i < list.size(); ++i) {
         auto *card = new CampaignCard(list.at(i), _list);
         connect(card, &CampaignCard::actionChosen, this,
-                [this](const QString &id, const QString &action) { _state->act(id, action); });
+                [this](const QString &id, const QString &action) {
+                    tasks::start(_state->act(id, action));
+                });
         card->setActing(_state->acting(list.at(i).id));
         _listLayout->addWidget(card);
         _cards << card;

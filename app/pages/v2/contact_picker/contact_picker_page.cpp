@@ -1,4 +1,5 @@
 #include "pages/v2/contact_picker/contact_picker_page.h"
+#include "utils/task_start.h"
 
 #include "pages/v2/contact_picker/contact_picker_state.h"
 #include "platform/ui_host.h"
@@ -172,7 +173,7 @@ ContactPickerPage::ContactPickerPage(ContactPickerInputs inputs, QWidget *parent
     ccAddSpinnerPage(_pages);
     _pages->addWidget(buildReady());
     auto *retry = new CCPrimaryButton(QString::fromLatin1(ContactPickerState::kRetry),
-                                      [this] { _state->_load(); });
+                                      [this] { tasks::start(_state->_load()); });
     _pages->addWidget(new CCEmptyState(
         {QStringLiteral("circle-alert"), QString::fromUtf8(ContactPickerState::kErrorTitle),
          QString::fromLatin1(ContactPickerState::kErrorText), AppColors::red},

@@ -1,4 +1,5 @@
 #include "pages/v2/contacts/contacts_list_page.h"
+#include "utils/task_start.h"
 
 #include "pages/v2/contacts/contacts_list_state.h"
 #include "theme/app_colors.h"
@@ -113,7 +114,7 @@ ContactsListPage::ContactsListPage(QWidget *parent)
     _export = new RoundHeaderButton(QStringLiteral("download"),
                                     QString::fromLatin1(ContactsListState::kExportLabel), header);
     _export->setObjectName(QStringLiteral("contactsExport"));
-    _export->setOnTap([this] { _state->exportExcel(); });
+    _export->setOnTap([this] { tasks::start(_state->exportExcel()); });
     header->addTrailing(_export);
     col->addWidget(header);
 
@@ -190,7 +191,7 @@ ContactsListPage::ContactsListPage(QWidget *parent)
     _body->addWidget(_list);
     col->addWidget(_body, 1);
 
-    ccAttachPullToRefresh(this, _list, refresh, [this] { _state->_fetchData(); });
+    ccAttachPullToRefresh(this, _list, refresh, [this] { tasks::start(_state->_fetchData()); });
     ccWatchScrollEnd(_list, [this](int offset, int maximum, bool byUser) {
         if (byUser)
             _state->userScrolled(offset, maximum);

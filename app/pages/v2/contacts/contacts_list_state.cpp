@@ -79,7 +79,7 @@ ContactsListState::ContactsListState(QObject *parent)
 }
 
 void ContactsListState::onOpen() {
-    _fetchData();
+    start(_fetchData());
 }
 
 QList<std::pair<QString, QString>>
@@ -117,7 +117,7 @@ void ContactsListState::_onSearchChanged(const QString &text) {
     if (text == _searchText)
         return;
     _searchText = text;
-    _fetchData();
+    start(_fetchData());
 }
 
 void ContactsListState::_onSortChanged(const QString &value) {
@@ -127,12 +127,12 @@ void ContactsListState::_onSortChanged(const QString &value) {
     if (!known)
         return;
     _sort = value;
-    _fetchData();
+    start(_fetchData());
 }
 
 void ContactsListState::onScrolled(int offset, int maximum) {
     if (_list.wantsMore(offset, maximum))
-        _loadMore();
+        start(_loadMore());
 }
 
 void ContactsListState::userScrolled(int offset, int maximum) {

@@ -1,4 +1,5 @@
 #include "pages/v2/conversation/conversation_page.h"
+#include "utils/task_start.h"
 
 #include "pages/ai_suggestion_card.h"
 #include "pages/v2/conversation/thread_view.h"
@@ -252,7 +253,7 @@ void ConversationPage::build() {
     names->addWidget(_subtitle);
     header->addLayout(names, 1);
     _badge = new ModeBadge(_header);
-    _badge->setOnTap([this] { (void)_state->_showModeSheet(); });
+    _badge->setOnTap([this] { tasks::start(_state->_showModeSheet()); });
     header->addWidget(_badge);
     _layout->addWidget(_header);
 
@@ -372,7 +373,7 @@ void ConversationPage::renderComposer() {
 void ConversationPage::send() {
     if (!_state->canSend() || _state->sending())
         return;
-    (void)_state->_send();
+    tasks::start(_state->_send());
 }
 
 void ConversationPage::syncCard() {

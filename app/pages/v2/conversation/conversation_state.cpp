@@ -1,4 +1,5 @@
 #include "pages/v2/conversation/conversation_state.h"
+#include "utils/task_start.h"
 
 #include "api/api_service.h"
 #include "model/conversation_display.h"
@@ -83,7 +84,7 @@ void noticeUnsent(const QString &name, const QString &error) {
         n.text = QStringLiteral("Your reply to %1 wasn't sent: %2").arg(name, error);
         n.tone = ui::Tone::Error;
         n.durationMs = ScreenState::kNoticeMs * 2;
-        (void)host->showNotice(std::move(n));
+        tasks::start(host->showNotice(std::move(n)));
     }
 }
 
@@ -125,11 +126,11 @@ void ConversationState::onOpen() {
                 whileOpen(&ConversationState::_handleSuggestionLive));
     _live.chain(&SocketService::onAiAutoSent, whileOpen(&ConversationState::_handleAutoSentLive));
 
-    (void)_load(false);
+    start(_load(false));
     if (isInstagram())
-        (void)APIService::primeIgCredentials();
+        tasks::start(APIService::primeIgCredentials());
     else
-        (void)_store->fetchAvatars(QStringList{_in.customerPhone});
+        tasks::start(_store->fetchAvatars(QStringList{_in.customerPhone}));
 }
 
 void ConversationState::onClose() {
@@ -329,7 +330,7 @@ void ConversationState::_handleLive(const QJsonValue &payload) {
     if (!event || !_channel->owns(*event))
         return;
     if (isInstagram()) {
-        (void)_load(true);
+        start(_load(true));
         if (_channel->isAddressable())
             _channel->markReadLocally();
         return;
@@ -338,7 +339,7 @@ void ConversationState::_handleLive(const QJsonValue &payload) {
                                 QStringLiteral("conversation"), QStringLiteral("received"),
                                 conversation::nowIsoUtc()));
     Q_EMIT scrollToBottomRequested();
-    (void)APIService::markConversationRead(_in.customerPhone);
+    tasks::start(APIService::markConversationRead(_in.customerPhone));
     _channel->markReadLocally();
 }
 

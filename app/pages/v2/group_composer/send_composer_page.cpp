@@ -1,4 +1,5 @@
 #include "pages/v2/group_composer/send_composer_page.h"
+#include "utils/task_start.h"
 
 #include "pages/v2/group_composer/send_composer_state.h"
 #include "theme/app_colors.h"
@@ -217,10 +218,10 @@ QWidget *SendComposerPage::buildHeader() {
     row->addWidget(_fold);
     _rename = new CCIconButton(
         QStringLiteral("pencil"), QString::fromLatin1(SendComposerState::kRename),
-        [this] { _state->rename(); }, {}, header);
+        [this] { tasks::start(_state->rename()); }, {}, header);
     _delete = new CCIconButton(
         QStringLiteral("trash"), QString::fromLatin1(SendComposerState::kDelete),
-        [this] { _state->deleteGroup(); }, {}, header);
+        [this] { tasks::start(_state->deleteGroup()); }, {}, header);
     row->addWidget(_rename);
     row->addWidget(_delete);
     return header;
@@ -238,7 +239,8 @@ QWidget *SendComposerPage::buildMembers() {
     _heading = reportui::label(QString(), AppType::overline(), _members);
     row->addWidget(_heading, 1);
     auto *add = new CCPrimaryButton(
-        QString::fromLatin1(SendComposerState::kAdd), [this] { _state->addMembers(); }, _members);
+        QString::fromLatin1(SendComposerState::kAdd),
+        [this] { tasks::start(_state->addMembers()); }, _members);
     add->setObjectName(QStringLiteral("composerAdd"));
     add->setLeadingIcon(QStringLiteral("plus"));
     row->addWidget(add);
@@ -282,7 +284,7 @@ QWidget *SendComposerPage::buildInput() {
         [this] {
             if (QWidget *f = focusWidget())
                 f->clearFocus();
-            _state->chooseMedia();
+            tasks::start(_state->chooseMedia());
         },
         {}, bottom);
     media->setObjectName(QStringLiteral("composerMedia"));
@@ -368,7 +370,7 @@ void SendComposerPage::_syncMembers() {
         chip->setLayoutDirection(Qt::LeftToRight);
         chip->setAccessibleName(QStringLiteral("Remove ") + member);
         chip->setProperty(kMemberProperty, member);
-        chip->setTapAction([this, member] { _state->removeMember(member); });
+        chip->setTapAction([this, member] { tasks::start(_state->removeMember(member)); });
         chip->setEnabledFlag(!_state->removing(member));
         _chipLayout->addWidget(chip);
     }

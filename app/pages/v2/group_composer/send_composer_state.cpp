@@ -36,7 +36,7 @@ SendComposerState::SendComposerState(SendComposerInputs inputs, QObject *parent)
     : ScreenState(parent), _inputs(std::move(inputs)) {}
 
 void SendComposerState::onOpen() {
-    _load();
+    start(_load());
 }
 
 QString SendComposerState::name() const {
@@ -138,7 +138,7 @@ QCoro::Task<> SendComposerState::removeMember(QString number) {
     }
     toast(QStringLiteral("Removed ") + number, ui::Tone::Success);
     _changed = true;
-    _load();
+    start(_load());
 }
 
 QCoro::Task<> SendComposerState::_once(bool &busy, QCoro::Task<> (SendComposerState::*work)()) {
@@ -222,7 +222,7 @@ QCoro::Task<> SendComposerState::_addNumbers(QString numbers) {
     }
     toast(addedText(*answer), ui::Tone::Success);
     _changed = true;
-    _load();
+    start(_load());
 }
 
 QCoro::Task<> SendComposerState::rename() {
@@ -240,7 +240,7 @@ QCoro::Task<> SendComposerState::_editInForm() {
     if (!saved || !saved->toBool())
         co_return;
     _changed = true;
-    _load();
+    start(_load());
 }
 
 QCoro::Task<> SendComposerState::deleteGroup() {
@@ -347,7 +347,7 @@ bool SendComposerState::send(const QString &text) {
     _hasText = false;
     Q_EMIT bubbleAdded();
     Q_EMIT changed();
-    _sendOne(index, message, attachment);
+    start(_sendOne(index, message, attachment));
     return true;
 }
 

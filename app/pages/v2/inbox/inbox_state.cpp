@@ -1,4 +1,5 @@
 #include "pages/v2/inbox/inbox_state.h"
+#include "utils/task_start.h"
 
 #include "api/api_service.h"
 #include "model/conversation_display.h"
@@ -88,7 +89,7 @@ QList<Conversation> InboxState::searched() const {
 
 void InboxState::onOpen() {
     // Picture addresses of Instagram rows need the cached session; nothing waits for it.
-    APIService::primeIgCredentials();
+    tasks::start(APIService::primeIgCredentials());
 }
 
 void InboxState::firstFrameShown() {
@@ -103,7 +104,7 @@ void InboxState::pullToRefresh() {
 
 void InboxState::onScrolled(int offset, int maximum) {
     if (_store && offset >= maximum - ScrollPaging::kDistance)
-        _store->loadMore();
+        tasks::start(_store->loadMore());
 }
 
 void InboxState::_open(const Conversation &conversation) {
@@ -155,7 +156,7 @@ QCoro::Task<> InboxState::_handleDelete(Conversation conversation) {
         failed.text = QString::fromUtf8(kDeleteFailed);
         failed.tone = ui::Tone::Error;
         failed.durationMs = kFailedNoticeMs;
-        host->showNotice(failed);
+        tasks::start(host->showNotice(failed));
     }
 }
 

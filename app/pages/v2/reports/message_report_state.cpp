@@ -71,7 +71,7 @@ MessageReportState::MessageReportState(bool mobile, QObject *parent)
 }
 
 void MessageReportState::onOpen() {
-    _fetchData();
+    start(_fetchData());
 }
 
 ReportPages::Request MessageReportState::_pageRequest() const {
@@ -88,7 +88,7 @@ QCoro::Task<> MessageReportState::_loadMore() {
 
 void MessageReportState::onScrolled(int offset, int maximum) {
     if (_list.wantsMore(offset, maximum))
-        _loadMore();
+        start(_loadMore());
 }
 
 void MessageReportState::userScrolled(int offset, int maximum) {
@@ -97,7 +97,7 @@ void MessageReportState::userScrolled(int offset, int maximum) {
 }
 
 void MessageReportState::pullToRefresh() {
-    _fetchData();
+    start(_fetchData());
 }
 
 void MessageReportState::toggleFilters() {
@@ -148,7 +148,7 @@ QCoro::Task<> MessageReportState::_selectDate(bool start) {
 void MessageReportState::apply() {
     _applied = _draft;
     _filtersOpen = false;
-    _fetchData();
+    start(_fetchData());
 }
 
 void MessageReportState::_resetFilters() {
@@ -156,7 +156,7 @@ void MessageReportState::_resetFilters() {
     _applied = _draft;
     _startText.clear();
     _endText.clear();
-    _fetchData();
+    start(_fetchData());
 }
 
 QCoro::Task<csvexport::Collected> MessageReportState::_collect(report::Filters filters) {

@@ -1,4 +1,5 @@
 #include "pages/v2/schedule/create_scheduled_message.h"
+#include "utils/task_start.h"
 
 #include "model/recipient_row.h"
 #include "pages/v2/schedule/create_scheduled_message_state.h"
@@ -238,8 +239,8 @@ CreateScheduledMessage::CreateScheduledMessage(QWidget *parent)
     _stepper = new CCStepper(
         {QStringLiteral("Recipients"), QStringLiteral("Message"), QStringLiteral("Schedule")}, 0);
     _stepper->setOnDark(true);
-    _primary =
-        new CCPrimaryButton(QString::fromLatin1(State::kContinue), [this] { _state->primary(); });
+    _primary = new CCPrimaryButton(QString::fromLatin1(State::kContinue),
+                                   [this] { tasks::start(_state->primary()); });
     _primary->setAccessibleName(_primary->label());
     _scaffold = new CCOverlayScaffold(QString::fromLatin1(State::kTitle), _pages, _stepper,
                                       _primary, [this] { _state->back(); });
@@ -381,7 +382,7 @@ QWidget *CreateScheduledMessage::_buildSchedule() {
         when->addLayout(box, 1);
     };
     field(QStringLiteral("Date"), _date, _dateError, State::kPickDate,
-          [this] { _state->pickDate(); });
+          [this] { tasks::start(_state->pickDate()); });
     field(QStringLiteral("Time"), _time, _timeError, State::kPickTime, [this] { _pickTime(); });
     col->addLayout(when);
 

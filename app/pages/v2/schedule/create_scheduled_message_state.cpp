@@ -48,8 +48,8 @@ CreateScheduledMessageState::~CreateScheduledMessageState() {
 }
 
 void CreateScheduledMessageState::onOpen() {
-    _loadContacts();
-    _loadGroups();
+    start(_loadContacts());
+    start(_loadGroups());
 }
 
 QCoro::Task<> CreateScheduledMessageState::_loadContacts() {

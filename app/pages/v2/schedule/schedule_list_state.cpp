@@ -110,12 +110,12 @@ QString ScheduleListState::pagerText() const {
 
 void ScheduleListState::previousPage() {
     if (canPrevious())
-        _loadPage(_page - 1);
+        start(_loadPage(_page - 1));
 }
 
 void ScheduleListState::nextPage() {
     if (canNext())
-        _loadPage(_page + 1);
+        start(_loadPage(_page + 1));
 }
 
 bool ScheduleListState::_refused(const APIService::RawResponse &raw, const char *refusedText) {
