@@ -7,6 +7,7 @@
 #include "api/request_owner.h"
 #include "platform/ui_host.h"
 #include "utils/task_start.h"
+#include "utils/ticket.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -17,19 +18,6 @@
 #include <optional>
 #include <type_traits>
 #include <utility>
-
-// "Newest answer wins": take a ticket before awaiting, apply the answer only if it is still the
-// latest one taken.
-class Ticket final {
-public:
-    [[nodiscard]] quint64 take() { return ++_latest; }
-    [[nodiscard]] bool isLatest(quint64 ticket) const { return ticket == _latest; }
-    // Every ticket taken so far stops being the latest.
-    void invalidate() { ++_latest; }
-
-private:
-    quint64 _latest = 0;
-};
 
 namespace screen_detail {
 template <typename T> struct TaskValue;
