@@ -135,9 +135,12 @@ private:
     // Refreshes are numbered so that an older answer arriving late never overwrites a newer one.
     quint64 _refreshSeq = 0;
     quint64 _appliedRefreshSeq = 0;
-    // Rows removed locally and waiting for their undo window to close: a reload in that window
-    // must not bring them back.
-    QSet<QString> _pendingDeletes;
-    // Drops the rows of a page that are waiting to be deleted; how many were dropped.
-    int _withoutPendingDeletes(QList<Conversation> &page) const;
+    // Rows removed locally and waiting for their undo window to close, by key, with whether
+    // they were unread: a reload in that window must not bring them back, nor count them.
+    QHash<QString, bool> _pendingDeletes;
+    // Drops the rows of a page that are waiting to be deleted.
+    void _withoutPendingDeletes(QList<Conversation> &page) const;
+    // The service's total for the current filter, less the chats it still counts that are
+    // waiting to be deleted.
+    [[nodiscard]] int _withoutPendingTotal(int serviceTotal) const;
 };

@@ -12,6 +12,8 @@
 #include "widgets/cc_empty.h"
 #include "widgets/cc_search_field.h"
 #include "widgets/cc_segmented_control.h"
+#include "widgets/shell/notice_bar.h"
+#include "widgets/shell/widget_ui_host.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -21,6 +23,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -78,6 +81,7 @@ private Q_SLOTS:
     void segmentsAndRefreshControls();
     void tapHandsRowToOwner();
     void deleteKeyAndUndo();
+    void undoOutlivesOtherNotices();
     void swipeTowardStartDeletes();
     void contextMenuDeleteFromKeyboard();
     void paintsEveryKindOfRow();
@@ -242,6 +246,32 @@ void TstInboxPage::deleteKeyAndUndo() {
     QCOMPARE(_ui->host.lastNoticeText(), QStringLiteral("Chat deleted"));
 
     _ui->host.closeNotice(ui::NoticeClose::Action);
+    QTRY_COMPARE(_store->conversations().size(), 4);
+    QCOMPARE(_store->conversations().at(1).customerPhone, QStringLiteral("96171333444"));
+    QCOMPARE(_server->requests().size(), 0);
+}
+
+// In the window's own notices: a notice shown during the undo window neither closes "Chat
+// deleted" nor deletes the chat on the service; Undo still brings it back.
+void TstInboxPage::undoOutlivesOtherNotices() {
+    showPage();
+    waitLoaded();
+    auto *host = new WidgetUiHost(_page);
+    ui::setUiHost(host);
+    _server->clearRequests();
+    QListView *list = _page->listView();
+    list->setFocus();
+    list->setCurrentIndex(_page->listModel()->index(1));
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(_store->conversations().size(), 3);
+    QPointer<shell::NoticeBar> deleted = host->currentNotice();
+    QVERIFY(deleted);
+    QCOMPARE(deleted->text(), QStringLiteral("Chat deleted"));
+
+    (void)host->showNotice(
+        {QStringLiteral("Couldn't load this conversation."), ui::Tone::Error, 60000, {}});
+    QVERIFY(deleted && !deleted->isClosed());
+    QTest::mouseClick(deleted->actionButton(), Qt::LeftButton);
     QTRY_COMPARE(_store->conversations().size(), 4);
     QCOMPARE(_store->conversations().at(1).customerPhone, QStringLiteral("96171333444"));
     QCOMPARE(_server->requests().size(), 0);

@@ -120,14 +120,16 @@ private Q_SLOTS:
             QCOMPARE(bar->closeButton()->accessibleName(), QStringLiteral("Dismiss"));
             QTest::mouseClick(bar->closeButton(), Qt::LeftButton);
         } else if (how == u"replace") {
-            auto next = _host->showNotice({QStringLiteral("Saved"), ui::Tone::Success, 60000, {}});
+            // Another notice with an action takes its place (a second chat deleted).
+            auto next = _host->showNotice(
+                {QStringLiteral("Archived"), ui::Tone::Success, 60000, QStringLiteral("Undo")});
             Q_UNUSED(next);
         }
         QTRY_VERIFY(result.done());
         QCOMPARE(int(*result.value), expected);
         if (how == u"replace") {
             QVERIFY(_host->currentNotice());
-            QCOMPARE(_host->currentNotice()->text(), QStringLiteral("Saved"));
+            QCOMPARE(_host->currentNotice()->text(), QStringLiteral("Archived"));
             QCOMPARE(_host->currentNotice()->property("tone").toString(),
                      QStringLiteral("success"));
             // One at a time: the replaced one is gone from the window.
@@ -135,6 +137,37 @@ private Q_SLOTS:
         }
         // A notice never takes the keyboard from the user's work.
         QCOMPARE(_behind->hasFocus(), true);
+    }
+
+    // A notice offering Undo outlives plain notices shown during its time: they stack above it
+    // and replace one another, while Undo still answers and the first notice learns of it.
+    void anUndoOutlivesOtherNotices() {
+        Captured<ui::NoticeClose> undo;
+        auto first = _host->showNotice(
+            {QStringLiteral("Chat deleted"), ui::Tone::Neutral, 60000, QStringLiteral("Undo")});
+        first.then([&](ui::NoticeClose c) { undo.value = c; });
+        shell::NoticeBar *deleted = _host->currentNotice();
+        Captured<ui::NoticeClose> saved;
+        auto second = _host->showNotice({QStringLiteral("Saved"), ui::Tone::Success, 60000, {}});
+        second.then([&](ui::NoticeClose c) { saved.value = c; });
+        auto third =
+            _host->showNotice({QStringLiteral("Couldn't load"), ui::Tone::Error, 60000, {}});
+        QTRY_VERIFY(saved.done());
+        QCOMPARE(*saved.value, ui::NoticeClose::Replaced);
+        QVERIFY(!undo.done());
+        QCOMPARE(_host->currentNotice()->text(), QStringLiteral("Couldn't load"));
+        QCOMPARE(_host->notices(), (QList<shell::NoticeBar *>{deleted, _host->currentNotice()}));
+        QVERIFY(deleted->isVisible());
+        // Stacked, not overlapping: the plain notice sits above the one with the action.
+        QVERIFY(_host->currentNotice()->geometry().bottom() < deleted->geometry().top());
+        screenshot(_window.get(), QStringLiteral("notice_stack"));
+
+        QTest::mouseClick(deleted->actionButton(), Qt::LeftButton);
+        QTRY_VERIFY(undo.done());
+        QCOMPARE(*undo.value, ui::NoticeClose::Action);
+        // The plain notice drops into the place the Undo left.
+        QCOMPARE(_host->notices().size(), 1);
+        QVERIFY(_host->currentNotice()->geometry().bottom() > _window->height() * 3 / 4);
     }
 
     void aNoticeShownFromTheEndOfTheLastStillShows() {
@@ -147,17 +180,22 @@ private Q_SLOTS:
                 {QStringLiteral("Couldn’t delete chat — restored"), ui::Tone::Error, 60000, {}});
             t.then([&](ui::NoticeClose c) { second.value = c; });
         });
-        auto third = _host->showNotice({QStringLiteral("Saved"), ui::Tone::Success, 60000, {}});
+        auto third = _host->showNotice(
+            {QStringLiteral("Chat deleted"), ui::Tone::Neutral, 60000, QStringLiteral("Undo")});
         Captured<ui::NoticeClose> thirdResult;
         third.then([&](ui::NoticeClose c) { thirdResult.value = c; });
-        // The follow-up came last, so it is the one on screen and nobody waits forever.
-        QTRY_VERIFY(thirdResult.done());
-        QCOMPARE(*thirdResult.value, ui::NoticeClose::Replaced);
-        QVERIFY(_host->currentNotice());
-        QCOMPARE(_host->currentNotice()->text(), QStringLiteral("Couldn’t delete chat — restored"));
+        // The follow-up came last, so it shows, above the newer Undo; nobody waits forever.
+        QTRY_VERIFY(_host->currentNotice() &&
+                    _host->currentNotice()->text() ==
+                        QStringLiteral("Couldn’t delete chat — restored"));
+        QCOMPARE(_host->notices().size(), 2);
         QVERIFY(!second.done());
+        QVERIFY(!thirdResult.done());
         _host->currentNotice()->close(ui::NoticeClose::Dismissed);
         QTRY_VERIFY(second.done());
+        _host->currentNotice()->close(ui::NoticeClose::Timeout);
+        QTRY_VERIFY(thirdResult.done());
+        QCOMPARE(*thirdResult.value, ui::NoticeClose::Timeout);
     }
 
     void dialogAnswers_data() {
