@@ -447,8 +447,11 @@ void InboxProvider::_setMode(int row, const QString &mode) {
     _notify();
 }
 
-void InboxProvider::_clearSuggestion(int row, const QString &action) {
+void InboxProvider::_clearSuggestion(int row, const QString &action,
+                                     const std::optional<QString> &aiRequestId) {
     if (row < 0 || !_conversations.at(row).pendingSuggestion)
+        return;
+    if (aiRequestId && _conversations.at(row).pendingSuggestion->aiRequestId != *aiRequestId)
         return;
     _replaceAt(row, _conversations.at(row).copyWith(
                         {.lastAiAction = action, .clearPendingSuggestion = true}));
@@ -471,13 +474,14 @@ void InboxProvider::setModeLocallyById(const QString &conversationId, const QStr
     _setMode(_indexById(conversationId), mode);
 }
 
-void InboxProvider::clearSuggestionLocally(const QString &phone, const QString &action) {
-    _clearSuggestion(_indexByDigits(_digitsOnly(phone)), action);
+void InboxProvider::clearSuggestionLocally(const QString &phone, const QString &action,
+                                           const std::optional<QString> &aiRequestId) {
+    _clearSuggestion(_indexByDigits(_digitsOnly(phone)), action, aiRequestId);
 }
 
-void InboxProvider::clearSuggestionLocallyById(const QString &conversationId,
-                                               const QString &action) {
-    _clearSuggestion(_indexById(conversationId), action);
+void InboxProvider::clearSuggestionLocallyById(const QString &conversationId, const QString &action,
+                                               const std::optional<QString> &aiRequestId) {
+    _clearSuggestion(_indexById(conversationId), action, aiRequestId);
 }
 
 void InboxProvider::setInstanceAiLocally(const InstanceAiState &ai) {

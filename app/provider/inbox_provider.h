@@ -73,8 +73,11 @@ public:
     void markReadLocallyById(const QString &conversationId);
     void setModeLocally(const QString &phone, const QString &mode);
     void setModeLocallyById(const QString &conversationId, const QString &mode);
-    void clearSuggestionLocally(const QString &phone, const QString &action);
-    void clearSuggestionLocallyById(const QString &conversationId, const QString &action);
+    // With `aiRequestId`, only that draft is cleared: a newer one the row got meanwhile stays.
+    void clearSuggestionLocally(const QString &phone, const QString &action,
+                                const std::optional<QString> &aiRequestId = std::nullopt);
+    void clearSuggestionLocallyById(const QString &conversationId, const QString &action,
+                                    const std::optional<QString> &aiRequestId = std::nullopt);
     void setInstanceAiLocally(const InstanceAiState &ai);
 
     // ---- deleting ----
@@ -120,7 +123,8 @@ private:
     void _startAvatarFetch(const QList<Conversation> &loaded);
     void _markRead(int row);
     void _setMode(int row, const QString &mode);
-    void _clearSuggestion(int row, const QString &action);
+    void _clearSuggestion(int row, const QString &action,
+                          const std::optional<QString> &aiRequestId);
 
     QList<Conversation> _conversations;
     int _activeRefreshes = 0;

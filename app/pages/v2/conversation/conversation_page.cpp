@@ -398,8 +398,8 @@ void ConversationPage::syncCard() {
     }
     ConversationState *st = _state;
     AiSuggestionCardState::Actions actions;
-    actions.onSend = [st](QString text, bool edited) {
-        return st->_sendSuggestion(std::move(text), edited);
+    actions.onSend = [st](QString text, bool edited, PendingSuggestion draft) {
+        return st->_sendSuggestion(std::move(text), edited, std::move(draft));
     };
     actions.onRegenerate = [st] { return st->_regenerateSuggestion(); };
     actions.onDismiss = [st] { return st->_dismissSuggestion(); };

@@ -532,8 +532,9 @@ QCoro::Task<bool> ConversationState::_confirmAuto() {
 // ---------------------------------------------------------------------------------------------
 // Draft actions
 
-QCoro::Task<> ConversationState::_sendSuggestion(QString text, bool edited) {
-    return _drafts->send(std::move(text), edited);
+QCoro::Task<> ConversationState::_sendSuggestion(QString text, bool edited,
+                                                 std::optional<PendingSuggestion> draft) {
+    return _drafts->send(std::move(text), edited, std::move(draft));
 }
 
 QCoro::Task<> ConversationState::_regenerateSuggestion() {

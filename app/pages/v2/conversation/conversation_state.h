@@ -91,7 +91,9 @@ public:
     void _handleAutoSentLive(const QJsonValue &payload);
 
     // ---- draft actions (the suggestion card runs them) ----
-    QCoro::Task<> _sendSuggestion(QString text, bool edited);
+    // `draft`: the draft the text was taken from; the one in the card when not given.
+    QCoro::Task<> _sendSuggestion(QString text, bool edited,
+                                  std::optional<PendingSuggestion> draft = std::nullopt);
     QCoro::Task<> _regenerateSuggestion();
     QCoro::Task<> _dismissSuggestion();
     QCoro::Task<> _handoffSuggestion();
