@@ -124,6 +124,8 @@ void ConversationState::onOpen() {
     _live.chain(&SocketService::onAiSuggestionReady,
                 whileOpen(&ConversationState::_handleSuggestionLive));
     _live.chain(&SocketService::onAiAutoSent, whileOpen(&ConversationState::_handleAutoSentLive));
+    connect(&SocketService::instance(), &SocketService::liveChanged, this,
+            whileOpen(&ConversationState::_onLiveChanged));
 
     (void)_load(false);
     if (isInstagram())
@@ -340,6 +342,12 @@ void ConversationState::_handleLive(const QJsonValue &payload) {
     Q_EMIT scrollToBottomRequested();
     (void)APIService::markConversationRead(_in.customerPhone);
     _channel->markReadLocally();
+}
+
+void ConversationState::_onLiveChanged(bool live) {
+    // Whatever the service sent while live events were off never reached this thread.
+    if (live)
+        (void)_load(true);
 }
 
 void ConversationState::_handleSuggestionLive(const QJsonValue &payload) {

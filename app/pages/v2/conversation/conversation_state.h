@@ -89,6 +89,8 @@ public:
     void _handleLive(const QJsonValue &payload);
     void _handleSuggestionLive(const QJsonValue &payload);
     void _handleAutoSentLive(const QJsonValue &payload);
+    // Live events start or stop arriving; when they come back the thread is loaded again.
+    void _onLiveChanged(bool live);
 
     // ---- draft actions (the suggestion card runs them) ----
     // `draft`: the draft the text was taken from; the one in the card when not given.
