@@ -476,6 +476,46 @@ private Q_SLOTS:
                  QAccessible::Button);
     }
 
+    // The failure notice says "Pull to refresh.": the Refresh button, F5 and its accessible
+    // action each load the thread again.
+    void aThreadThatFailedToLoadCanBeRefreshed_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("button") << "button";
+        QTest::newRow("F5") << "f5";
+        QTest::newRow("accessible press") << "accessible";
+    }
+    void aThreadThatFailedToLoadCanBeRefreshed() {
+        QFETCH(QString, how);
+        Harness h;
+        const QString thread = QStringLiteral("GET ig/conversations/ig-1/thread");
+        h.once[thread].enqueue(FakeAnswer::html(502));
+        h.answers[thread] = FakeAnswer::json(QJsonObject{
+            {"data", QJsonArray{QJsonObject{{"direction", "inbound"}, {"text", "Hello"}}}}});
+        ConversationPage page(instagram());
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTRY_COMPARE(h.lastNotice(),
+                     QStringLiteral("Couldn't load this conversation. Pull to refresh."));
+        QVERIFY(page.thread()->showsEmptyState());
+
+        QWidget *refresh = page.refreshButton();
+        QVERIFY(refresh && refresh->isVisible() && (refresh->focusPolicy() & Qt::TabFocus));
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(refresh);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Refresh conversation"));
+        if (how == u"button") {
+            QTest::mouseClick(refresh, Qt::LeftButton);
+        } else if (how == u"f5") {
+            page.composer()->setFocus();
+            QTest::keyClick(page.composer(), Qt::Key_F5);
+        } else {
+            QVERIFY(a->actionInterface());
+            a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+        QTRY_COMPARE(page.state()->messages().size(), 1);
+        QCOMPARE(h.keys().count(thread), 2);
+    }
+
     void handlersComeBackWhenThePageCloses() {
         Harness h;
         auto &socket = SocketService::instance();

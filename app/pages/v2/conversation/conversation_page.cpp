@@ -10,6 +10,7 @@
 #include "widgets/cc_control.h"
 #include "widgets/cc_icon_button.h"
 #include "widgets/cc_paint.h"
+#include "widgets/cc_pull_to_refresh.h"
 #include "widgets/cc_text_label.h"
 #include "widgets/media/media_attachment_button.h"
 #include "widgets/media/media_attachment_preview.h"
@@ -251,6 +252,11 @@ void ConversationPage::build() {
     names->addWidget(_name);
     names->addWidget(_subtitle);
     header->addLayout(names, 1);
+    auto *refresh = CCPullToRefresh::makeButton(_header);
+    // Told apart from the inbox's own Refresh beside it in the split view.
+    refresh->setAccessibleName(QStringLiteral("Refresh conversation"));
+    _refresh = refresh;
+    header->addWidget(refresh, 0, Qt::AlignVCenter);
     _badge = new ModeBadge(_header);
     _badge->setOnTap([this] { (void)_state->_showModeSheet(); });
     header->addWidget(_badge);
@@ -262,6 +268,8 @@ void ConversationPage::build() {
     _thread = new ThreadView(this);
     _thread->setInstagram(_state->isInstagram());
     _layout->addWidget(_thread, 1);
+    // The thread reloads by a pull past its top, the Refresh button or F5.
+    ccAttachPullToRefresh(this, _thread, refresh, [this] { (void)_state->refresh(); });
 
     _cardSlot = new QWidget(this);
     auto *cardLayout = new QVBoxLayout(_cardSlot);

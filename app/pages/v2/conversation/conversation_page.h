@@ -60,6 +60,7 @@ public:
     [[nodiscard]] QWidget *sendButton() const;
     [[nodiscard]] QWidget *modeBadge() const;
     [[nodiscard]] QWidget *backButton() const { return _back; }
+    [[nodiscard]] QWidget *refreshButton() const { return _refresh; }
     [[nodiscard]] QWidget *attachButton() const;
     [[nodiscard]] MediaAttachmentPreview *attachmentPreview() const { return _preview; }
     [[nodiscard]] QWidget *autoSentStrip() const;
@@ -75,6 +76,7 @@ private:
     QVBoxLayout *_layout = nullptr;
     QWidget *_header = nullptr;
     QWidget *_back = nullptr;
+    QWidget *_refresh = nullptr;
     CCAvatar *_avatar = nullptr;
     CCTextLabel *_name = nullptr;
     CCTextLabel *_subtitle = nullptr;

@@ -323,6 +323,11 @@ QCoro::Task<> ConversationState::_load(bool silent) {
     _channel->markReadLocally();
 }
 
+QCoro::Task<> ConversationState::refresh() {
+    if (isOpen())
+        co_await _load(false);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Live events
 

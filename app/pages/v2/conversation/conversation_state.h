@@ -78,6 +78,8 @@ public:
 
     // ---- algorithms ----
     QCoro::Task<> _load(bool silent = false);
+    // The user asks for the thread again (pull, Refresh, F5): a load that says when it fails.
+    QCoro::Task<> refresh();
     QCoro::Task<> _send();
     QCoro::Task<> _sendIg(QString text);
     QCoro::Task<> _showModeSheet();
