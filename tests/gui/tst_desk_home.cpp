@@ -12,6 +12,7 @@
 #include "pages/desktop_v2/desk_messages_split_state.h"
 #include "pages/desktop_v2/desk_rail.h"
 #include "pages/v2/inbox/inbox_page.h"
+#include "pages/v2/inbox/inbox_state.h"
 #include "platform/default_facilities.h"
 #include "platform/registry.h"
 #include "provider/inbox_provider.h"
@@ -317,6 +318,27 @@ private Q_SLOTS:
         QCOMPARE(list->currentIndex().row(), 1);
         QCOMPARE(list->selectionModel()->selectedIndexes(), QModelIndexList{list->currentIndex()});
         screenshot(&split, QStringLiteral("split_open"));
+    }
+
+    // With a search typed, Down opens the first row the search lets through, never one it hides.
+    void arrowKeysFollowTheSearch() {
+        ScopedFakeUi fake;
+        DeskMessagesSplit split(nullptr, _store);
+        split.setConversationFactory(paneFactory());
+        split.resize(1000, 700);
+        split.show();
+        split.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&split));
+        QTRY_COMPARE(int(_store->conversations().size()), 3);
+        QTest::keyClicks(split.inbox()->searchField()->lineEdit(), QStringLiteral("sara"));
+        QTRY_COMPARE(split.inbox()->listModel()->conversationCount(), 1);
+        QTest::keyClick(split.inbox()->listView(), Qt::Key_Down);
+        QTRY_COMPARE(split.conversationPane() ? split.conversationPane()->objectName() : QString(),
+                     QStringLiteral("wa:+971 50 000 0003"));
+        QTest::keyClick(split.inbox()->listView(), Qt::Key_Down); // the only row: stays
+        QTest::keyClick(split.inbox()->listView(), Qt::Key_Up);
+        QTest::qWait(10);
+        QCOMPARE(split.conversationPane()->objectName(), QStringLiteral("wa:+971 50 000 0003"));
     }
 
     void deletingTheOpenConversationReturnsToTheEmptyPane() {

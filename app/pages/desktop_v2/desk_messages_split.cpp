@@ -77,7 +77,11 @@ DeskMessagesSplit::DeskMessagesSplit(QWidget *parent, InboxProvider *store)
     row->addWidget(_divider);
     row->addWidget(_right, 1);
 
-    // Up and Down on the list walk the conversations of the split, not the list's own cursor.
+    // Up and Down on the list walk the conversations of the split, not the list's own cursor,
+    // through the rows the inbox shows.
+    _state->setShownRows([inbox = QPointer(_inbox)] {
+        return inbox ? inbox->state()->searched() : QList<Conversation>();
+    });
     if (auto *list = _inbox->listView())
         list->installEventFilter(this);
     _inbox->installEventFilter(this);
