@@ -2,6 +2,7 @@
 
 #include "screenshot_tour.h"
 #include "theme/app_colors.h"
+#include "widgets/cc_icon_button.h"
 #include "widgets/shell/notice_bar.h"
 #include "widgets/shell/shell_controls.h"
 #include "widgets/shell/shell_overlay.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QToolButton>
 #include <QtTest>
 
@@ -56,6 +58,24 @@ void play(const QString &gestures, QPushButton *primary, QPushButton *other, QWi
         else if (step == u"outside")
             QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(5, 5));
     }
+}
+
+// A design-system button whose focus ring the test can see.
+class RingProbe final : public CCIconButton {
+public:
+    explicit RingProbe(QWidget *parent)
+        : CCIconButton(QStringLiteral("plus"), QStringLiteral("Open"), {}, {}, parent) {}
+    using CCIconButton::showFocusRing;
+};
+
+// Whether `w` draws its focus ring now.
+bool ringShown(QWidget *w) {
+    if (auto *probe = dynamic_cast<RingProbe *>(w))
+        return probe->showFocusRing();
+    QStyleOption option;
+    option.initFrom(w);
+    return (option.state & QStyle::State_HasFocus) &&
+           (option.state & QStyle::State_KeyboardFocusChange);
 }
 
 } // namespace
@@ -250,6 +270,47 @@ private Q_SLOTS:
         // The keyboard returns to where it was before the dialog.
         QTRY_COMPARE(QApplication::focusWidget(), _behind);
         QTRY_VERIFY(_window->findChildren<ShellOverlay *>().isEmpty());
+    }
+
+    // Opened with a click, closed with Escape: the keyboard comes back to the opener with its
+    // focus ring, for stock and design-system buttons, after a dialog or a sheet.
+    void focusComesBackToTheOpenerVisibly_data() {
+        QTest::addColumn<bool>("designSystem");
+        QTest::addColumn<bool>("sheet");
+        QTest::newRow("push button, dialog") << false << false;
+        QTest::newRow("design-system button, dialog") << true << false;
+        QTest::newRow("design-system button, sheet") << true << true;
+    }
+
+    void focusComesBackToTheOpenerVisibly() {
+        QFETCH(bool, designSystem);
+        QFETCH(bool, sheet);
+        QWidget *opener = designSystem ? static_cast<QWidget *>(new RingProbe(_window.get()))
+                                       : new QPushButton(QStringLiteral("Open"), _window.get());
+        opener->setFocusPolicy(Qt::StrongFocus);
+        opener->move(200, 10);
+        opener->show();
+        QTest::mouseClick(opener, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), opener);
+        _window->setAttribute(Qt::WA_KeyboardFocusChange, false);
+        QVERIFY(!ringShown(opener)); // a click shows no ring
+
+        Captured<bool> closed;
+        if (sheet) {
+            ui::SheetSpec request;
+            request.title = QStringLiteral("Pick");
+            request.options = {{QStringLiteral("a"), QStringLiteral("A"), {}, true, {}}};
+            auto t = _host->showSheet(request);
+            t.then([&](std::optional<QString>) { closed.value = true; });
+        } else {
+            auto t = _host->showDialog({QStringLiteral("Sure?"), {}, QStringLiteral("OK")});
+            t.then([&](bool) { closed.value = true; });
+        }
+        QTRY_VERIFY(QApplication::focusWidget() != opener);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(closed.done());
+        QCOMPARE(QApplication::focusWidget(), opener);
+        QVERIFY(ringShown(opener));
     }
 
     void destructiveDialogStartsOnCancelAndTabStaysInside() {
