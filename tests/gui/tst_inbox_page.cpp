@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
@@ -86,6 +87,8 @@ private Q_SLOTS:
     void contextMenuDeleteFromKeyboard();
     void paintsEveryKindOfRow();
     void keyboardReachesNamedControlsAndRows();
+    void escapeEmptiesTheSearch_data();
+    void escapeEmptiesTheSearch();
     void touchpadPullRefreshes();
     void instagramMarkStandsBesideItsName();
 
@@ -392,6 +395,33 @@ void TstInboxPage::keyboardReachesNamedControlsAndRows() {
              QStringLiteral("Omar, ✨ Thanks, done, Mar 4, AUTO · PAUSED"));
     QCOMPARE(list->child(2)->text(QAccessible::Name),
              QStringLiteral("Léa, Instagram, @lea.boutique, Hi, HUMAN"));
+}
+
+// Escape in the search field empties a search and shows every row again; in an empty field
+// the key is left unused, for whoever else wants it.
+void TstInboxPage::escapeEmptiesTheSearch_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("rowsFound");
+    QTest::newRow("a search") << "omar" << 1;
+    QTest::newRow("an empty field") << "" << 4;
+}
+
+void TstInboxPage::escapeEmptiesTheSearch() {
+    QFETCH(QString, typed);
+    QFETCH(int, rowsFound);
+    showPage();
+    waitLoaded();
+    QLineEdit *field = _page->searchField()->lineEdit();
+    field->setFocus();
+    QTest::keyClicks(field, typed);
+    QTRY_COMPARE(_page->listModel()->conversationCount(), rowsFound);
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(field, &escape);
+    QCOMPARE(escape.isAccepted(), !typed.isEmpty());
+    QCOMPARE(field->text(), QString());
+    QCOMPARE(_page->state()->searchText(), QString());
+    QTRY_COMPARE(_page->listModel()->conversationCount(), 4);
 }
 
 void TstInboxPage::touchpadPullRefreshes() {

@@ -229,12 +229,8 @@ void ConversationPage::build() {
         CCIconButtonStyle backStyle;
         backStyle.size = 36;
         _back = new CCIconButton(
-            QStringLiteral("arrow-left"), QStringLiteral("Back"),
-            [] {
-                if (auto *nav = ui::navigator())
-                    nav->pop();
-            },
-            backStyle, _header);
+            QStringLiteral("arrow-left"), QStringLiteral("Back"), [this] { goBack(); }, backStyle,
+            _header);
         _back->setObjectName(QStringLiteral("backButton"));
         header->addWidget(_back);
     }
@@ -299,7 +295,6 @@ void ConversationPage::build() {
     _send->setOnTap([this] { send(); });
     row->addWidget(_send, 0, Qt::AlignBottom);
     _layout->addWidget(_composerRow);
-    setFocusProxy(_composer);
 
     connect(_composer, &QPlainTextEdit::textChanged, this,
             [this] { _state->setComposerText(_composer->toPlainText()); });
@@ -354,6 +349,30 @@ void ConversationPage::build() {
     _thread->setThreadDirection(_state->_threadDir());
     renderHeader();
     renderComposer();
+}
+
+void ConversationPage::goBack() {
+    if (auto *nav = ui::navigator())
+        nav->pop();
+}
+
+void ConversationPage::focusInEvent(QFocusEvent *e) {
+    // Not a focus proxy: Tab would then jump from before the screen straight to the reply
+    // field, past the header and the thread.
+    QWidget::focusInEvent(e);
+    _composer->setFocus(e->reason());
+}
+
+void ConversationPage::keyPressEvent(QKeyEvent *e) {
+    const bool leave =
+        e->matches(QKeySequence::Back) ||
+        (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && _composer->hasFocus());
+    if (leave && !_state->inputs().embedded) {
+        goBack();
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void ConversationPage::renderHeader() {

@@ -65,8 +65,16 @@ public:
     [[nodiscard]] MediaAttachmentPreview *attachmentPreview() const { return _preview; }
     [[nodiscard]] QWidget *autoSentStrip() const;
 
+protected:
+    // The keyboard given to the screen goes to the reply field.
+    void focusInEvent(QFocusEvent *e) override;
+    // Alt+Left, and Escape in the reply field, go back as the Back control does. Embedded,
+    // they are left to the view around the screen.
+    void keyPressEvent(QKeyEvent *e) override;
+
 private:
     void build();
+    void goBack();
     void renderHeader();
     void renderComposer();
     void syncCard();
