@@ -40,6 +40,10 @@ DashboardState::DashboardState(InboxProvider *store, QObject *parent)
     });
 }
 
+DashboardState::~DashboardState() {
+    close();
+}
+
 DashboardState::View DashboardState::view() const {
     if (_linked)
         return View::Linked;
@@ -55,18 +59,25 @@ void DashboardState::onOpen() {
     if (!_store)
         _store = &InboxProvider::shared();
 
+    // Another home may already hold the slots (the one this screen replaces on the stack);
+    // it gets them back when this one closes.
+    _slots.replace(&SocketService::onQrCode, whileOpen(&DashboardState::_onQrCode));
+    _slots.replace(&SocketService::onAuthStatus, whileOpen(&DashboardState::_onAuthStatus));
+    _slots.replace(&SocketService::onMessage, whileOpen(&DashboardState::_onMessage));
+    _slots.replace(&SocketService::onAiSuggestionReady, whileOpen(&DashboardState::_onSuggestion));
+    _slots.replace(&SocketService::onAiAutoSent, whileOpen(&DashboardState::_onAutoSent));
     auto &socket = SocketService::instance();
-    socket.onQrCode = whileOpen(&DashboardState::_onQrCode);
-    socket.onAuthStatus = whileOpen(&DashboardState::_onAuthStatus);
-    socket.onMessage = whileOpen(&DashboardState::_onMessage);
-    socket.onAiSuggestionReady = whileOpen(&DashboardState::_onSuggestion);
-    socket.onAiAutoSent = whileOpen(&DashboardState::_onAutoSent);
     socket.connectAndListen();
     connect(&socket, &SocketService::liveChanged, this, &DashboardState::_onLiveChanged);
     _wasLive = socket.isLive();
     if (!_wasLive)
         _liveOffDelay.start(gLiveOffDelay);
     start(_joinAndRequest());
+}
+
+void DashboardState::onClose() {
+    _liveOffDelay.stop();
+    _slots.restore();
 }
 
 void DashboardState::_onLiveChanged(bool live) {

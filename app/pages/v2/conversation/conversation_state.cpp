@@ -125,6 +125,8 @@ void ConversationState::onOpen() {
     _live.chain(&SocketService::onAiSuggestionReady,
                 whileOpen(&ConversationState::_handleSuggestionLive));
     _live.chain(&SocketService::onAiAutoSent, whileOpen(&ConversationState::_handleAutoSentLive));
+    connect(&SocketService::instance(), &SocketService::liveChanged, this,
+            whileOpen(&ConversationState::_onLiveChanged));
 
     start(_load(false));
     if (isInstagram())
@@ -322,6 +324,11 @@ QCoro::Task<> ConversationState::_load(bool silent) {
     _channel->markReadLocally();
 }
 
+QCoro::Task<> ConversationState::refresh() {
+    if (isOpen())
+        co_await _load(false);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Live events
 
@@ -341,6 +348,12 @@ void ConversationState::_handleLive(const QJsonValue &payload) {
     Q_EMIT scrollToBottomRequested();
     tasks::start(APIService::markConversationRead(_in.customerPhone));
     _channel->markReadLocally();
+}
+
+void ConversationState::_onLiveChanged(bool live) {
+    // Whatever the service sent while live events were off never reached this thread.
+    if (live)
+        (void)_load(true);
 }
 
 void ConversationState::_handleSuggestionLive(const QJsonValue &payload) {
@@ -533,8 +546,9 @@ QCoro::Task<bool> ConversationState::_confirmAuto() {
 // ---------------------------------------------------------------------------------------------
 // Draft actions
 
-QCoro::Task<> ConversationState::_sendSuggestion(QString text, bool edited) {
-    return _drafts->send(std::move(text), edited);
+QCoro::Task<> ConversationState::_sendSuggestion(QString text, bool edited,
+                                                 std::optional<PendingSuggestion> draft) {
+    return _drafts->send(std::move(text), edited, std::move(draft));
 }
 
 QCoro::Task<> ConversationState::_regenerateSuggestion() {
