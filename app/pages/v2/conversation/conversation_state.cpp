@@ -353,7 +353,7 @@ void ConversationState::_handleLive(const QJsonValue &payload) {
 void ConversationState::_onLiveChanged(bool live) {
     // Whatever the service sent while live events were off never reached this thread.
     if (live)
-        (void)_load(true);
+        start(_load(true));
 }
 
 void ConversationState::_handleSuggestionLive(const QJsonValue &payload) {
