@@ -1,4 +1,5 @@
 #include "pages/csv_export_actions.h"
+#include "utils/task_start.h"
 
 #include "api/result_map.h"
 #include "platform/facilities.h"
@@ -139,7 +140,7 @@ QCoro::Task<> failed(ScreenState *screen, Export spec, QString error) {
     auto asking = failedNotice(screen, std::move(text));
     const auto retry = co_await screen->guarded(std::move(asking));
     if (retry && *retry)
-        run(screen, std::move(spec));
+        tasks::start(run(screen, std::move(spec)));
 }
 
 } // namespace

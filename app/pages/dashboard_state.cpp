@@ -1,4 +1,5 @@
 #include "pages/dashboard_state.h"
+#include "utils/task_start.h"
 
 #include "api/api_service.h"
 #include "api/shared_service.h"
@@ -107,7 +108,7 @@ void DashboardState::_setLiveOff(bool off) {
 void DashboardState::_catchUp() {
     if (_linked) {
         if (_store)
-            _store->refresh();
+            tasks::start(_store->refresh());
     } else {
         start(_requestQr());
     }

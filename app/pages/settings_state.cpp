@@ -248,7 +248,7 @@ QCoro::Task<> SettingsState::deleteAccount() {
     const std::function<void(const bool &)> whenGone = [hideProgress](const bool &done) {
         hideProgress();
         if (done)
-            SharedService::logout();
+            tasks::start(SharedService::logout());
     };
     // Built outside the co_await: non-trivial temporaries inside one are not safe with every
     // compiler.
@@ -281,7 +281,7 @@ QCoro::Task<> SettingsState::deleteAccount() {
     // The session is over whatever becomes of the dialog ("OK", or the screen going under it);
     // nothing of this screen is touched after the await.
     (void)co_await _ask(done);
-    SharedService::logout();
+    tasks::start(SharedService::logout());
 }
 
 void SettingsState::_setDeleting(bool deleting) {
@@ -291,5 +291,5 @@ void SettingsState::_setDeleting(bool deleting) {
 
 void SettingsState::logout() {
     qCDebug(lcSettings) << "Logout clicked";
-    SharedService::logout();
+    tasks::start(SharedService::logout());
 }

@@ -347,7 +347,7 @@ void InboxProvider::applyInboundEvent(const QJsonValue &payload) {
     if (!event)
         return;
     if (event->instagram) {
-        refresh();
+        tasks::start(refresh());
         return;
     }
     const QString &sender = event->senderDigits;
@@ -357,7 +357,7 @@ void InboxProvider::applyInboundEvent(const QJsonValue &payload) {
 
     const int row = _indexByDigits(sender);
     if (row < 0) {
-        refresh();
+        tasks::start(refresh());
         return;
     }
     const Conversation &old = _conversations.at(row);
@@ -387,7 +387,7 @@ void InboxProvider::applySuggestionEvent(const QJsonValue &payload) {
     if (!event)
         return;
     if (event->instagram) {
-        refresh();
+        tasks::start(refresh());
         return;
     }
     const int row = _rowOfEventPhone(event->customerDigits);
@@ -411,7 +411,7 @@ int InboxProvider::_rowOfEventPhone(const QString &digits) {
         return -1;
     const int row = _indexByDigits(digits);
     if (row < 0)
-        refresh();
+        tasks::start(refresh());
     return row;
 }
 

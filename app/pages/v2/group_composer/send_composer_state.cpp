@@ -4,6 +4,7 @@
 #include "api/result_map.h"
 #include "model/contacts_model.h"
 #include "model/media_attachment.h"
+#include "pages/paste_numbers_actions.h"
 #include "platform/facilities.h"
 #include "platform/outlived_notice.h"
 #include "platform/registry.h"

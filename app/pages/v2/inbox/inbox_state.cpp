@@ -46,7 +46,8 @@ void InboxState::selectSegment(int index) {
     _segment = index;
     Q_EMIT changed();
     if (_store)
-        _store->refresh(index == 1 ? QStringLiteral("unread") : QStringLiteral("all"));
+        tasks::start(
+            _store->refresh(index == 1 ? QStringLiteral("unread") : QStringLiteral("all")));
 }
 
 bool InboxState::showsProgress() const {
@@ -94,12 +95,12 @@ void InboxState::onOpen() {
 
 void InboxState::firstFrameShown() {
     if (_store && isOpen())
-        _store->refresh(QStringLiteral("all"));
+        tasks::start(_store->refresh(QStringLiteral("all")));
 }
 
 void InboxState::pullToRefresh() {
     if (_store)
-        _store->refresh();
+        tasks::start(_store->refresh());
 }
 
 void InboxState::onScrolled(int offset, int maximum) {
@@ -116,9 +117,9 @@ void InboxState::_open(const Conversation &conversation) {
     if (!nav)
         return;
     // The conversation screen returns nothing; closing it comes back here.
-    [](ui::Navigator *n, QVariantMap args) -> QCoro::Task<> {
+    start([](ui::Navigator *n, QVariantMap args) -> QCoro::Task<> {
         co_await n->push(QString::fromLatin1(ConversationInputs::kRoute), args);
-    }(nav, ConversationInputs::fromConversation(conversation, false).toArgs());
+    }(nav, ConversationInputs::fromConversation(conversation, false).toArgs()));
 }
 
 QCoro::Task<> InboxState::_handleDelete(Conversation conversation) {
