@@ -1,4 +1,5 @@
 #include "main.h"
+#include "utils/task_start.h"
 
 #include "api/shared_service.h"
 #include "pages/screens.h"
@@ -50,10 +51,10 @@ MyApp::MyApp(QMainWindow *window, QCoro::Task<bool> loggedIn) : QObject(window),
                     n.text = QString::fromLatin1(kUnsavedSessionText);
                     n.tone = ui::Tone::Warning;
                     n.durationMs = 8000;
-                    host->showNotice(n);
+                    tasks::start(host->showNotice(n));
                 }
             });
-    showFirstScreen(std::move(loggedIn));
+    tasks::start(showFirstScreen(std::move(loggedIn)));
 }
 
 QCoro::Task<> MyApp::showFirstScreen(QCoro::Task<bool> loggedIn) {

@@ -11,7 +11,7 @@
 #include "model/contacts_model.h"
 #include "pages/v2/bulk/messages_contacts_page.h"
 #include "pages/v2/bulk/messages_contacts_state.h"
-#include "pages/v2/bulk/recipient_list_view.h"
+#include "widgets/cc_recipient_list.h"
 
 #include <QApplication>
 #include <QCoroTask>

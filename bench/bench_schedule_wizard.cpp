@@ -6,10 +6,10 @@
 #include "api/app_config.h"
 #include "fake_service.h"
 #include "fake_ui_host.h"
-#include "pages/v2/bulk/recipient_list_view.h"
 #include "pages/v2/schedule/create_scheduled_message.h"
 #include "pages/v2/schedule/create_scheduled_message_state.h"
 #include "theme/app_theme.h"
+#include "widgets/cc_recipient_list.h"
 #include "widgets/cc_search_field.h"
 
 #include <QApplication>

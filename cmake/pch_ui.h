@@ -1,4 +1,5 @@
 #pragma once
+#include "utils/task_nodiscard.h"
 #include <QCoroTask>
 #include <QtCore>
 #include <QtGui>

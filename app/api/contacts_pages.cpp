@@ -38,12 +38,9 @@ PageRead readPage(const APIService::RawResponse &raw) {
     const QJsonObject o = body->toObject();
     out.total = json::boundedCount(json::optInt(o.value(kTotal))).value_or(0);
     const QJsonValue data = o.value(kData);
-    auto rows = data.isArray() ? contacts::DataModel::listFromJson(data.toArray()) : std::nullopt;
-    if (!rows) {
+    out.rows = data.isArray() ? contacts::DataModel::listFromJson(data.toArray()) : std::nullopt;
+    if (!out.rows)
         out.error = QStringLiteral("the contacts could not be read");
-        return out;
-    }
-    out.rows = std::move(*rows);
     return out;
 }
 

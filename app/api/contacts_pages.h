@@ -9,6 +9,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <optional>
 #include <utility>
 
 namespace contactpages {
@@ -19,7 +20,7 @@ namespace contactpages {
 requestPage(int page, int pageSize, QList<std::pair<QString, QString>> trailing);
 
 struct PageRead {
-    QList<contacts::DataModel> rows;
+    std::optional<QList<contacts::DataModel>> rows; // nothing when unreadable
     qint64 total = 0;
     QString error; // empty = read
 };

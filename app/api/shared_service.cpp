@@ -1,10 +1,10 @@
 #include "api/shared_service.h"
+#include "utils/task_start.h"
 
 #include "api/api_service.h"
 #include "platform/default_facilities.h"
 #include "platform/registry.h"
 #include "platform/ui_host.h"
-#include "provider/composer_drafts.h"
 #include "routes/routes.h"
 #include "utils/json_read.h"
 
@@ -195,7 +195,7 @@ QCoro::Task<> SharedService::logout() {
     // Nothing of this account may reach the next one: picture addresses carry the token, and
     // unsent replies name its customers.
     APIService::forgetIgCredentials();
-    ComposerDrafts::shared().clear();
+    Q_EMIT SessionStoreNotifier::instance()->loggingOut();
     // Always the protected store itself, also when the session was kept in memory: a session
     // left there would log the next start straight back in.
     bool removed = true;
@@ -219,7 +219,7 @@ QCoro::Task<> SharedService::logout() {
         notice.text = QString::fromLatin1(kSessionNotRemovedText);
         notice.tone = ui::Tone::Warning;
         notice.durationMs = kSessionNotRemovedMs;
-        host->showNotice(notice);
+        tasks::start(host->showNotice(notice));
     }
 }
 

@@ -13,7 +13,8 @@ inline constexpr auto kMessageIntervalTime = "message_interval_time";
 inline constexpr auto kDeskNavCollapsed = "desk_nav_collapsed";
 } // namespace prefs
 
-// Tells the root, once per run, that the session could not be kept in the protected store.
+// Tells the root, once per run, that the session could not be kept in the protected store, and
+// whoever keeps an account's data that the account logged out.
 class SessionStoreNotifier final : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +24,8 @@ public:
     void resetForTests() { _warned = false; }
 Q_SIGNALS:
     void protectedStoreUnavailable();
+    // Before the session is removed; nothing of this account may reach the next one.
+    void loggingOut();
 
 private:
     bool _warned = false;

@@ -163,27 +163,82 @@ void SocketService::dispatch(const QString &event, const QJsonValue &payload) {
     }
 }
 
+// One handler a chain installed, shared by the slot (or the link above it) and the chain that
+// must later take it out.
+struct LiveEventChain::Link {
+    SocketService::Handler previous;
+    SocketService::Handler own;
+    bool callsPrevious = true;
+};
+
+namespace {
+
+using LinkPtr = std::shared_ptr<LiveEventChain::Link>;
+
+// What a chain puts in a slot: recognisable again, so that it can be found and taken out.
+struct LinkHandler {
+    LinkPtr link;
+    void operator()(const QJsonValue &payload) const {
+        // Copies: either handler may restore slots, and so change the link, while it runs.
+        const SocketService::Handler previous =
+            link->callsPrevious ? link->previous : SocketService::Handler();
+        const SocketService::Handler own = link->own;
+        if (previous)
+            previous(payload);
+        if (own)
+            own(payload);
+    }
+};
+
+LiveEventChain::Link *linkOf(const SocketService::Handler &handler) {
+    const auto *installed = handler.target<LinkHandler>();
+    return installed ? installed->link.get() : nullptr;
+}
+
+} // namespace
+
 LiveEventChain::~LiveEventChain() {
     restore();
 }
 
 void LiveEventChain::chain(Slot slot, SocketService::Handler handler) {
+    install(slot, std::move(handler), true);
+}
+
+void LiveEventChain::replace(Slot slot, SocketService::Handler handler) {
+    install(slot, std::move(handler), false);
+}
+
+void LiveEventChain::install(Slot slot, SocketService::Handler handler, bool callsPrevious) {
     auto &socket = SocketService::instance();
-    SocketService::Handler previous = socket.*slot;
-    socket.*slot = [previous, handler = std::move(handler)](const QJsonValue &payload) {
-        if (previous)
-            previous(payload);
-        if (handler)
-            handler(payload);
-    };
-    _saved.push_back({slot, std::move(previous)});
+    auto link = std::make_shared<Link>();
+    link->previous = std::move(socket.*slot);
+    link->own = std::move(handler);
+    link->callsPrevious = callsPrevious;
+    socket.*slot = LinkHandler{link};
+    _installed.push_back({slot, std::move(link)});
 }
 
 void LiveEventChain::restore() {
     auto &socket = SocketService::instance();
-    while (!_saved.empty()) {
-        Saved saved = std::move(_saved.back());
-        _saved.pop_back();
-        socket.*saved.slot = std::move(saved.previous);
+    while (!_installed.empty()) {
+        const Installed mine = std::move(_installed.back());
+        _installed.pop_back();
+        Link *const link = mine.link.get();
+        SocketService::Handler &top = socket.*mine.slot;
+        if (linkOf(top) == link) {
+            top = link->previous;
+        } else {
+            // Something was installed above: the link right above this one skips it from now on.
+            for (Link *above = linkOf(top); above; above = linkOf(above->previous)) {
+                if (linkOf(above->previous) == link) {
+                    above->previous = link->previous;
+                    break;
+                }
+            }
+        }
+        // A copy of the handler kept anywhere else only passes events on from now on.
+        link->own = nullptr;
+        link->callsPrevious = true;
     }
 }

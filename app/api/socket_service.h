@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -67,10 +68,13 @@ private:
     QElapsedTimer _connectedFor;
 };
 
-// Puts a screen's handlers behind those it finds in the realtime slots: each installed handler
-// first calls the one that was there (the home shell's, which feeds the inbox store), then the
-// screen's. Putting back happens in the reverse order of chaining, when asked or when the chain
-// goes, so nested screens always restore exactly what they found.
+// A screen's hold on the realtime slots. `chain` puts a handler behind the one it finds: the
+// one found (the home shell's, which feeds the inbox store) runs first, then the screen's.
+// `replace` takes a slot over for as long as the screen holds it (a home shell replacing
+// another). Restoring, when asked or when the chain goes, takes out exactly what this chain put
+// in and hands its slots back to what it found, also when screens close in another order than
+// they opened (a new home opening before the old one closed): a handler installed above this
+// one then skips it from now on instead of being overwritten.
 class LiveEventChain final {
 public:
     using Slot = SocketService::Handler SocketService::*;
@@ -81,14 +85,19 @@ public:
     LiveEventChain &operator=(const LiveEventChain &) = delete;
 
     void chain(Slot slot, SocketService::Handler handler);
-    // Puts back every handler found, newest chain first.
+    void replace(Slot slot, SocketService::Handler handler);
+    // Takes out every handler this chain installed, newest first.
     void restore();
-    [[nodiscard]] bool isChained() const { return !_saved.empty(); }
+    [[nodiscard]] bool isChained() const { return !_installed.empty(); }
+
+    struct Link;
 
 private:
-    struct Saved {
+    void install(Slot slot, SocketService::Handler handler, bool callsPrevious);
+
+    struct Installed {
         Slot slot;
-        SocketService::Handler previous;
+        std::shared_ptr<Link> link;
     };
-    std::vector<Saved> _saved;
+    std::vector<Installed> _installed;
 };

@@ -74,6 +74,12 @@ struct PendingSuggestion {
     [[nodiscard]] static std::optional<PendingSuggestion> fromJson(const QJsonObject &json);
     // The service's verdict when it sent one, else one worked out from the grounding flags.
     [[nodiscard]] SuggestionSafety effectiveSafety() const;
+    // The same draft of the service: the same request id, or the same content when it has none.
+    [[nodiscard]] bool isSameDraft(const PendingSuggestion &other) const {
+        if (aiRequestId != other.aiRequestId)
+            return false;
+        return !aiRequestId.isEmpty() || *this == other;
+    }
     bool operator==(const PendingSuggestion &) const = default;
 };
 

@@ -1,4 +1,5 @@
 #include "model/media_attachment_picker.h"
+#include "utils/task_start.h"
 
 #include "platform/facilities.h"
 #include "platform/local_file.h"
@@ -99,7 +100,7 @@ void MediaAttachmentPicker::showAttachmentOptions() const {
         _screen.data(),
         [copy] {
             if (copy.open())
-                (void)_chooseSource(copy);
+                tasks::start(_chooseSource(copy));
         },
         Qt::QueuedConnection);
 }
@@ -158,7 +159,7 @@ void MediaAttachmentPicker::notice(const QString &text, bool error) const {
     n.text = text;
     n.tone = error ? ui::Tone::Error : ui::Tone::Warning;
     n.durationMs = kNoticeMs;
-    (void)host->showNotice(n);
+    tasks::start(host->showNotice(n));
 }
 
 QCoro::Task<> MediaAttachmentPicker::_afterFrame() {

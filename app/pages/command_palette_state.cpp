@@ -14,6 +14,7 @@
 #include "utils/fuzzy_match.h"
 #include "utils/json_read.h"
 #include "utils/phone.h"
+#include "utils/task_start.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -109,7 +110,7 @@ CommandPaletteState::CommandPaletteState(InboxProvider *store, QObject *parent)
     : ScreenState(parent), _store(store ? store : &InboxProvider::shared()) {
     _debounce.setSingleShot(true);
     _debounce.setInterval(kDebounceMs);
-    connect(&_debounce, &QTimer::timeout, this, [this] { _searchContacts(); });
+    connect(&_debounce, &QTimer::timeout, this, [this] { start(_searchContacts()); });
 }
 
 CommandPaletteState::~CommandPaletteState() {
@@ -199,7 +200,7 @@ QCoro::Task<> CommandPaletteState::_searchContacts() {
     contactpages::PageRead read;
     if (raw->answered() && raw->status == 200)
         read = contactpages::readPage(*raw);
-    _contacts = read.error.isEmpty() ? read.rows : QList<contacts::DataModel>();
+    _contacts = read.rows.value_or(QList<contacts::DataModel>());
     _contactsFor = text;
     _filter();
 }
@@ -467,25 +468,25 @@ void CommandPaletteState::_open(const Entry &entry) {
         return;
     case Kind::Route:
         if (nav)
-            (void)nav->push(entry.route);
+            tasks::start(nav->push(entry.route));
         return;
     case Kind::Action:
         switch (entry.action) {
         case Action::NewSchedule:
             if (nav)
-                (void)nav->push(QString::fromLatin1(routes::kScheduleMessages));
+                tasks::start(nav->push(QString::fromLatin1(routes::kScheduleMessages)));
             return;
         case Action::ExportContacts:
             if (nav)
-                (void)nav->push(ContactsListInputs::kRoute,
-                                ContactsListInputs{.exportNow = true}.toArgs());
+                tasks::start(nav->push(ContactsListInputs::kRoute,
+                                       ContactsListInputs{.exportNow = true}.toArgs()));
             return;
         case Action::Refresh:
             if (_store)
-                _store->refresh();
+                tasks::start(_store->refresh());
             return;
         case Action::LogOut:
-            SharedService::logout();
+            tasks::start(SharedService::logout());
             return;
         }
         return;
@@ -511,8 +512,8 @@ void CommandPaletteState::_open(const Entry &entry) {
         if (_openers.openConversation)
             _openers.openConversation(c);
         else if (nav)
-            (void)nav->push(ConversationInputs::kRoute,
-                            ConversationInputs::fromConversation(c, false).toArgs());
+            tasks::start(nav->push(ConversationInputs::kRoute,
+                                   ConversationInputs::fromConversation(c, false).toArgs()));
         return;
     }
     }

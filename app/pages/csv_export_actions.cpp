@@ -1,4 +1,5 @@
 #include "pages/csv_export_actions.h"
+#include "utils/task_start.h"
 
 #include "api/result_map.h"
 #include "platform/facilities.h"
@@ -128,6 +129,58 @@ QCoro::Task<bool> failedNotice(ScreenState *screen, QString text) {
     auto showing = host->showNotice(std::move(notice));
     const auto closed = co_await screen->guarded(std::move(showing));
     co_return closed &&*closed == ui::NoticeClose::Action;
+}
+
+namespace {
+
+QCoro::Task<> failed(ScreenState *screen, Export spec, QString error) {
+    spec.setBusy(false);
+    spec.logFailure(error);
+    QString text = spec.failedText;
+    auto asking = failedNotice(screen, std::move(text));
+    const auto retry = co_await screen->guarded(std::move(asking));
+    if (retry && *retry)
+        tasks::start(run(screen, std::move(spec)));
+}
+
+} // namespace
+
+QCoro::Task<> run(ScreenState *screen, Export spec) {
+    spec.setBusy(true);
+    auto collecting = spec.collect();
+    const auto collected = co_await screen->guarded(std::move(collecting));
+    if (!collected || collected->closed)
+        co_return;
+    if (!collected->error.isEmpty()) {
+        co_await failed(screen, std::move(spec), collected->error);
+        co_return;
+    }
+    if (collected->objects.isEmpty()) {
+        spec.setBusy(false);
+        screen->toast(spec.nothingText, ui::Tone::Success);
+        co_return;
+    }
+    const qsizetype count = collected->objects.size();
+    const Cut cut = collected->cut;
+    QString name = spec.fileName(QDateTime::currentDateTime());
+    QString text = spec.build(*collected);
+    auto saving = save(screen, std::move(name), std::move(text));
+    const auto saved = co_await screen->guarded(std::move(saving));
+    if (!saved || saved->kind == Saved::Kind::Closed)
+        co_return;
+    spec.setBusy(false);
+    switch (saved->kind) {
+    case Saved::Kind::Failed:
+        co_await failed(screen, std::move(spec), saved->error);
+        co_return;
+    case Saved::Kind::Written:
+        screen->toast(exportedText(count, spec.noun, cut, spec.limits),
+                      cut == Cut::None ? ui::Tone::Success : ui::Tone::Warning);
+        co_return;
+    case Saved::Kind::Cancelled:
+    case Saved::Kind::Closed:
+        co_return;
+    }
 }
 
 } // namespace csvexport

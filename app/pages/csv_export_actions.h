@@ -85,4 +85,25 @@ struct Saved {
 // still open.
 [[nodiscard]] QCoro::Task<bool> failedNotice(ScreenState *screen, QString text);
 
+// A screen's export from start to end: collect, build the file's text, save, and say what
+// happened; a failure offers "Retry", which runs it again.
+struct Export {
+    // Walks the service's pages (usually through `collect`).
+    std::function<QCoro::Task<Collected>()> collect;
+    // The file's text from what was collected (at least one object).
+    std::function<QString(const Collected &)> build;
+    // The name proposed to the user, for the time of saving.
+    std::function<QString(const QDateTime &)> fileName;
+    // What the count of exported objects counts ("contacts", "rows").
+    QString noun;
+    Limits limits;
+    QString nothingText; // nothing matched
+    QString failedText;  // before "Retry"
+    // The screen's "exporting" flag; set while the export runs.
+    std::function<void(bool)> setBusy;
+    // Where a failure's reason goes (the user sees `failedText`).
+    std::function<void(const QString &)> logFailure;
+};
+QCoro::Task<> run(ScreenState *screen, Export spec);
+
 } // namespace csvexport

@@ -1,4 +1,5 @@
 #include "pages/dashboard_state.h"
+#include "utils/task_start.h"
 
 #include "api/api_service.h"
 #include "api/shared_service.h"
@@ -40,6 +41,10 @@ DashboardState::DashboardState(InboxProvider *store, QObject *parent)
     });
 }
 
+DashboardState::~DashboardState() {
+    close();
+}
+
 DashboardState::View DashboardState::view() const {
     if (_linked)
         return View::Linked;
@@ -55,18 +60,25 @@ void DashboardState::onOpen() {
     if (!_store)
         _store = &InboxProvider::shared();
 
+    // Another home may already hold the slots (the one this screen replaces on the stack);
+    // it gets them back when this one closes.
+    _slots.replace(&SocketService::onQrCode, whileOpen(&DashboardState::_onQrCode));
+    _slots.replace(&SocketService::onAuthStatus, whileOpen(&DashboardState::_onAuthStatus));
+    _slots.replace(&SocketService::onMessage, whileOpen(&DashboardState::_onMessage));
+    _slots.replace(&SocketService::onAiSuggestionReady, whileOpen(&DashboardState::_onSuggestion));
+    _slots.replace(&SocketService::onAiAutoSent, whileOpen(&DashboardState::_onAutoSent));
     auto &socket = SocketService::instance();
-    socket.onQrCode = whileOpen(&DashboardState::_onQrCode);
-    socket.onAuthStatus = whileOpen(&DashboardState::_onAuthStatus);
-    socket.onMessage = whileOpen(&DashboardState::_onMessage);
-    socket.onAiSuggestionReady = whileOpen(&DashboardState::_onSuggestion);
-    socket.onAiAutoSent = whileOpen(&DashboardState::_onAutoSent);
     socket.connectAndListen();
     connect(&socket, &SocketService::liveChanged, this, &DashboardState::_onLiveChanged);
     _wasLive = socket.isLive();
     if (!_wasLive)
         _liveOffDelay.start(gLiveOffDelay);
-    _joinAndRequest();
+    start(_joinAndRequest());
+}
+
+void DashboardState::onClose() {
+    _liveOffDelay.stop();
+    _slots.restore();
 }
 
 void DashboardState::_onLiveChanged(bool live) {
@@ -96,9 +108,9 @@ void DashboardState::_setLiveOff(bool off) {
 void DashboardState::_catchUp() {
     if (_linked) {
         if (_store)
-            _store->refresh();
+            tasks::start(_store->refresh());
     } else {
-        _requestQr();
+        start(_requestQr());
     }
 }
 
@@ -123,7 +135,7 @@ void DashboardState::_setFlags(bool linked, bool qrShown) {
 void DashboardState::_redraw() {
     Q_EMIT changed();
     if (_linked)
-        _loadNotice();
+        start(_loadNotice());
 }
 
 void DashboardState::_onQrCode(const QJsonValue &payload) {
@@ -149,7 +161,7 @@ void DashboardState::_onAuthStatus(const QJsonValue &payload) {
     } else if (status == QLatin1String(kDisconnect)) {
         _setFlags(false, false);
         _redraw();
-        _requestQr();
+        start(_requestQr());
     }
 }
 

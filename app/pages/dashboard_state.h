@@ -3,6 +3,7 @@
 // a QR code, follows the link status, forwards live inbox events to the shared store and keeps
 // the operators' notice for the linked view.
 
+#include "api/socket_service.h"
 #include "pages/screen_state.h"
 
 #include <QByteArray>
@@ -44,6 +45,8 @@ public:
 
     // `store` defaults to the application's shared inbox store (looked up once, on open()).
     explicit DashboardState(InboxProvider *store = nullptr, QObject *parent = nullptr);
+    // Hands the realtime slots back if close() was not called.
+    ~DashboardState() override;
 
     [[nodiscard]] QString qrCodeUrl() const { return _qrCodeUrl; }
     [[nodiscard]] bool linked() const { return _linked; }
@@ -82,6 +85,8 @@ Q_SIGNALS:
 protected:
     // Fills the realtime slots, connects, reads the session, joins and asks for a QR code.
     void onOpen() override;
+    // Hands the realtime slots back to whoever held them before this screen opened.
+    void onClose() override;
 
 private:
     void _setFlags(bool linked, bool qrShown);
@@ -94,6 +99,7 @@ private:
     void _catchUp();
 
     QPointer<InboxProvider> _store;
+    LiveEventChain _slots;
     QString _qrCodeUrl;
     bool _linked = false;
     bool _qrShown = false;

@@ -1,4 +1,5 @@
 #include "pages/login_page.h"
+#include "utils/task_start.h"
 
 #include "api/app_config.h"
 #include "pages/login_state.h"
@@ -175,7 +176,7 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent), _state(new LoginState(t
 
     connect(_instanceField, &QLineEdit::textChanged, _state, &LoginState::setInstanceId);
     connect(_tokenField, &QLineEdit::textChanged, _state, &LoginState::setToken);
-    auto submit = [this] { _state->login(); };
+    auto submit = [this] { tasks::start(_state->login()); };
     connect(loginButton, &QPushButton::clicked, _state, submit);
     connect(_instanceField, &QLineEdit::returnPressed, _state, submit);
     connect(_tokenField, &QLineEdit::returnPressed, _state, submit);

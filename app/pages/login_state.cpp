@@ -47,7 +47,7 @@ void LoginState::openWebsite() {
         return;
     const routes::WebPageInputs page{AppConfig::websiteUrl(), QStringLiteral("Norvik")};
     // Nothing comes back from the page; closing it simply returns here.
-    [](ui::Navigator *n, QVariantMap a) -> QCoro::Task<> {
+    start([](ui::Navigator *n, QVariantMap a) -> QCoro::Task<> {
         co_await n->push(QString::fromLatin1(routes::WebPageInputs::kRoute), a);
-    }(nav, page.toArgs());
+    }(nav, page.toArgs()));
 }

@@ -1,4 +1,5 @@
 #include "pages/mobile_dashboard_state.h"
+#include "utils/task_start.h"
 
 #include "api/shared_service.h"
 #include "provider/inbox_provider.h"
@@ -48,9 +49,9 @@ bool MobileDashboardState::hasUnread() const {
 
 void MobileDashboardState::_onApplicationState(Qt::ApplicationState state) {
     if (state == Qt::ApplicationActive && _store)
-        _store->refresh();
+        tasks::start(_store->refresh());
 }
 
 void MobileDashboardState::logout() {
-    SharedService::logout();
+    tasks::start(SharedService::logout());
 }

@@ -42,7 +42,7 @@ void ScreenState::toast(const QString &text, ui::Tone tone, int durationMs) {
     n.text = text;
     n.tone = tone;
     n.durationMs = durationMs;
-    (void)host->showNotice(std::move(n));
+    tasks::start(host->showNotice(std::move(n)));
 }
 
 QCoro::Task<bool> ScreenState::confirm(ui::DialogSpec wanted) {
@@ -80,7 +80,12 @@ QCoro::Task<bool> ScreenState::ask(QString title, QString text, QString yes, QSt
     wanted.title = std::move(title);
     wanted.text = std::move(text);
     wanted.buttons = {{kYes, std::move(yes), ui::SheetButton::Style::Primary},
-                    {QStringLiteral("no"), std::move(no), ui::SheetButton::Style::Text}};
+                      {QStringLiteral("no"), std::move(no), ui::SheetButton::Style::Text}};
     const std::optional<QString> answer = co_await confirmSheet(std::move(wanted));
     co_return answer == kYes;
+}
+
+void ScreenState::_taskThrew() {
+    clearBusy();
+    Q_EMIT changed();
 }

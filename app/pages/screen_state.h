@@ -6,6 +6,8 @@
 
 #include "api/request_owner.h"
 #include "platform/ui_host.h"
+#include "utils/task_start.h"
+#include "utils/ticket.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -16,19 +18,6 @@
 #include <optional>
 #include <type_traits>
 #include <utility>
-
-// "Newest answer wins": take a ticket before awaiting, apply the answer only if it is still the
-// latest one taken.
-class Ticket final {
-public:
-    [[nodiscard]] quint64 take() { return ++_latest; }
-    [[nodiscard]] bool isLatest(quint64 ticket) const { return ticket == _latest; }
-    // Every ticket taken so far stops being the latest.
-    void invalidate() { ++_latest; }
-
-private:
-    quint64 _latest = 0;
-};
 
 namespace screen_detail {
 template <typename T> struct TaskValue;
@@ -97,15 +86,35 @@ public:
     // `handle` on this screen while it is open and does nothing once it has closed or gone.
     template <typename S, typename... A>
     [[nodiscard]] std::function<void(A...)> whileOpen(void (S::*handle)(A...));
+    // The same for any callable: `handle` runs while this screen is open.
+    template <typename... A, typename F>
+    requires std::invocable<F &, A...>
+    [[nodiscard]] std::function<void(A...)> whileOpen(F handle);
+
+    // Starts work of this screen that nobody awaits (tasks::start). When an exception escapes
+    // it, the screen clears what it left busy (clearBusy) and shows itself again.
+    template <typename T>
+    void start(QCoro::Task<T> task, std::source_location where = std::source_location::current()) {
+        tasks::start(
+            std::move(task),
+            [self = QPointer<ScreenState>(this)] {
+                if (self)
+                    self->_taskThrew();
+            },
+            where);
+    }
 
 protected:
     virtual void onOpen() {}
     // Runs once when the screen closes, also from the destructor of a state that calls close()
     // there (the base's destructor cannot reach a derived onClose).
     virtual void onClose() {}
+    // After a started task threw: clears the flags that task would have cleared at its end.
+    virtual void clearBusy() {}
 
 private:
     [[nodiscard]] static bool stillHere(const QPointer<ScreenState> &self);
+    void _taskThrew();
 
     bool _opened = false;
     bool _closed = false;
@@ -156,5 +165,13 @@ std::function<void(A...)> ScreenState::whileOpen(void (S::*handle)(A...)) {
     return [self = QPointer<ScreenState>(this), handle](A... args) {
         if (self && self->isOpen())
             (static_cast<S *>(self.data())->*handle)(std::forward<A>(args)...);
+    };
+}
+
+template <typename... A, typename F>
+requires std::invocable<F &, A...> std::function<void(A...)> ScreenState::whileOpen(F handle) {
+    return [self = QPointer<ScreenState>(this), handle = std::move(handle)](A... args) mutable {
+        if (self && self->isOpen())
+            handle(std::forward<A>(args)...);
     };
 }

@@ -1,12 +1,13 @@
 #include "pages/settings_page.h"
+#include "utils/task_start.h"
 
-#include "pages/settings_chrome.h"
 #include "pages/settings_state.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
 #include "widgets/cc_brand.h"
 #include "widgets/cc_paint.h"
 #include "widgets/cc_panel.h"
+#include "widgets/cc_settings_chrome.h"
 #include "widgets/cc_text_label.h"
 #include "widgets/shell/page_stack.h"
 
@@ -270,7 +271,8 @@ SettingsPage::SettingsPage(QWidget *parent)
     col->addWidget(_logout);
     col->addStretch(1);
 
-    connect(_delete, &QAbstractButton::clicked, _state, [this] { _state->deleteAccount(); });
+    connect(_delete, &QAbstractButton::clicked, _state,
+            [this] { tasks::start(_state->deleteAccount()); });
     connect(_logout, &QAbstractButton::clicked, _state, [this] { _state->logout(); });
     connect(_state, &SettingsState::changed, this, &SettingsPage::_render);
     _state->open();

@@ -1,4 +1,5 @@
 #include "pages/settings_state.h"
+#include "utils/task_start.h"
 
 #include "api/api_service.h"
 #include "api/app_config.h"
@@ -128,8 +129,8 @@ SettingsState::SettingsState(RouteCheck routeCheck, QObject *parent)
     : ScreenState(parent), _routeCheck(std::move(routeCheck)) {}
 
 void SettingsState::onOpen() {
-    _readAccount();
-    _probeCampaigns();
+    start(_readAccount());
+    start(_probeCampaigns());
 }
 
 QCoro::Task<> SettingsState::_readAccount() {
@@ -202,7 +203,7 @@ void SettingsState::openRow(int row) {
         return;
     }
     if (auto *nav = ui::navigator())
-        (void)nav->push(r.route);
+        tasks::start(nav->push(r.route));
 }
 
 QCoro::Task<std::optional<bool>> SettingsState::_ask(const ui::DialogSpec &wanted) {
@@ -247,7 +248,7 @@ QCoro::Task<> SettingsState::deleteAccount() {
     const std::function<void(const bool &)> whenGone = [hideProgress](const bool &done) {
         hideProgress();
         if (done)
-            SharedService::logout();
+            tasks::start(SharedService::logout());
     };
     // Built outside the co_await: non-trivial temporaries inside one are not safe with every
     // compiler.
@@ -280,7 +281,7 @@ QCoro::Task<> SettingsState::deleteAccount() {
     // The session is over whatever becomes of the dialog ("OK", or the screen going under it);
     // nothing of this screen is touched after the await.
     (void)co_await _ask(done);
-    SharedService::logout();
+    tasks::start(SharedService::logout());
 }
 
 void SettingsState::_setDeleting(bool deleting) {
@@ -290,5 +291,5 @@ void SettingsState::_setDeleting(bool deleting) {
 
 void SettingsState::logout() {
     qCDebug(lcSettings) << "Logout clicked";
-    SharedService::logout();
+    tasks::start(SharedService::logout());
 }

@@ -1,4 +1,5 @@
 #include "platform/outlived_notice.h"
+#include "utils/task_start.h"
 
 #include "platform/ui_host.h"
 
@@ -12,7 +13,7 @@ void showOutlivedNotice(const QString &text) {
     n.text = text;
     n.tone = Tone::Error;
     n.durationMs = kOutlivedNoticeMs;
-    (void)host->showNotice(std::move(n));
+    tasks::start(host->showNotice(std::move(n)));
 }
 
 } // namespace ui

@@ -87,7 +87,8 @@ class UiHost {
 public:
     virtual ~UiHost() = default;
     // Shows a transient notice; resolves when it closes. Showing a new notice closes the
-    // current one (as Replaced).
+    // current one (as Replaced), except that a notice offering an action (Undo) is closed only
+    // by another one with an action: a plain notice shows beside it meanwhile.
     virtual QCoro::Task<NoticeClose> showNotice(Notice notice) = 0;
     // A dialog: true when confirmed, false when cancelled or dismissed.
     virtual QCoro::Task<bool> showDialog(DialogSpec request) = 0;

@@ -1,7 +1,14 @@
 #include "provider/composer_drafts.h"
 
+#include "api/shared_service.h"
+
 ComposerDrafts &ComposerDrafts::shared() {
     static ComposerDrafts drafts;
+    // Unsent replies name the account's customers: a log-out forgets them.
+    static const auto forgetOnLogout =
+        QObject::connect(SessionStoreNotifier::instance(), &SessionStoreNotifier::loggingOut,
+                         [] { drafts.clear(); });
+    Q_UNUSED(forgetOnLogout);
     return drafts;
 }
 

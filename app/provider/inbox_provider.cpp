@@ -1,4 +1,5 @@
 #include "provider/inbox_provider.h"
+#include "utils/task_start.h"
 
 #include "api/api_service.h"
 #include "model/conversation_display.h"
@@ -148,7 +149,7 @@ void InboxProvider::_startAvatarFetch(const QList<Conversation> &loaded) {
     phones.reserve(loaded.size());
     for (const Conversation &c : loaded)
         phones << c.customerPhone;
-    fetchAvatars(phones);
+    tasks::start(fetchAvatars(phones));
 }
 
 QCoro::Task<> InboxProvider::refresh(std::optional<QString> newFilter) {
@@ -167,7 +168,7 @@ QCoro::Task<> InboxProvider::refresh(std::optional<QString> newFilter) {
         _appliedRefreshSeq = seq;
         // Pages counted from here on start again at the first.
         _page = 1;
-        _total = totalOf(r).value_or(0);
+        _total = _withoutPendingTotal(totalOf(r).value_or(0));
         _adoptAi(r);
         const QJsonValue data = r.value(QLatin1String("data"));
         if (json::presentButNotArray(r, QStringLiteral("data"))) {
@@ -176,7 +177,7 @@ QCoro::Task<> InboxProvider::refresh(std::optional<QString> newFilter) {
             _conversations.clear();
             endResetModel();
         } else if (auto parsed = _parsePage(data)) {
-            _total = std::max(0, _total - _withoutPendingDeletes(*parsed));
+            _withoutPendingDeletes(*parsed);
             beginResetModel();
             _conversations = std::move(*parsed);
             endResetModel();
@@ -206,12 +207,15 @@ QCoro::Task<> InboxProvider::loadMore() {
     // A refresh started meanwhile starts the list again: this page belongs to the old one.
     if (result::ok(r) && generation == _refreshSeq) {
         if (auto t = totalOf(r))
-            _total = *t;
+            _total = _withoutPendingTotal(*t);
         _adoptAi(r);
         const bool malformed = json::presentButNotArray(r, QStringLiteral("data"));
         auto parsed = malformed ? std::nullopt : _parsePage(r.value(QLatin1String("data")));
         if (parsed) {
-            _total = std::max(0, _total - _withoutPendingDeletes(*parsed));
+            // An empty page ends the list, whatever total the service reports: asking for the
+            // next one could only bring more empty pages.
+            const bool ended = parsed->isEmpty();
+            _withoutPendingDeletes(*parsed);
             if (!parsed->isEmpty()) {
                 const int first = int(_conversations.size());
                 beginInsertRows({}, first, first + int(parsed->size()) - 1);
@@ -219,6 +223,8 @@ QCoro::Task<> InboxProvider::loadMore() {
                 endInsertRows();
             }
             _page = next;
+            if (ended)
+                _total = int(_conversations.size());
             _startAvatarFetch(*parsed);
         }
     }
@@ -341,7 +347,7 @@ void InboxProvider::applyInboundEvent(const QJsonValue &payload) {
     if (!event)
         return;
     if (event->instagram) {
-        refresh();
+        tasks::start(refresh());
         return;
     }
     const QString &sender = event->senderDigits;
@@ -351,7 +357,7 @@ void InboxProvider::applyInboundEvent(const QJsonValue &payload) {
 
     const int row = _indexByDigits(sender);
     if (row < 0) {
-        refresh();
+        tasks::start(refresh());
         return;
     }
     const Conversation &old = _conversations.at(row);
@@ -381,7 +387,7 @@ void InboxProvider::applySuggestionEvent(const QJsonValue &payload) {
     if (!event)
         return;
     if (event->instagram) {
-        refresh();
+        tasks::start(refresh());
         return;
     }
     const int row = _rowOfEventPhone(event->customerDigits);
@@ -405,7 +411,7 @@ int InboxProvider::_rowOfEventPhone(const QString &digits) {
         return -1;
     const int row = _indexByDigits(digits);
     if (row < 0)
-        refresh();
+        tasks::start(refresh());
     return row;
 }
 
@@ -442,8 +448,11 @@ void InboxProvider::_setMode(int row, const QString &mode) {
     _notify();
 }
 
-void InboxProvider::_clearSuggestion(int row, const QString &action) {
+void InboxProvider::_clearSuggestion(int row, const QString &action,
+                                     const std::optional<QString> &aiRequestId) {
     if (row < 0 || !_conversations.at(row).pendingSuggestion)
+        return;
+    if (aiRequestId && _conversations.at(row).pendingSuggestion->aiRequestId != *aiRequestId)
         return;
     _replaceAt(row, _conversations.at(row).copyWith(
                         {.lastAiAction = action, .clearPendingSuggestion = true}));
@@ -466,13 +475,14 @@ void InboxProvider::setModeLocallyById(const QString &conversationId, const QStr
     _setMode(_indexById(conversationId), mode);
 }
 
-void InboxProvider::clearSuggestionLocally(const QString &phone, const QString &action) {
-    _clearSuggestion(_indexByDigits(_digitsOnly(phone)), action);
+void InboxProvider::clearSuggestionLocally(const QString &phone, const QString &action,
+                                           const std::optional<QString> &aiRequestId) {
+    _clearSuggestion(_indexByDigits(_digitsOnly(phone)), action, aiRequestId);
 }
 
-void InboxProvider::clearSuggestionLocallyById(const QString &conversationId,
-                                               const QString &action) {
-    _clearSuggestion(_indexById(conversationId), action);
+void InboxProvider::clearSuggestionLocallyById(const QString &conversationId, const QString &action,
+                                               const std::optional<QString> &aiRequestId) {
+    _clearSuggestion(_indexById(conversationId), action, aiRequestId);
 }
 
 void InboxProvider::setInstanceAiLocally(const InstanceAiState &ai) {
@@ -500,19 +510,29 @@ int InboxProvider::_indexOfSame(const Conversation &conversation) const {
     return -1;
 }
 
-int InboxProvider::_withoutPendingDeletes(QList<Conversation> &page) const {
+void InboxProvider::_withoutPendingDeletes(QList<Conversation> &page) const {
     if (_pendingDeletes.isEmpty())
-        return 0;
-    return int(page.removeIf([this](const Conversation &c) {
-        return _pendingDeletes.contains(conversation::keyOf(c));
-    }));
+        return;
+    page.removeIf(
+        [this](const Conversation &c) { return _pendingDeletes.contains(conversation::keyOf(c)); });
+}
+
+int InboxProvider::_withoutPendingTotal(int serviceTotal) const {
+    // The service still counts every chat waiting for its undo window to close, on whatever
+    // page it is; the unread filter counts only those that were unread.
+    const bool unreadOnly = _filter == QLatin1String("unread");
+    int counted = 0;
+    for (const bool unread : _pendingDeletes)
+        counted += (!unreadOnly || unread) ? 1 : 0;
+    return std::max(0, serviceTotal - counted);
 }
 
 int InboxProvider::removeLocally(const Conversation &conversation) {
     const int row = _indexOfSame(conversation);
     if (row < 0)
         return -1;
-    _pendingDeletes.insert(conversation::keyOf(conversation));
+    _pendingDeletes.insert(conversation::keyOf(conversation),
+                           _conversations.at(row).unreadCount > 0);
     beginRemoveRows({}, row, row);
     _conversations.removeAt(row);
     endRemoveRows();

@@ -73,8 +73,11 @@ public:
     void markReadLocallyById(const QString &conversationId);
     void setModeLocally(const QString &phone, const QString &mode);
     void setModeLocallyById(const QString &conversationId, const QString &mode);
-    void clearSuggestionLocally(const QString &phone, const QString &action);
-    void clearSuggestionLocallyById(const QString &conversationId, const QString &action);
+    // With `aiRequestId`, only that draft is cleared: a newer one the row got meanwhile stays.
+    void clearSuggestionLocally(const QString &phone, const QString &action,
+                                const std::optional<QString> &aiRequestId = std::nullopt);
+    void clearSuggestionLocallyById(const QString &conversationId, const QString &action,
+                                    const std::optional<QString> &aiRequestId = std::nullopt);
     void setInstanceAiLocally(const InstanceAiState &ai);
 
     // ---- deleting ----
@@ -120,7 +123,8 @@ private:
     void _startAvatarFetch(const QList<Conversation> &loaded);
     void _markRead(int row);
     void _setMode(int row, const QString &mode);
-    void _clearSuggestion(int row, const QString &action);
+    void _clearSuggestion(int row, const QString &action,
+                          const std::optional<QString> &aiRequestId);
 
     QList<Conversation> _conversations;
     int _activeRefreshes = 0;
@@ -135,9 +139,12 @@ private:
     // Refreshes are numbered so that an older answer arriving late never overwrites a newer one.
     quint64 _refreshSeq = 0;
     quint64 _appliedRefreshSeq = 0;
-    // Rows removed locally and waiting for their undo window to close: a reload in that window
-    // must not bring them back.
-    QSet<QString> _pendingDeletes;
-    // Drops the rows of a page that are waiting to be deleted; how many were dropped.
-    int _withoutPendingDeletes(QList<Conversation> &page) const;
+    // Rows removed locally and waiting for their undo window to close, by key, with whether
+    // they were unread: a reload in that window must not bring them back, nor count them.
+    QHash<QString, bool> _pendingDeletes;
+    // Drops the rows of a page that are waiting to be deleted.
+    void _withoutPendingDeletes(QList<Conversation> &page) const;
+    // The service's total for the current filter, less the chats it still counts that are
+    // waiting to be deleted.
+    [[nodiscard]] int _withoutPendingTotal(int serviceTotal) const;
 };

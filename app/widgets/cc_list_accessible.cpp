@@ -1,4 +1,5 @@
 #include "widgets/cc_list_accessible.h"
+#include "utils/task_start.h"
 
 #include "widgets/cc_item_accessible.h"
 
@@ -97,7 +98,7 @@ public:
         const RowActionsHolder *h = holderOf(_view);
         _view->setCurrentIndex(i);
         if (name == pressAction())
-            h->actions.press(i);
+            tasks::start(h->actions.press(i));
         else if (name == showMenuAction())
             h->actions.showMenu(i);
     }

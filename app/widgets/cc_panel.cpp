@@ -142,7 +142,8 @@ void CCPanel::keyPressEvent(QKeyEvent *e) {
 }
 
 void CCPanel::focusInEvent(QFocusEvent *e) {
-    _keyboardFocus = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
+    _keyboardFocus = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
+                     e->reason() == Qt::ShortcutFocusReason;
     update();
     QWidget::focusInEvent(e);
 }

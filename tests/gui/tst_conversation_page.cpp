@@ -1,7 +1,7 @@
 // The conversation page's wiring: route, header, composer keys, the draft card, the attachment
 // strip, dropped files, and the bubble shapes.
 
-#include "pages/v2/conversation/ai_suggestion_card.h"
+#include "pages/ai_suggestion_card.h"
 #include "pages/v2/conversation/conversation_page.h"
 #include "pages/v2/conversation/thread_geometry.h"
 #include "pages/v2/conversation/thread_view.h"
@@ -474,6 +474,80 @@ private Q_SLOTS:
         }
         QCOMPARE(QAccessible::queryAccessibleInterface(page.modeBadge())->role(),
                  QAccessible::Button);
+    }
+
+    // On a page of its own, Alt+Left anywhere and Escape in the reply field go back as the
+    // Back control does; Escape elsewhere is not the page's to use.
+    void keysGoBackLikeTheBackControl_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("inComposer");
+        QTest::addColumn<bool>("goesBack");
+        QTest::newRow("Escape in the reply field")
+            << int(Qt::Key_Escape) << int(Qt::NoModifier) << true << true;
+        QTest::newRow("Alt+Left in the reply field")
+            << int(Qt::Key_Left) << int(Qt::AltModifier) << true << true;
+        QTest::newRow("Alt+Left on the thread")
+            << int(Qt::Key_Left) << int(Qt::AltModifier) << false << true;
+        QTest::newRow("Escape on the thread")
+            << int(Qt::Key_Escape) << int(Qt::NoModifier) << false << false;
+    }
+
+    void keysGoBackLikeTheBackControl() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, inComposer);
+        QFETCH(bool, goesBack);
+        Harness h;
+        ConversationPage page(whatsapp());
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QWidget *target = inComposer ? static_cast<QWidget *>(page.composer()) : page.thread();
+        target->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(h.ui.nav.log, goesBack ? QStringList{QStringLiteral("pop")} : QStringList());
+    }
+
+    // The failure notice says "Pull to refresh.": the Refresh button, F5 and its accessible
+    // action each load the thread again.
+    void aThreadThatFailedToLoadCanBeRefreshed_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("button") << "button";
+        QTest::newRow("F5") << "f5";
+        QTest::newRow("accessible press") << "accessible";
+    }
+    void aThreadThatFailedToLoadCanBeRefreshed() {
+        QFETCH(QString, how);
+        Harness h;
+        const QString thread = QStringLiteral("GET ig/conversations/ig-1/thread");
+        h.once[thread].enqueue(FakeAnswer::html(502));
+        h.answers[thread] = FakeAnswer::json(QJsonObject{
+            {"data", QJsonArray{QJsonObject{{"direction", "inbound"}, {"text", "Hello"}}}}});
+        ConversationPage page(instagram());
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTRY_COMPARE(h.lastNotice(),
+                     QStringLiteral("Couldn't load this conversation. Pull to refresh."));
+        QVERIFY(page.thread()->showsEmptyState());
+
+        QWidget *refresh = page.refreshButton();
+        QVERIFY(refresh && refresh->isVisible() && (refresh->focusPolicy() & Qt::TabFocus));
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(refresh);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Refresh conversation"));
+        if (how == u"button") {
+            QTest::mouseClick(refresh, Qt::LeftButton);
+        } else if (how == u"f5") {
+            page.composer()->setFocus();
+            QTest::keyClick(page.composer(), Qt::Key_F5);
+        } else {
+            QVERIFY(a->actionInterface());
+            a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+        QTRY_COMPARE(page.state()->messages().size(), 1);
+        QCOMPARE(h.keys().count(thread), 2);
     }
 
     void handlersComeBackWhenThePageCloses() {

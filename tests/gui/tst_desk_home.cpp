@@ -11,7 +11,10 @@
 #include "pages/desktop_v2/desk_messages_split.h"
 #include "pages/desktop_v2/desk_messages_split_state.h"
 #include "pages/desktop_v2/desk_rail.h"
+#include "pages/v2/conversation/conversation_page.h"
+#include "pages/v2/conversation/thread_view.h"
 #include "pages/v2/inbox/inbox_page.h"
+#include "pages/v2/inbox/inbox_state.h"
 #include "platform/default_facilities.h"
 #include "platform/registry.h"
 #include "provider/inbox_provider.h"
@@ -87,6 +90,24 @@ class TestDeskHome : public QObject {
         QListView *list = split->inbox()->listView();
         const QModelIndex index = list->model()->index(row, 0);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    }
+
+    // The split at desk width with the real conversation screen open on its first row.
+    ConversationPage *openFirstConversation(DeskMessagesSplit &split) {
+        split.setConversationFactory([this](const Conversation &c, QWidget *parent) -> QWidget * {
+            return new ConversationPage(c, true, parent, _store);
+        });
+        split.resize(1000, 700);
+        split.show();
+        split.activateWindow();
+        if (!QTest::qWaitForWindowActive(&split))
+            return nullptr;
+        if (!QTest::qWaitFor([this] { return _store->conversations().size() == 3; }))
+            return nullptr;
+        clickRow(&split, 0);
+        if (!QTest::qWaitFor([&split] { return split.conversationPane() != nullptr; }))
+            return nullptr;
+        return qobject_cast<ConversationPage *>(split.conversationPane());
     }
 
     void restart() {
@@ -317,6 +338,89 @@ private Q_SLOTS:
         QCOMPARE(list->currentIndex().row(), 1);
         QCOMPARE(list->selectionModel()->selectedIndexes(), QModelIndexList{list->currentIndex()});
         screenshot(&split, QStringLiteral("split_open"));
+    }
+
+    // Tab and Shift+Tab from the list reach the same controls, in the order they are seen:
+    // the inbox's Refresh, the conversation's header, its history and its reply field.
+    void tabOrderFollowsTheScreenBothWays() {
+        ScopedFakeUi fake;
+        DeskMessagesSplit split(nullptr, _store);
+        ConversationPage *pane = openFirstConversation(split);
+        QVERIFY(pane);
+        QListView *list = split.inbox()->listView();
+        const auto walk = [list](Qt::Key key) {
+            list->setFocus(Qt::TabFocusReason);
+            QList<QWidget *> reached;
+            for (QWidget *w = list; reached.size() < 40;) {
+                QTest::keyClick(w, key);
+                w = QApplication::focusWidget();
+                if (!w || w == list)
+                    break;
+                reached << w;
+            }
+            return reached;
+        };
+        const QList<QWidget *> forward = walk(Qt::Key_Tab);
+        QList<QWidget *> backward = walk(Qt::Key_Backtab);
+        std::reverse(backward.begin(), backward.end());
+        QCOMPARE(forward, backward);
+        QVERIFY(!forward.contains(&split)); // the container is no stop of its own
+        // Each pane top to bottom.
+        const QList<QList<QWidget *>> panes{
+            {pane->refreshButton(), pane->modeBadge(), pane->thread(), pane->composer()},
+            {split.inbox()->refreshButton(), split.inbox()->searchField()->lineEdit()}};
+        for (const QList<QWidget *> &seen : panes) {
+            for (qsizetype i = 0; i < seen.size(); ++i) {
+                QVERIFY2(forward.contains(seen[i]), qPrintable(seen[i]->accessibleName()));
+                if (i > 0)
+                    QVERIFY(forward.indexOf(seen[i - 1]) < forward.indexOf(seen[i]));
+            }
+        }
+    }
+
+    // Escape in the reply field and Alt+Left anywhere in the conversation give the keyboard
+    // back to the list, visibly; the conversation stays open beside it.
+    void escapeAndAltLeftReturnToTheList() {
+        ScopedFakeUi fake;
+        DeskMessagesSplit split(nullptr, _store);
+        ConversationPage *pane = openFirstConversation(split);
+        QVERIFY(pane);
+        QListView *list = split.inbox()->listView();
+        const QList<std::pair<QWidget *, QKeyCombination>> keys{
+            {pane->composer(), QKeyCombination(Qt::Key_Escape)},
+            {pane->composer(), QKeyCombination(Qt::AltModifier, Qt::Key_Left)},
+            {pane->thread(), QKeyCombination(Qt::AltModifier, Qt::Key_Left)}};
+        for (const auto &[from, key] : keys) {
+            from->setFocus(Qt::TabFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), from);
+            split.setAttribute(Qt::WA_KeyboardFocusChange, false);
+            QTest::keyClick(from, key.key(), key.keyboardModifiers());
+            QTRY_COMPARE(QApplication::focusWidget(), list);
+            QVERIFY(split.testAttribute(Qt::WA_KeyboardFocusChange));
+            QCOMPARE(split.conversationPane(), pane);
+        }
+        QVERIFY(fake.nav.log.isEmpty());
+    }
+
+    // With a search typed, Down opens the first row the search lets through, never one it hides.
+    void arrowKeysFollowTheSearch() {
+        ScopedFakeUi fake;
+        DeskMessagesSplit split(nullptr, _store);
+        split.setConversationFactory(paneFactory());
+        split.resize(1000, 700);
+        split.show();
+        split.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&split));
+        QTRY_COMPARE(int(_store->conversations().size()), 3);
+        QTest::keyClicks(split.inbox()->searchField()->lineEdit(), QStringLiteral("sara"));
+        QTRY_COMPARE(split.inbox()->listModel()->conversationCount(), 1);
+        QTest::keyClick(split.inbox()->listView(), Qt::Key_Down);
+        QTRY_COMPARE(split.conversationPane() ? split.conversationPane()->objectName() : QString(),
+                     QStringLiteral("wa:+971 50 000 0003"));
+        QTest::keyClick(split.inbox()->listView(), Qt::Key_Down); // the only row: stays
+        QTest::keyClick(split.inbox()->listView(), Qt::Key_Up);
+        QTest::qWait(10);
+        QCOMPARE(split.conversationPane()->objectName(), QStringLiteral("wa:+971 50 000 0003"));
     }
 
     void deletingTheOpenConversationReturnsToTheEmptyPane() {

@@ -12,15 +12,19 @@
 #include "widgets/cc_empty.h"
 #include "widgets/cc_search_field.h"
 #include "widgets/cc_segmented_control.h"
+#include "widgets/shell/notice_bar.h"
+#include "widgets/shell/widget_ui_host.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -78,10 +82,13 @@ private Q_SLOTS:
     void segmentsAndRefreshControls();
     void tapHandsRowToOwner();
     void deleteKeyAndUndo();
+    void undoOutlivesOtherNotices();
     void swipeTowardStartDeletes();
     void contextMenuDeleteFromKeyboard();
     void paintsEveryKindOfRow();
     void keyboardReachesNamedControlsAndRows();
+    void escapeEmptiesTheSearch_data();
+    void escapeEmptiesTheSearch();
     void touchpadPullRefreshes();
     void instagramMarkStandsBesideItsName();
 
@@ -247,6 +254,32 @@ void TstInboxPage::deleteKeyAndUndo() {
     QCOMPARE(_server->requests().size(), 0);
 }
 
+// In the window's own notices: a notice shown during the undo window neither closes "Chat
+// deleted" nor deletes the chat on the service; Undo still brings it back.
+void TstInboxPage::undoOutlivesOtherNotices() {
+    showPage();
+    waitLoaded();
+    auto *host = new WidgetUiHost(_page);
+    ui::setUiHost(host);
+    _server->clearRequests();
+    QListView *list = _page->listView();
+    list->setFocus();
+    list->setCurrentIndex(_page->listModel()->index(1));
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(_store->conversations().size(), 3);
+    QPointer<shell::NoticeBar> deleted = host->currentNotice();
+    QVERIFY(deleted);
+    QCOMPARE(deleted->text(), QStringLiteral("Chat deleted"));
+
+    (void)host->showNotice(
+        {QStringLiteral("Couldn't load this conversation."), ui::Tone::Error, 60000, {}});
+    QVERIFY(deleted && !deleted->isClosed());
+    QTest::mouseClick(deleted->actionButton(), Qt::LeftButton);
+    QTRY_COMPARE(_store->conversations().size(), 4);
+    QCOMPARE(_store->conversations().at(1).customerPhone, QStringLiteral("96171333444"));
+    QCOMPARE(_server->requests().size(), 0);
+}
+
 void TstInboxPage::swipeTowardStartDeletes() {
     showPage();
     waitLoaded();
@@ -362,6 +395,33 @@ void TstInboxPage::keyboardReachesNamedControlsAndRows() {
              QStringLiteral("Omar, ✨ Thanks, done, Mar 4, AUTO · PAUSED"));
     QCOMPARE(list->child(2)->text(QAccessible::Name),
              QStringLiteral("Léa, Instagram, @lea.boutique, Hi, HUMAN"));
+}
+
+// Escape in the search field empties a search and shows every row again; in an empty field
+// the key is left unused, for whoever else wants it.
+void TstInboxPage::escapeEmptiesTheSearch_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("rowsFound");
+    QTest::newRow("a search") << "omar" << 1;
+    QTest::newRow("an empty field") << "" << 4;
+}
+
+void TstInboxPage::escapeEmptiesTheSearch() {
+    QFETCH(QString, typed);
+    QFETCH(int, rowsFound);
+    showPage();
+    waitLoaded();
+    QLineEdit *field = _page->searchField()->lineEdit();
+    field->setFocus();
+    QTest::keyClicks(field, typed);
+    QTRY_COMPARE(_page->listModel()->conversationCount(), rowsFound);
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(field, &escape);
+    QCOMPARE(escape.isAccepted(), !typed.isEmpty());
+    QCOMPARE(field->text(), QString());
+    QCOMPARE(_page->state()->searchText(), QString());
+    QTRY_COMPARE(_page->listModel()->conversationCount(), 4);
 }
 
 void TstInboxPage::touchpadPullRefreshes() {

@@ -15,7 +15,6 @@
 #include "pages/v2/knowledge/knowledge_item_form_state.h"
 #include "pages/v2/knowledge/knowledge_type_list_page.h"
 #include "pages/v2/knowledge/knowledge_type_list_state.h"
-#include "pages/v2/knowledge/screen_kit.h"
 #include "pages/v2/test_your_ai/test_your_ai_page.h"
 #include "pages/v2/test_your_ai/test_your_ai_state.h"
 #include "screenshot_tour.h"
@@ -23,6 +22,7 @@
 #include "widgets/cc_check.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_icon_button.h"
+#include "widgets/cc_screen_kit.h"
 #include "widgets/cc_segmented_control.h"
 #include "widgets/cc_text_label.h"
 

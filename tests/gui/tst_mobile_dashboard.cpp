@@ -237,6 +237,49 @@ private Q_SLOTS:
         stack.resize(1200, 800);
         QTRY_COMPARE(stack.currentRoute(), QString::fromLatin1(routes::kDashboard));
         QCOMPARE(stack.depth(), 1);
+        // Both swaps over and the old homes gone, live messages still reach the inbox.
+        QTRY_VERIFY(static_cast<DashboardPage *>(stack.currentPage())->home());
+        QTRY_VERIFY(stack.findChildren<MobileDashboard *>().isEmpty());
+        QTRY_COMPARE(int(_store->conversations().size()), 1);
+        SocketService::instance().onMessage(
+            QJsonObject{{"fromPhone", "971500000001"}, {"body", "after the swaps"}});
+        QCOMPARE(_store->conversations().first().lastMessage, QStringLiteral("after the swaps"));
+        ui::setNavigator(nullptr);
+    }
+
+    // On a narrow window the scheduling wizard makes way for a home of its own; going back
+    // from it leaves the home under it listening to the live channel.
+    void backFromTheWizardsHandOffStillDeliversLiveMessages() {
+        ScopedFakeUi fake;
+        linkedAtStart();
+        registerRoute(QStringLiteral("test/wizard"), [](const QVariantMap &) {
+            auto *w = new QWidget;
+            w->setFocusPolicy(Qt::StrongFocus);
+            return w;
+        });
+        PageStack stack;
+        ui::setNavigator(&stack);
+        stack.resize(600, 800);
+        static_cast<QWidget &>(stack).show();
+        stack.replaceAll(QString::fromLatin1(routes::kMobileDashboard));
+        auto *home = qobject_cast<MobileDashboard *>(stack.currentPage());
+        QVERIFY(home);
+        QTRY_VERIFY(home->tabScreen());
+        QTRY_COMPARE(int(_store->conversations().size()), 1);
+
+        (void)stack.push(QStringLiteral("test/wizard"));
+        stack.replace(QString::fromLatin1(routes::kMobileDashboard));
+        QPointer<MobileDashboard> handOff = qobject_cast<MobileDashboard *>(stack.currentPage());
+        QVERIFY(handOff && handOff.data() != home);
+        QTRY_VERIFY(handOff->link()->isOpen());
+        QVERIFY(stack.back());
+        QTRY_VERIFY(handOff.isNull());
+        QCOMPARE(stack.currentPage(), home);
+
+        SocketService::instance().onMessage(
+            QJsonObject{{"fromPhone", "971500000001"}, {"body", "still listening"}});
+        QCOMPARE(_store->conversations().first().lastMessage, QStringLiteral("still listening"));
+        QVERIFY(_store->hasUnread());
         ui::setNavigator(nullptr);
     }
 };

@@ -13,13 +13,13 @@
 #include "pages/v2/campaigns/campaigns_state.h"
 #include "pages/v2/reports/message_report_page.h"
 #include "pages/v2/reports/message_report_state.h"
-#include "pages/v2/reports/report_controls.h"
 #include "provider/inbox_provider.h"
 #include "routes/report_routes.h"
 #include "routes/routes.h"
 #include "screenshot_tour.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_pill.h"
+#include "widgets/cc_report_controls.h"
 #include "widgets/shell/page_stack.h"
 
 #include <QAbstractButton>

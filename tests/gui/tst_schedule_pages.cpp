@@ -5,7 +5,6 @@
 #include "fake_date_picker.h"
 #include "fake_service.h"
 #include "fake_ui_host.h"
-#include "pages/v2/bulk/recipient_list_view.h"
 #include "pages/v2/schedule/create_scheduled_message.h"
 #include "pages/v2/schedule/create_scheduled_message_state.h"
 #include "pages/v2/schedule/schedule_list_state.h"
@@ -15,6 +14,7 @@
 #include "widgets/cc_control.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_icon_button.h"
+#include "widgets/cc_recipient_list.h"
 #include "widgets/cc_text_label.h"
 
 #include <QAccessible>

@@ -181,8 +181,9 @@ private Q_SLOTS:
         QCOMPARE(labelOf(_stack->currentPage()),
                  closes ? QStringLiteral("root") : QStringLiteral("top"));
         if (closes) {
-            // and comes back to where it was on the page below.
+            // and comes back to where it was on the page below, with its focus ring.
             QTRY_COMPARE(QApplication::focusWidget(), rootField);
+            QVERIFY(rootField->window()->testAttribute(Qt::WA_KeyboardFocusChange));
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "screenshot_tour.h"
 #include "theme/app_colors.h"
+#include "widgets/cc_icon_button.h"
 #include "widgets/shell/notice_bar.h"
 #include "widgets/shell/shell_controls.h"
 #include "widgets/shell/shell_overlay.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QToolButton>
 #include <QtTest>
 
@@ -56,6 +58,24 @@ void play(const QString &gestures, QPushButton *primary, QPushButton *other, QWi
         else if (step == u"outside")
             QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(5, 5));
     }
+}
+
+// A design-system button whose focus ring the test can see.
+class RingProbe final : public CCIconButton {
+public:
+    explicit RingProbe(QWidget *parent)
+        : CCIconButton(QStringLiteral("plus"), QStringLiteral("Open"), {}, {}, parent) {}
+    using CCIconButton::showFocusRing;
+};
+
+// Whether `w` draws its focus ring now.
+bool ringShown(QWidget *w) {
+    if (auto *probe = dynamic_cast<RingProbe *>(w))
+        return probe->showFocusRing();
+    QStyleOption option;
+    option.initFrom(w);
+    return (option.state & QStyle::State_HasFocus) &&
+           (option.state & QStyle::State_KeyboardFocusChange);
 }
 
 } // namespace
@@ -120,14 +140,16 @@ private Q_SLOTS:
             QCOMPARE(bar->closeButton()->accessibleName(), QStringLiteral("Dismiss"));
             QTest::mouseClick(bar->closeButton(), Qt::LeftButton);
         } else if (how == u"replace") {
-            auto next = _host->showNotice({QStringLiteral("Saved"), ui::Tone::Success, 60000, {}});
+            // Another notice with an action takes its place (a second chat deleted).
+            auto next = _host->showNotice(
+                {QStringLiteral("Archived"), ui::Tone::Success, 60000, QStringLiteral("Undo")});
             Q_UNUSED(next);
         }
         QTRY_VERIFY(result.done());
         QCOMPARE(int(*result.value), expected);
         if (how == u"replace") {
             QVERIFY(_host->currentNotice());
-            QCOMPARE(_host->currentNotice()->text(), QStringLiteral("Saved"));
+            QCOMPARE(_host->currentNotice()->text(), QStringLiteral("Archived"));
             QCOMPARE(_host->currentNotice()->property("tone").toString(),
                      QStringLiteral("success"));
             // One at a time: the replaced one is gone from the window.
@@ -135,6 +157,37 @@ private Q_SLOTS:
         }
         // A notice never takes the keyboard from the user's work.
         QCOMPARE(_behind->hasFocus(), true);
+    }
+
+    // A notice offering Undo outlives plain notices shown during its time: they stack above it
+    // and replace one another, while Undo still answers and the first notice learns of it.
+    void anUndoOutlivesOtherNotices() {
+        Captured<ui::NoticeClose> undo;
+        auto first = _host->showNotice(
+            {QStringLiteral("Chat deleted"), ui::Tone::Neutral, 60000, QStringLiteral("Undo")});
+        first.then([&](ui::NoticeClose c) { undo.value = c; });
+        shell::NoticeBar *deleted = _host->currentNotice();
+        Captured<ui::NoticeClose> saved;
+        auto second = _host->showNotice({QStringLiteral("Saved"), ui::Tone::Success, 60000, {}});
+        second.then([&](ui::NoticeClose c) { saved.value = c; });
+        auto third =
+            _host->showNotice({QStringLiteral("Couldn't load"), ui::Tone::Error, 60000, {}});
+        QTRY_VERIFY(saved.done());
+        QCOMPARE(*saved.value, ui::NoticeClose::Replaced);
+        QVERIFY(!undo.done());
+        QCOMPARE(_host->currentNotice()->text(), QStringLiteral("Couldn't load"));
+        QCOMPARE(_host->notices(), (QList<shell::NoticeBar *>{deleted, _host->currentNotice()}));
+        QVERIFY(deleted->isVisible());
+        // Stacked, not overlapping: the plain notice sits above the one with the action.
+        QVERIFY(_host->currentNotice()->geometry().bottom() < deleted->geometry().top());
+        screenshot(_window.get(), QStringLiteral("notice_stack"));
+
+        QTest::mouseClick(deleted->actionButton(), Qt::LeftButton);
+        QTRY_VERIFY(undo.done());
+        QCOMPARE(*undo.value, ui::NoticeClose::Action);
+        // The plain notice drops into the place the Undo left.
+        QCOMPARE(_host->notices().size(), 1);
+        QVERIFY(_host->currentNotice()->geometry().bottom() > _window->height() * 3 / 4);
     }
 
     void aNoticeShownFromTheEndOfTheLastStillShows() {
@@ -147,17 +200,22 @@ private Q_SLOTS:
                 {QStringLiteral("Couldn’t delete chat — restored"), ui::Tone::Error, 60000, {}});
             t.then([&](ui::NoticeClose c) { second.value = c; });
         });
-        auto third = _host->showNotice({QStringLiteral("Saved"), ui::Tone::Success, 60000, {}});
+        auto third = _host->showNotice(
+            {QStringLiteral("Chat deleted"), ui::Tone::Neutral, 60000, QStringLiteral("Undo")});
         Captured<ui::NoticeClose> thirdResult;
         third.then([&](ui::NoticeClose c) { thirdResult.value = c; });
-        // The follow-up came last, so it is the one on screen and nobody waits forever.
-        QTRY_VERIFY(thirdResult.done());
-        QCOMPARE(*thirdResult.value, ui::NoticeClose::Replaced);
-        QVERIFY(_host->currentNotice());
-        QCOMPARE(_host->currentNotice()->text(), QStringLiteral("Couldn’t delete chat — restored"));
+        // The follow-up came last, so it shows, above the newer Undo; nobody waits forever.
+        QTRY_VERIFY(_host->currentNotice() &&
+                    _host->currentNotice()->text() ==
+                        QStringLiteral("Couldn’t delete chat — restored"));
+        QCOMPARE(_host->notices().size(), 2);
         QVERIFY(!second.done());
+        QVERIFY(!thirdResult.done());
         _host->currentNotice()->close(ui::NoticeClose::Dismissed);
         QTRY_VERIFY(second.done());
+        _host->currentNotice()->close(ui::NoticeClose::Timeout);
+        QTRY_VERIFY(thirdResult.done());
+        QCOMPARE(*thirdResult.value, ui::NoticeClose::Timeout);
     }
 
     void dialogAnswers_data() {
@@ -212,6 +270,47 @@ private Q_SLOTS:
         // The keyboard returns to where it was before the dialog.
         QTRY_COMPARE(QApplication::focusWidget(), _behind);
         QTRY_VERIFY(_window->findChildren<ShellOverlay *>().isEmpty());
+    }
+
+    // Opened with a click, closed with Escape: the keyboard comes back to the opener with its
+    // focus ring, for stock and design-system buttons, after a dialog or a sheet.
+    void focusComesBackToTheOpenerVisibly_data() {
+        QTest::addColumn<bool>("designSystem");
+        QTest::addColumn<bool>("sheet");
+        QTest::newRow("push button, dialog") << false << false;
+        QTest::newRow("design-system button, dialog") << true << false;
+        QTest::newRow("design-system button, sheet") << true << true;
+    }
+
+    void focusComesBackToTheOpenerVisibly() {
+        QFETCH(bool, designSystem);
+        QFETCH(bool, sheet);
+        QWidget *opener = designSystem ? static_cast<QWidget *>(new RingProbe(_window.get()))
+                                       : new QPushButton(QStringLiteral("Open"), _window.get());
+        opener->setFocusPolicy(Qt::StrongFocus);
+        opener->move(200, 10);
+        opener->show();
+        QTest::mouseClick(opener, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), opener);
+        _window->setAttribute(Qt::WA_KeyboardFocusChange, false);
+        QVERIFY(!ringShown(opener)); // a click shows no ring
+
+        Captured<bool> closed;
+        if (sheet) {
+            ui::SheetSpec request;
+            request.title = QStringLiteral("Pick");
+            request.options = {{QStringLiteral("a"), QStringLiteral("A"), {}, true, {}}};
+            auto t = _host->showSheet(request);
+            t.then([&](std::optional<QString>) { closed.value = true; });
+        } else {
+            auto t = _host->showDialog({QStringLiteral("Sure?"), {}, QStringLiteral("OK")});
+            t.then([&](bool) { closed.value = true; });
+        }
+        QTRY_VERIFY(QApplication::focusWidget() != opener);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(closed.done());
+        QCOMPARE(QApplication::focusWidget(), opener);
+        QVERIFY(ringShown(opener));
     }
 
     void destructiveDialogStartsOnCancelAndTabStaysInside() {

@@ -15,6 +15,7 @@
 #include "routes/conversation_route.h"
 #include "routes/schedule_route.h"
 #include "utils/fuzzy_match.h"
+#include "utils/task_start.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -190,7 +191,7 @@ private Q_SLOTS:
         s->setQuery(QStringLiteral("omar"));
         QVERIFY(s->results().isEmpty());
         QCOMPARE(contactRequests(), 0);
-        s->_searchContacts();
+        tasks::start(s->_searchContacts());
         QCOMPARE(contactRequests(), 0);
     }
 
@@ -352,9 +353,9 @@ private Q_SLOTS:
         ClientAnswers answers;
         auto s = palette();
         s->setQuery(QStringLiteral("sam"));
-        s->_searchContacts();
+        tasks::start(s->_searchContacts());
         s->setQuery(QStringLiteral("sami"));
-        s->_searchContacts();
+        tasks::start(s->_searchContacts());
         QTRY_COMPARE(answers.count(kContactsPath), 2);
         QCOMPARE(titles(*s, Group::Contacts), QStringList({"Sami Newer"}));
         QVERIFY(!titles(*s).contains(QStringLiteral("Stale Result")));
@@ -372,7 +373,7 @@ private Q_SLOTS:
         auto s = palette(nullptr, &opened);
         ClientAnswers answers;
         s->setQuery(QStringLiteral("nadia"));
-        s->_searchContacts();
+        tasks::start(s->_searchContacts());
         QTRY_COMPARE(answers.count(kContactsPath), 1);
         QCOMPARE(s->results().first().title, QStringLiteral("Nadia Karam"));
         s->activateCurrent();
@@ -382,7 +383,7 @@ private Q_SLOTS:
 
         auto again = palette(nullptr, &opened);
         again->setQuery(QStringLiteral("omar h"));
-        again->_searchContacts();
+        tasks::start(again->_searchContacts());
         QTRY_COMPARE(answers.count(kContactsPath), 2);
         const int row = int(titles(*again).indexOf(QStringLiteral("Omar H")));
         QVERIFY(row >= 0);
@@ -396,7 +397,7 @@ private Q_SLOTS:
         ClientAnswers answers;
         auto s = palette();
         s->setQuery(QStringLiteral("omar"));
-        s->_searchContacts();
+        tasks::start(s->_searchContacts());
         QTRY_COMPARE(answers.count(kContactsPath), 1);
         QCOMPARE(s->results().first().title, QStringLiteral("Omar Haddad"));
         QVERIFY(titles(*s, Group::Contacts).isEmpty());

@@ -138,14 +138,17 @@ private Q_SLOTS:
         s._onSortChanged("Username (Z-A)");
         QVERIFY(_service->waitForRequests(5));
         const auto requests = contactRequests(*_service);
+        // The requests go out in order but may reach the service in any order.
         QStringList searches;
+        QStringList sorts;
         for (const FakeRequest &r : requests.mid(1)) {
             QCOMPARE(r.queryValue("page"), QStringLiteral("1"));
             searches << r.queryValue("strSearch");
+            sorts << r.queryValue("sort") + QLatin1Char(' ') + r.queryValue("order");
         }
+        searches.sort();
         QCOMPARE(searches, (QStringList{"a", "an", "ann", "ann"}));
-        QCOMPARE(requests.last().queryValue("sort"), QStringLiteral("username"));
-        QCOMPARE(requests.last().queryValue("order"), QStringLiteral("desc"));
+        QCOMPARE(sorts.count(QStringLiteral("username desc")), 1);
         QTRY_VERIFY(!s.loading());
         QTest::qWait(150); // the slow first search has answered by now
         QCOMPARE(s.contacts().first().name, QStringLiteral("ann"));

@@ -238,6 +238,40 @@ private Q_SLOTS:
         QVERIFY(h.ui.host.notices.isEmpty());
     }
 
+    // Messages the service sent while the live channel was down reach the open thread once it
+    // is back, without a notice; a closed screen asks for nothing.
+    void theOpenThreadCatchesUpWhenLiveEventsReturn_data() {
+        QTest::addColumn<bool>("ig");
+        QTest::newRow("whatsapp") << false;
+        QTest::newRow("instagram") << true;
+    }
+    void theOpenThreadCatchesUpWhenLiveEventsReturn() {
+        QFETCH(bool, ig);
+        Harness h;
+        const QString thread = ig ? QStringLiteral("GET ig/conversations/ig-1/thread")
+                                  : QStringLiteral("GET conversations/+961 70 123 456/thread");
+        h.once[thread].enqueue(FakeAnswer::json(threadWith({"Hi"})));
+        auto s = h.open(ig ? instagram() : whatsapp());
+        QCOMPARE(s->messages().size(), 1);
+        h.svc.clearRequests();
+        h.answers[thread] = FakeAnswer::json(threadWith({"Hi", "Sent while you were away"}));
+        auto &socket = SocketService::instance();
+
+        Q_EMIT socket.liveChanged(false);
+        Q_EMIT socket.liveChanged(true);
+        QTRY_COMPARE(s->messages().size(), 2);
+        QCOMPARE(s->messages().last().text, QStringLiteral("Sent while you were away"));
+        QVERIFY(!s->loading());
+        QVERIFY(h.ui.host.notices.isEmpty());
+
+        s->close();
+        h.svc.clearRequests();
+        Q_EMIT socket.liveChanged(false);
+        Q_EMIT socket.liveChanged(true);
+        QTest::qWait(20);
+        QVERIFY(!h.keys().contains(thread));
+    }
+
     void handlersArePutBackExactlyAsFound() {
         Harness h;
         auto &socket = SocketService::instance();

@@ -322,12 +322,18 @@ private Q_SLOTS:
         auto *state = new DashboardState(_store);
         state->open();
         QTRY_COMPARE(countPath(*_service, kQrPath), 1);
-        delete state;
-        const int requests = int(apiRequests(*_service).size());
+        // Copies of the handlers, as a caller might keep them past the screen.
         auto &socket = SocketService::instance();
-        socket.onAuthStatus(QJsonValue(QStringLiteral("disconnect")));
-        socket.onQrCode(QJsonValue(QJsonObject{{"qrCode", "2"}, {"qrCodeUrl", "b"}}));
-        socket.onMessage(QJsonValue(QJsonObject{{"fromPhone", "1"}, {"body", "x"}}));
+        const SocketService::Handler onAuthStatus = socket.onAuthStatus;
+        const SocketService::Handler onQrCode = socket.onQrCode;
+        const SocketService::Handler onMessage = socket.onMessage;
+        delete state;
+        // The slots are handed back as they were found: empty.
+        QVERIFY(!socket.onAuthStatus && !socket.onQrCode && !socket.onMessage);
+        const int requests = int(apiRequests(*_service).size());
+        onAuthStatus(QJsonValue(QStringLiteral("disconnect")));
+        onQrCode(QJsonValue(QJsonObject{{"qrCode", "2"}, {"qrCodeUrl", "b"}}));
+        onMessage(QJsonValue(QJsonObject{{"fromPhone", "1"}, {"body", "x"}}));
         // A QR request of our own, sent after the events, comes back alone: the closed screen
         // would have asked for a code on the same road, first.
         QVERIFY(QCoro::waitFor(APIService::getQRCode()).has_value());

@@ -202,22 +202,42 @@ private Q_SLOTS:
         QVERIFY(!s.pending());
     }
 
-    void arrowKeysWalkTheStoreList_data() {
+    void arrowKeysWalkTheRowsShown_data() {
+        QTest::addColumn<QString>("shown"); // phones the inbox shows; empty = the whole store
         QTest::addColumn<QString>("start"); // phone selected first; empty = none
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("expected");
         QTest::newRow("down with nothing selected opens the first")
+            << ""
             << "" << int(Qt::Key_Down) << "1";
-        QTest::newRow("up with nothing selected opens the first") << "" << int(Qt::Key_Up) << "1";
-        QTest::newRow("down moves on") << "2" << int(Qt::Key_Down) << "3";
-        QTest::newRow("down on the last stays") << "3" << int(Qt::Key_Down) << "3";
-        QTest::newRow("up moves back") << "2" << int(Qt::Key_Up) << "1";
-        QTest::newRow("up on the first stays") << "1" << int(Qt::Key_Up) << "1";
+        QTest::newRow("up with nothing selected opens the first") << ""
+                                                                  << "" << int(Qt::Key_Up) << "1";
+        QTest::newRow("down moves on") << ""
+                                       << "2" << int(Qt::Key_Down) << "3";
+        QTest::newRow("down on the last stays") << ""
+                                                << "3" << int(Qt::Key_Down) << "3";
+        QTest::newRow("up moves back") << ""
+                                       << "2" << int(Qt::Key_Up) << "1";
+        QTest::newRow("up on the first stays") << ""
+                                               << "1" << int(Qt::Key_Up) << "1";
         QTest::newRow("selection not in the list goes to the first")
+            << ""
             << "9" << int(Qt::Key_Down) << "1";
+        // A search shows only some rows: the arrows never open one it hides.
+        QTest::newRow("searching: down with nothing selected opens the first shown")
+            << "2,3"
+            << "" << int(Qt::Key_Down) << "2";
+        QTest::newRow("searching: down steps over a hidden row") << "1,3"
+                                                                 << "1" << int(Qt::Key_Down) << "3";
+        QTest::newRow("searching: up steps over a hidden row") << "1,3"
+                                                               << "3" << int(Qt::Key_Up) << "1";
+        QTest::newRow("searching: an open row the search hides goes to the first shown")
+            << "3"
+            << "1" << int(Qt::Key_Down) << "3";
     }
 
-    void arrowKeysWalkTheStoreList() {
+    void arrowKeysWalkTheRowsShown() {
+        QFETCH(QString, shown);
         QFETCH(QString, start);
         QFETCH(int, key);
         QFETCH(QString, expected);
@@ -225,6 +245,14 @@ private Q_SLOTS:
                    QJsonObject{{"customerPhone", "3"}}});
         DeskMessagesSplitState s(_store);
         s.setWidth(1000);
+        if (!shown.isEmpty()) {
+            s.setShownRows([shown] {
+                QList<Conversation> rows;
+                for (const QString &phone : shown.split(u','))
+                    rows << wa(phone);
+                return rows;
+            });
+        }
         if (!start.isEmpty()) {
             s.select(wa(start));
             QTRY_VERIFY(s.selected().has_value());

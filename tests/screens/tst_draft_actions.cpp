@@ -135,6 +135,61 @@ private Q_SLOTS:
         QCOMPARE(h.lastNotice(), QStringLiteral("Not linked"));
     }
 
+    // The user edits draft r1 when r2 arrives: "Send edited" records r1 with the edited words,
+    // and r2 is still offered afterwards, in the card and in the inbox row. When the send fails,
+    // the edit comes back on r1 with r2 beside it.
+    void sendingAnEditNamesItsOwnDraft_data() {
+        QTest::addColumn<bool>("ig");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("whatsapp sent") << false << true;
+        QTest::newRow("instagram sent") << true << true;
+        QTest::newRow("whatsapp failed") << false << false;
+    }
+    void sendingAnEditNamesItsOwnDraft() {
+        QFETCH(bool, ig);
+        QFETCH(bool, success);
+        Harness h;
+        auto s = openWithDraft(h, ig);
+        const PendingSuggestion edited = *s->suggestion();
+        QJsonObject newer = draftJson("r2", "Newer draft");
+        if (ig) {
+            newer["channel"] = "instagram";
+            newer["participantId"] = "p-77";
+        } else {
+            newer["customerPhone"] = "96170123456";
+        }
+        SocketService::instance().onAiSuggestionReady(newer);
+        QCOMPARE(s->suggestion()->aiRequestId, QStringLiteral("r2"));
+        if (ig) {
+            // The store reloads Instagram rows; the row now holds r2 as the service does.
+            h.answers[kThreadIg] = FakeAnswer::json(threadWithDraft(newer));
+        }
+
+        const QString reply = ig ? QStringLiteral("POST ig/conversations/ig-1/reply")
+                                 : QStringLiteral("POST messages/chat");
+        h.answers[reply] = success ? FakeAnswer::json(QJsonObject{{"message", "success"}})
+                                   : FakeAnswer::json(QJsonObject{{"message", "Not linked"}}, 400);
+        h.answers[ig ? kResolveIg : kResolveWa] = FakeAnswer::json(QJsonObject{{"cleared", true}});
+        QCoro::waitFor(s->_sendSuggestion(QStringLiteral("My words"), true, edited));
+
+        QVERIFY(s->suggestion());
+        QCOMPARE(s->suggestion()->aiRequestId, QStringLiteral("r2"));
+        if (!success) {
+            QVERIFY(!h.keys().contains(kResolveWa));
+            QCOMPARE(s->takeEditToRestore(), std::optional(QStringLiteral("My words")));
+            return;
+        }
+        const QJsonObject body = h.lastTo(ig ? kResolveIg : kResolveWa).json().toObject();
+        QCOMPARE(body.value("aiRequestId").toString(), QStringLiteral("r1"));
+        QCOMPARE(body.value("action").toString(), QStringLiteral("edited"));
+        QCOMPARE(body.value("finalText").toString(), QStringLiteral("My words"));
+        if (!ig) {
+            const Conversation *row = h.row("96170123456");
+            QVERIFY(row->pendingSuggestion);
+            QCOMPARE(row->pendingSuggestion->aiRequestId, QStringLiteral("r2"));
+        }
+    }
+
     void adoptNewerFromResolve_data() {
         QTest::addColumn<QJsonObject>("result");
         QTest::addColumn<QString>("expected");

@@ -397,7 +397,13 @@ void TstInboxState::failedDeleteRestores() {
     QCOMPARE(_ui->host.lastNoticeText(), QStringLiteral("Couldn’t delete chat — restored"));
     QCOMPARE(_ui->host.notices.last().notice.tone, ui::Tone::Error);
     QCOMPARE(_ui->host.notices.last().notice.durationMs, 4000);
-    // The failure notice replaced the second undo notice, so the second delete commits too.
+    // The failure notice shows beside the second undo notice, which keeps its whole window:
+    // the second delete is sent only once that closes.
+    QCOMPARE(_ui->host.notices.at(1).notice.text, QStringLiteral("Chat deleted"));
+    QVERIFY(_ui->host.notices.at(1).open);
+    QCOMPARE(_server->requests().size(), 1);
+    _ui->host.closeNotice(ui::NoticeClose::Dismissed); // the failure notice
+    _ui->host.closeNotice(ui::NoticeClose::Timeout);   // the second undo
     QCoro::waitFor(std::move(second));
     QCOMPARE(_server->requests().size(), 2);
 }

@@ -1,7 +1,7 @@
 // The suggestion card's logic: what it shows for a draft, the action rows by verdict, editing
 // with a newer draft arriving, and one action at a time.
 
-#include "pages/v2/conversation/ai_suggestion_card_state.h"
+#include "pages/ai_suggestion_card_state.h"
 
 #include <QCoroSignal>
 #include <QJsonArray>
@@ -32,11 +32,14 @@ struct Recorder : QObject {
     Q_OBJECT
 public:
     QStringList calls;
+    // The request id of the draft each send named.
+    QStringList sentDrafts;
     bool hold = false;
     Card::Actions actions() {
         Card::Actions a;
-        a.onSend = [this](QString text, bool edited) -> QCoro::Task<> {
+        a.onSend = [this](QString text, bool edited, PendingSuggestion draft) -> QCoro::Task<> {
             calls << QStringLiteral("send %1 %2").arg(text, edited ? "edited" : "unchanged");
+            sentDrafts << draft.aiRequestId;
             if (hold)
                 co_await qCoro(this, &Recorder::release);
         };
@@ -206,6 +209,26 @@ private Q_SLOTS:
         card.setSuggestion(withId("c", "Third"));
         QCOMPARE(card.rendered().text, QStringLiteral("Third"));
         QVERIFY(!card.newerAvailable());
+    }
+
+    // The edit was made on the first draft: sending it names that draft, not the newer one the
+    // card holds back, whether the text was changed or not.
+    void sendEditedNamesTheDraftItWasMadeOn() {
+        Recorder r;
+        Card card(withId("a", "First"), false, r.actions());
+        card._startEdit();
+        card.setSuggestion(withId("b", "Second"));
+        card.setEditText(QStringLiteral("First, edited"));
+        QCoro::waitFor(card._sendCurrent());
+        card.setEditText(QStringLiteral("First"));
+        QCoro::waitFor(card._sendCurrent());
+        QCOMPARE(r.calls, QStringList({QStringLiteral("send First, edited edited"),
+                                       QStringLiteral("send First unchanged")}));
+        QCOMPARE(r.sentDrafts, QStringList({QStringLiteral("a"), QStringLiteral("a")}));
+        // Not editing, the card sends the draft it shows.
+        card._cancelEdit();
+        QCoro::waitFor(card._sendCurrent());
+        QCOMPARE(r.sentDrafts.last(), QStringLiteral("b"));
     }
 
     void sendEdited_data() {

@@ -60,6 +60,9 @@ private Q_SLOTS:
     void lateRefreshAnswerNeverOverwritesNewer();
     void pageAnswerLandingBeforeRefreshIsDropped();
     void pendingDeleteSurvivesReload();
+    void pagingDuringAnUndoWindowEndsTheList_data();
+    void pagingDuringAnUndoWindowEndsTheList();
+    void anEmptyPageEndsTheList();
     void inboundEventMovesRowToFront();
     void inboundEventReloadsWhenUnknownOrInstagram_data();
     void inboundEventReloadsWhenUnknownOrInstagram();
@@ -274,6 +277,51 @@ void TstInboxProvider::pendingDeleteSurvivesReload() {
     QCoro::waitFor(_store->refresh());
     QCOMPARE(phones(*_store), (QStringList{"111", "222", "333"}));
     QCOMPARE(_store->total(), 3);
+}
+
+// Page 2 arrives while a chat of page 1 waits for its undo window to close: the service still
+// counts that chat, so the list is complete one short of its total, and paging stops there.
+void TstInboxProvider::pagingDuringAnUndoWindowEndsTheList_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("deletedUnread");
+    QTest::addColumn<int>("serviceTotal");
+    QTest::newRow("all") << "all" << 0 << 30;
+    QTest::newRow("unread, an unread chat deleted") << "unread" << 2 << 30;
+    // Read since it was listed: the unread total no longer counts it.
+    QTest::newRow("unread, a read chat deleted") << "unread" << 0 << 29;
+}
+
+void TstInboxProvider::pagingDuringAnUndoWindowEndsTheList() {
+    QFETCH(QString, filter);
+    QFETCH(int, deletedUnread);
+    QFETCH(int, serviceTotal);
+    QJsonArray first = numbered(0, 25);
+    first[3] = conv("+9617deleted", "bye", {{"unreadCount", deletedUnread}});
+    _server->enqueue("GET", kList, FakeAnswer::json(page(first, serviceTotal)));
+    QCoro::waitFor(_store->refresh(filter));
+    QVERIFY(_store->removeLocally(_store->conversations().at(3)) == 3);
+    QCOMPARE(_store->total(), serviceTotal - 1);
+
+    _server->on("GET", kList, FakeAnswer::json(page(numbered(25, 5), serviceTotal)));
+    QCoro::waitFor(_store->loadMore());
+    QCOMPARE(_store->conversations().size(), 29);
+    QCOMPARE(_store->total(), 29);
+    _server->clearRequests();
+    QCoro::waitFor(_store->loadMore());
+    QCOMPARE(countRequests(kList), 0);
+}
+
+void TstInboxProvider::anEmptyPageEndsTheList() {
+    load(numbered(0, 25), 60);
+    _server->on("GET", kList, FakeAnswer::json(page({}, 60)));
+    QCoro::waitFor(_store->loadMore());
+    QCOMPARE(_store->total(), 25);
+    QCoro::waitFor(_store->loadMore());
+    QCOMPARE(countRequests(kList), 1);
+    // A refresh that reports more lets paging go on.
+    _server->on("GET", kList, FakeAnswer::json(page(numbered(0, 25), 60)));
+    QCoro::waitFor(_store->refresh());
+    QCOMPARE(_store->total(), 60);
 }
 
 void TstInboxProvider::inboundEventMovesRowToFront() {

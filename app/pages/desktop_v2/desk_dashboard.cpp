@@ -10,6 +10,7 @@
 #include "platform/ui_host.h"
 #include "routes/conversation_route.h"
 #include "routes/shortcuts.h"
+#include "utils/task_start.h"
 #include "widgets/command_center_background.h"
 
 #include <QHBoxLayout>
@@ -144,8 +145,8 @@ void NorvikHomePage::_installKeys(InboxProvider *store) {
         if (_messages->state()->wide())
             _messages->state()->select(c);
         else if (auto *nav = ui::navigator())
-            (void)nav->push(ConversationInputs::kRoute,
-                            ConversationInputs::fromConversation(c, false).toArgs());
+            tasks::start(nav->push(ConversationInputs::kRoute,
+                                   ConversationInputs::fromConversation(c, false).toArgs()));
     };
     // F6: the rail, then the list, then the open conversation (or the tab's screen).
     keys.cycleFocus = [this] {

@@ -10,8 +10,10 @@
 #include "widgets/cc_paint.h"
 #include "widgets/cc_search_field.h"
 #include "widgets/shell/page_stack.h"
+#include "widgets/shell/shell_overlay.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -46,7 +48,9 @@ DeskMessagesSplit::DeskMessagesSplit(QWidget *parent, InboxProvider *store)
       _factory(routeConversation) {
     _state->open();
     setObjectName(QStringLiteral("deskMessagesSplit"));
-    setFocusPolicy(Qt::StrongFocus);
+    // It holds the keyboard for the arrow keys until a row has it, but is no Tab stop of its
+    // own: Tab goes between the controls inside.
+    setFocusPolicy(Qt::ClickFocus);
     setAccessibleName(QStringLiteral("Messages"));
 
     _divider->setObjectName(QStringLiteral("splitDivider"));
@@ -77,7 +81,11 @@ DeskMessagesSplit::DeskMessagesSplit(QWidget *parent, InboxProvider *store)
     row->addWidget(_divider);
     row->addWidget(_right, 1);
 
-    // Up and Down on the list walk the conversations of the split, not the list's own cursor.
+    // Up and Down on the list walk the conversations of the split, not the list's own cursor,
+    // through the rows the inbox shows.
+    _state->setShownRows([inbox = QPointer(_inbox)] {
+        return inbox ? inbox->state()->searched() : QList<Conversation>();
+    });
     if (auto *list = _inbox->listView())
         list->installEventFilter(this);
     _inbox->installEventFilter(this);
@@ -188,6 +196,17 @@ bool DeskMessagesSplit::_isTextInput(QObject *o) const {
 }
 
 void DeskMessagesSplit::keyPressEvent(QKeyEvent *event) {
+    // Escape or Alt+Left that the conversation left unused: back to the list, which keeps the
+    // conversation open beside it.
+    const bool back = (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) ||
+                      event->matches(QKeySequence::Back);
+    if (back && _pane && _pane->isAncestorOf(QApplication::focusWidget())) {
+        // A search that matches nothing shows no list: its field takes the keyboard then.
+        QWidget *list = _inbox->listView();
+        shell::returnFocus(list->isVisible() ? list : _inbox->searchField()->lineEdit());
+        event->accept();
+        return;
+    }
     if (_state->handleKey(event->key())) {
         event->accept();
         return;

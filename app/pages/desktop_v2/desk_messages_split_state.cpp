@@ -62,12 +62,17 @@ void DeskMessagesSplitState::onDeleted(const Conversation &conversation) {
         _clear();
 }
 
+void DeskMessagesSplitState::setShownRows(std::function<QList<Conversation>()> rows) {
+    _shownRows = std::move(rows);
+}
+
 bool DeskMessagesSplitState::handleKey(int key) {
     if (key != Qt::Key_Down && key != Qt::Key_Up)
         return false;
     if (!_wide || !_store)
         return false;
-    const QList<Conversation> &list = _store->conversations();
+    // The arrows walk the rows on screen: a conversation the search hides is never opened.
+    const QList<Conversation> list = _shownRows ? _shownRows() : _store->conversations();
     if (list.isEmpty())
         return false;
     // A choice waiting for its frame counts as the position, so a held key never jumps back.

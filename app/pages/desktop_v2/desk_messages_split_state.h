@@ -5,8 +5,10 @@
 #include "model/conversation_model.h"
 #include "pages/screen_state.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class InboxProvider;
@@ -40,7 +42,10 @@ public:
     void select(const Conversation &conversation);
     // The inbox deleted a conversation; when it is the open one the pane goes back to empty.
     void onDeleted(const Conversation &conversation);
-    // Up / Down through the store's list. True when the key was used.
+    // The conversations the inbox shows, in order (a search lets only some through); the
+    // store's whole list when not given.
+    void setShownRows(std::function<QList<Conversation>()> rows);
+    // Up / Down through the rows shown. True when the key was used.
     bool handleKey(int key);
 
     // The frame after select(): the pending choice becomes the open conversation.
@@ -60,6 +65,7 @@ private:
     std::optional<Conversation> _selected;
     std::optional<QString> _selectedKey;
     std::optional<Conversation> _pending;
+    std::function<QList<Conversation>()> _shownRows;
     bool _wide = false;
     bool _widthKnown = false;
 };

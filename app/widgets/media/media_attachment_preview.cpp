@@ -1,4 +1,5 @@
 #include "widgets/media/media_attachment_preview.h"
+#include "utils/task_start.h"
 
 #include "model/media_attachment.h"
 #include "model/media_attachment_picker.h"
@@ -173,7 +174,7 @@ void MediaAttachmentPreview::editCaption(int index) {
         return;
     MediaAttachmentPicker picker(this, _controller);
     picker.setCaptionPresenter(CaptionDialog::presenter(this));
-    (void)picker.editCaption(index);
+    tasks::start(picker.editCaption(index));
 }
 
 void MediaAttachmentPreview::rebuild() {

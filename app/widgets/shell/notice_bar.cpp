@@ -125,6 +125,13 @@ QString NoticeBar::text() const {
     return _text->text();
 }
 
+void NoticeBar::setLift(int pixels) {
+    if (_lift == pixels)
+        return;
+    _lift = pixels;
+    place();
+}
+
 void NoticeBar::open() {
     place();
     show();
@@ -153,7 +160,8 @@ void NoticeBar::place() {
     const int w = qMax(120, qMin(style::kNoticeMaxWidth, avail));
     layout()->activate();
     const int h = hasHeightForWidth() ? heightForWidth(w) : sizeHint().height();
-    setGeometry((_window->width() - w) / 2, _window->height() - style::kNoticeMargin - h, w, h);
+    setGeometry((_window->width() - w) / 2, _window->height() - style::kNoticeMargin - _lift - h, w,
+                h);
 }
 
 bool NoticeBar::eventFilter(QObject *watched, QEvent *event) {

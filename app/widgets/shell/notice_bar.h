@@ -26,6 +26,11 @@ public:
     void close(ui::NoticeClose how);
     [[nodiscard]] bool isClosed() const { return _closed; }
     [[nodiscard]] QString text() const;
+    // Whether the notice offers an action (Undo) besides closing.
+    [[nodiscard]] bool offersAction() const { return _action != nullptr; }
+    // Raises the notice this far above its place at the window's bottom edge, to make room
+    // for notices below it.
+    void setLift(int pixels);
     [[nodiscard]] QPushButton *actionButton() const { return _action; }
     [[nodiscard]] QToolButton *closeButton() const { return _dismiss; }
     // How the notice ended, for whoever waits for it.
@@ -49,6 +54,7 @@ private:
     QTimer *_timer = nullptr;
     Completion<ui::NoticeClose> _done;
     bool _closed = false;
+    int _lift = 0;
 };
 
 } // namespace shell

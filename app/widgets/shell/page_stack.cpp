@@ -1,6 +1,7 @@
 #include "widgets/shell/page_stack.h"
 
 #include "widgets/shell/completion.h"
+#include "widgets/shell/shell_overlay.h"
 
 #include <QApplication>
 #include <QHash>
@@ -120,22 +121,16 @@ void PageStack::show(PageEntry *entry) {
         return;
     _layout->setCurrentWidget(page);
     page->show();
-    QWidget *target = entry->lastFocus;
-    if (!target || !page->isAncestorOf(target)) {
-        target = nullptr;
-        // The first control that takes Tab focus, so that the keyboard lands on the new page.
-        for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
-            if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
-                w->isVisibleTo(page)) {
-                target = w;
-                break;
-            }
-        }
-    }
-    if (target)
-        target->setFocus(Qt::OtherFocusReason);
-    else
+    QWidget *back = entry->lastFocus;
+    if (back && page->isAncestorOf(back) && back->isVisibleTo(page)) {
+        // Back on a page: the keyboard returns, visibly, to the control that left it.
+        shell::returnFocus(back);
+    } else if (QWidget *first = shell::firstTabStop(page)) {
+        // A new page: the keyboard lands on its first control.
+        first->setFocus(Qt::OtherFocusReason);
+    } else {
         page->setFocus(Qt::OtherFocusReason);
+    }
     Q_EMIT currentChanged();
 }
 

@@ -31,6 +31,22 @@ bool isFocusable(QWidget *w, QWidget *within) {
 
 } // namespace
 
+void returnFocus(QWidget *to) {
+    // Drawn as keyboard focus, so whoever closed the layer sees where they are: the stock
+    // styles ask the window whether focus last moved by keyboard, the CC controls the reason.
+    to->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    to->setFocus(Qt::ShortcutFocusReason);
+    to->update();
+}
+
+QWidget *firstTabStop(QWidget *within) {
+    for (QWidget *w = within->nextInFocusChain(); w && w != within; w = w->nextInFocusChain()) {
+        if (isFocusable(w, within))
+            return w;
+    }
+    return nullptr;
+}
+
 OverlayCard::OverlayCard(QWidget *parent) : QFrame(parent) {
     static const bool installed = [] {
         QAccessible::installFactory(cardAccessible);
@@ -107,15 +123,7 @@ void ShellOverlay::open(QWidget *initialFocus) {
     } else {
         _card->setGeometry(target);
     }
-    QWidget *focus = initialFocus;
-    if (!focus) {
-        for (QWidget *w = _card->nextInFocusChain(); w && w != _card; w = w->nextInFocusChain()) {
-            if (isFocusable(w, _card)) {
-                focus = w;
-                break;
-            }
-        }
-    }
+    QWidget *focus = initialFocus ? initialFocus : firstTabStop(_card);
     if (focus)
         focus->setFocus(Qt::PopupFocusReason);
     else
@@ -132,7 +140,7 @@ void ShellOverlay::finish(const QVariant &value) {
     QAccessibleEvent ev(_card, QAccessible::DialogEnd);
     QAccessible::updateAccessibility(&ev);
     if (_previousFocus && _previousFocus->isVisible())
-        _previousFocus->setFocus(Qt::PopupFocusReason);
+        shell::returnFocus(_previousFocus);
     deleteLater();
     _done.set(value);
     Q_EMIT finished(value);

@@ -13,6 +13,12 @@ class QVBoxLayout;
 
 namespace shell {
 
+// Gives the keyboard back to the control that had it before a layer opened, with its focus
+// ring shown.
+void returnFocus(QWidget *to);
+// The first control inside `within` that Tab reaches, or null.
+[[nodiscard]] QWidget *firstTabStop(QWidget *within);
+
 class OverlayCard final : public QFrame {
     Q_OBJECT
 public:

@@ -29,6 +29,8 @@ constexpr int kDialogIconDisc = 56;
 constexpr int kDialogIconSize = 28;
 constexpr qreal kDialogIconTint = 0.12;
 constexpr int kProgressSpinner = 28;
+// Between notices stacked above one another.
+constexpr int kNoticeGap = 8;
 
 QLabel *titleLabel(const QString &text, QWidget *parent) {
     auto *l = new CCLabel(text, parent);
@@ -132,7 +134,30 @@ WidgetUiHost::~WidgetUiHost() {
 }
 
 shell::NoticeBar *WidgetUiHost::currentNotice() const {
-    return _notice;
+    for (auto it = _notices.crbegin(); it != _notices.crend(); ++it) {
+        if (*it && !(*it)->isClosed())
+            return *it;
+    }
+    return nullptr;
+}
+
+QList<shell::NoticeBar *> WidgetUiHost::notices() const {
+    QList<shell::NoticeBar *> out;
+    for (const bool actions : {true, false}) {
+        for (const auto &bar : _notices) {
+            if (bar && !bar->isClosed() && bar->offersAction() == actions)
+                out << bar;
+        }
+    }
+    return out;
+}
+
+void WidgetUiHost::placeNotices() {
+    int lift = 0;
+    for (shell::NoticeBar *bar : notices()) {
+        bar->setLift(lift);
+        lift += bar->height() + kNoticeGap;
+    }
 }
 
 shell::ShellOverlay *WidgetUiHost::topOverlay() const {
@@ -147,8 +172,8 @@ void WidgetUiHost::track(ShellOverlay *overlay) {
     _overlays.removeIf([](const QPointer<ShellOverlay> &o) { return !o || o->isFinished(); });
     _overlays.append(overlay);
     // A notice stays readable above a layer opened after it.
-    if (_notice)
-        _notice->raise();
+    for (shell::NoticeBar *bar : notices())
+        bar->raise();
     Q_EMIT overlayShown();
 }
 
@@ -157,11 +182,26 @@ QCoro::Task<ui::NoticeClose> WidgetUiHost::showNotice(ui::Notice notice) {
         co_return ui::NoticeClose::Dismissed;
     auto *bar = new shell::NoticeBar(_window, notice);
     const auto done = bar->completion();
-    QPointer<shell::NoticeBar> previous = std::exchange(_notice, bar);
+    // A notice offering an action (Undo) waits its whole time for the user's answer: a plain
+    // notice shown meanwhile goes above it rather than closing it. A new notice replaces the
+    // plain one on screen, and one with an action replaces everything.
+    QList<QPointer<shell::NoticeBar>> replaced;
+    for (const auto &open : std::as_const(_notices)) {
+        if (open && !open->isClosed() && (bar->offersAction() || !open->offersAction()))
+            replaced << open;
+    }
+    _notices.removeIf([&replaced](const QPointer<shell::NoticeBar> &n) {
+        return !n || n->isClosed() || replaced.contains(n);
+    });
+    _notices.append(bar);
+    connect(bar, &shell::NoticeBar::closed, this, &WidgetUiHost::placeNotices);
     bar->open();
-    // The one on screen goes first; whoever waited for it may react at once.
-    if (previous)
-        previous->close(ui::NoticeClose::Replaced);
+    placeNotices();
+    // Whoever waited for a replaced notice hears of it after this one is in place.
+    for (const auto &gone : std::as_const(replaced)) {
+        if (gone)
+            gone->close(ui::NoticeClose::Replaced);
+    }
     Q_EMIT noticeShown();
     const ui::NoticeClose how = co_await done;
     co_return how;

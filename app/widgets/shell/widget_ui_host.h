@@ -31,8 +31,10 @@ public:
     int showProgress(const QString &text) override;
     void hideProgress(int id) override;
 
-    // The notice on screen, if any.
+    // The notice shown last of those on screen, if any.
     [[nodiscard]] shell::NoticeBar *currentNotice() const;
+    // Every notice on screen, from the bottom up.
+    [[nodiscard]] QList<shell::NoticeBar *> notices() const;
     // The topmost open dialog, sheet, prompt or progress layer, if any.
     [[nodiscard]] shell::ShellOverlay *topOverlay() const;
 
@@ -43,9 +45,12 @@ Q_SIGNALS:
 
 private:
     void track(shell::ShellOverlay *overlay);
+    // Stacks the open notices from the window's bottom edge: those offering an action first.
+    void placeNotices();
 
     QPointer<QWidget> _window;
-    QPointer<shell::NoticeBar> _notice;
+    // In the order shown.
+    QList<QPointer<shell::NoticeBar>> _notices;
     QList<QPointer<shell::ShellOverlay>> _overlays;
     QHash<int, QPointer<shell::ShellOverlay>> _progress;
     int _nextProgressId = 1;

@@ -1,12 +1,13 @@
 #include "pages/v2/ai_settings/ai_settings_page.h"
+#include "utils/task_start.h"
 
-#include "pages/settings_chrome.h"
-#include "pages/v2/knowledge/screen_kit.h"
 #include "widgets/cc_accessible.h"
 #include "widgets/cc_check.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_panel.h"
 #include "widgets/cc_pill.h"
+#include "widgets/cc_screen_kit.h"
+#include "widgets/cc_settings_chrome.h"
 #include "widgets/cc_spinner.h"
 #include "widgets/cc_text_label.h"
 #include "widgets/shell/shell_controls.h"
@@ -110,7 +111,7 @@ AiSettingsPage::AiSettingsPage(QWidget *parent)
     _assistant = assistant.toggle;
     _assistant->setObjectName(QStringLiteral("aiAssistantSwitch"));
     connect(_assistant, &kit::Toggle::flipped, this,
-            [this](bool on) { _state->setAssistantEnabled(on); });
+            [this](bool on) { tasks::start(_state->setAssistantEnabled(on)); });
     col->addWidget(assistant.row);
 
     const SwitchRow autoReply =
@@ -127,7 +128,7 @@ AiSettingsPage::AiSettingsPage(QWidget *parent)
     _autoReply = autoReply.toggle;
     _autoReply->setObjectName(QStringLiteral("autoReplySwitch"));
     connect(_autoReply, &kit::Toggle::flipped, this,
-            [this](bool on) { _state->_onAutoReplyToggle(on); });
+            [this](bool on) { tasks::start(_state->_onAutoReplyToggle(on)); });
     col->addWidget(_autoRow);
     scroll.column->addWidget(new CCPanel(switches, kit::panelStyle(), scroll.content));
 

@@ -24,7 +24,7 @@ AiSettingsState::AiSettingsState(InboxProvider *store, QObject *parent)
     : ScreenState(parent), _store(store ? store : &InboxProvider::shared()) {}
 
 void AiSettingsState::onOpen() {
-    _load();
+    start(_load());
 }
 
 AiSettingsState::Readiness AiSettingsState::readiness(int activeCount) {
@@ -103,7 +103,7 @@ void AiSettingsState::_adopt(const ResultMap &result) {
 
 void AiSettingsState::retry() {
     if (!_loading)
-        _load();
+        start(_load());
 }
 
 QCoro::Task<> AiSettingsState::_load() {

@@ -1,14 +1,15 @@
 #include "pages/v2/analytics/analytics_page.h"
+#include "utils/task_start.h"
 
 #include "pages/v2/analytics/analytics_charts.h"
 #include "pages/v2/analytics/analytics_state.h"
-#include "pages/v2/reports/report_controls.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
 #include "widgets/cc_charts.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_panel.h"
 #include "widgets/cc_pull_to_refresh.h"
+#include "widgets/cc_report_controls.h"
 #include "widgets/cc_spinner.h"
 
 #include <QGridLayout>
@@ -148,9 +149,9 @@ QWidget *AnalyticsPage::buildHeader() {
     auto *dates = new QHBoxLayout;
     dates->setSpacing(10);
     _fromField = new DateFieldButton(QString::fromLatin1(AnalyticsState::kFrom), header);
-    _fromField->setOnTap([this] { _state->_pickDate(true); });
+    _fromField->setOnTap([this] { tasks::start(_state->_pickDate(true)); });
     _toField = new DateFieldButton(QString::fromLatin1(AnalyticsState::kTo), header);
-    _toField->setOnTap([this] { _state->_pickDate(false); });
+    _toField->setOnTap([this] { tasks::start(_state->_pickDate(false)); });
     dates->addWidget(_fromField);
     dates->addWidget(_toField);
     col->addLayout(dates);

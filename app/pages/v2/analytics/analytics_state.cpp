@@ -37,7 +37,7 @@ void AnalyticsState::setToday(std::function<QDate()> today) {
 }
 
 void AnalyticsState::onOpen() {
-    _fetch();
+    start(_fetch());
 }
 
 const AnalyticsSummary &AnalyticsState::shown() const {
@@ -72,7 +72,7 @@ QCoro::Task<> AnalyticsState::_fetch() {
 void AnalyticsState::_applyPreset(int days) {
     _to = _today();
     _from = _to.addDays(-days);
-    _fetch();
+    start(_fetch());
 }
 
 QCoro::Task<> AnalyticsState::_pickDate(bool from) {
@@ -98,11 +98,11 @@ QCoro::Task<> AnalyticsState::_pickDate(bool from) {
         if (_to < _from)
             _from = day;
     }
-    _fetch();
+    start(_fetch());
 }
 
 void AnalyticsState::pullToRefresh() {
-    _fetch();
+    start(_fetch());
 }
 
 const QList<int> &AnalyticsState::presets() {

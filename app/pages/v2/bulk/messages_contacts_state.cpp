@@ -8,48 +8,34 @@
 
 // ---- MessagesContactsState ----
 
-MessagesContactsState::MessagesContactsState(QObject *parent) : ScreenState(parent) {}
+MessagesContactsState::MessagesContactsState(QObject *parent)
+    : ScreenState(parent), _pool(this, contacts::GroupForm::RecipientSelection) {
+    _pool.refiltered = [this] {
+        Q_EMIT shownReset(kContactsPage);
+        Q_EMIT shownReset(kGroupsPage);
+    };
+}
 
 void MessagesContactsState::onOpen() {
     // The two loads run side by side; neither waits for the other.
-    _loadContacts();
-    _loadGroups();
+    start(_loadContacts());
+    start(_loadGroups());
 }
 
 QCoro::Task<> MessagesContactsState::_loadContacts() {
-    _contactsLoading = true;
-    Q_EMIT changed();
-    const auto result = co_await guarded(APIService::getContacts);
-    if (!result)
-        co_return;
-    const auto read = result->isList() ? contacts::recipientContacts(result->items) : std::nullopt;
-    _contacts = read.value_or(QList<contacts::Contact>{});
-    _contactsLoading = false;
-    _refilter();
+    return _pool.loadContacts();
 }
 
 QCoro::Task<> MessagesContactsState::_loadGroups() {
-    _groupsLoading = true;
-    Q_EMIT changed();
-    const auto result = co_await guarded(APIService::getGroups);
-    if (!result)
-        co_return;
-    _groupsLoading = false;
-    const contacts::GroupsShown shown =
-        contacts::groupsOrSamples(result->isList() ? std::optional(result->items) : std::nullopt,
-                                  contacts::GroupForm::RecipientSelection);
-    _groups = shown.groups;
-    if (!shown.notice.isEmpty())
-        toast(shown.notice, ui::Tone::Error, kLoadNoticeMs);
-    _refilter();
+    return _pool.loadGroups();
 }
 
 const QList<int> &MessagesContactsState::shown(int page) const {
-    return page == kGroupsPage ? _shownGroups : _shownContacts;
+    return page == kGroupsPage ? _pool.shownGroups() : _pool.shownContacts();
 }
 
 bool MessagesContactsState::loading(int page) const {
-    return page == kGroupsPage ? _groupsLoading : _contactsLoading;
+    return page == kGroupsPage ? _pool.groupsLoading() : _pool.contactsLoading();
 }
 
 void MessagesContactsState::setPage(int page) {
@@ -57,7 +43,7 @@ void MessagesContactsState::setPage(int page) {
         return;
     const bool moved = page != _page;
     _page = page;
-    if (moved && !_searchText.isEmpty()) {
+    if (moved && !_pool.search().isEmpty()) {
         setSearchText(QString());
         return;
     }
@@ -65,30 +51,7 @@ void MessagesContactsState::setPage(int page) {
 }
 
 void MessagesContactsState::setSearchText(const QString &text) {
-    if (text == _searchText)
-        return;
-    _searchText = text;
-    _refilter();
-}
-
-void MessagesContactsState::_refilter() {
-    const QString query = _searchText.toLower();
-    _shownContacts.clear();
-    for (int i = 0; i < _contacts.size(); ++i) {
-        const contacts::Contact &c = _contacts.at(i);
-        // The number is matched as stored: a query is lower-cased, digits are not.
-        if (query.isEmpty() || c.name.toLower().contains(query) ||
-            c.username.value_or(QString()).contains(query))
-            _shownContacts << i;
-    }
-    _shownGroups.clear();
-    for (int i = 0; i < _groups.size(); ++i) {
-        if (query.isEmpty() || _groups.at(i).name.toLower().contains(query))
-            _shownGroups << i;
-    }
-    Q_EMIT shownReset(kContactsPage);
-    Q_EMIT shownReset(kGroupsPage);
-    Q_EMIT changed();
+    _pool.setSearch(text);
 }
 
 int MessagesContactsState::fullIndex(int page, int shownRow) const {
@@ -100,11 +63,13 @@ bool MessagesContactsState::isSelected(int page, int shownRow) const {
     const int full = fullIndex(page, shownRow);
     if (full < 0)
         return false;
-    return page == kGroupsPage ? _groups.at(full).selected : _contacts.at(full).selected;
+    return page == kGroupsPage ? _pool.groups().at(full).selected
+                               : _pool.contacts().at(full).selected;
 }
 
 bool MessagesContactsState::_setSelected(int page, int full, bool selected) {
-    bool &flag = page == kGroupsPage ? _groups[full].selected : _contacts[full].selected;
+    bool &flag =
+        page == kGroupsPage ? _pool.groups()[full].selected : _pool.contacts()[full].selected;
     if (flag == selected)
         return false;
     flag = selected;
@@ -113,7 +78,7 @@ bool MessagesContactsState::_setSelected(int page, int full, bool selected) {
 
 bool MessagesContactsState::isSample(int page, int shownRow) const {
     const int full = fullIndex(page, shownRow);
-    return page == kGroupsPage && full >= 0 && _groups.at(full).sample;
+    return page == kGroupsPage && full >= 0 && _pool.groups().at(full).sample;
 }
 
 void MessagesContactsState::toggle(int page, int shownRow) {
@@ -161,12 +126,12 @@ bool MessagesContactsState::fullySelected(int page) const {
 }
 
 int MessagesContactsState::selectedContactCount() const {
-    return int(std::count_if(_contacts.cbegin(), _contacts.cend(),
+    return int(std::count_if(_pool.contacts().cbegin(), _pool.contacts().cend(),
                              [](const contacts::Contact &c) { return c.selected; }));
 }
 
 int MessagesContactsState::selectedGroupCount() const {
-    return int(std::count_if(_groups.cbegin(), _groups.cend(),
+    return int(std::count_if(_pool.groups().cbegin(), _pool.groups().cend(),
                              [](const contacts::Group &g) { return g.selected; }));
 }
 
@@ -177,13 +142,13 @@ MessagesContactsState::Body MessagesContactsState::body(int page) const {
 }
 
 QString MessagesContactsState::emptyTitle(int page) const {
-    if (!_searchText.isEmpty())
+    if (!_pool.search().isEmpty())
         return QString::fromLatin1(kNoResults);
     return QString::fromLatin1(page == kGroupsPage ? kNoGroups : kNoContacts);
 }
 
 QString MessagesContactsState::emptyText(int page) const {
-    if (!_searchText.isEmpty())
+    if (!_pool.search().isEmpty())
         return QString::fromLatin1(kNoResultsText);
     return QString::fromLatin1(page == kGroupsPage ? kNoGroupsText : kNoContactsText);
 }
@@ -201,7 +166,7 @@ SendMessageInputs MessagesContactsState::composeInputs() const {
     in.groupMode = _page == kGroupsPage;
     if (in.groupMode) {
         QList<SendMessageInputs::SelectedGroup> picked;
-        for (const contacts::Group &g : _groups) {
+        for (const contacts::Group &g : _pool.groups()) {
             if (g.selected)
                 picked << SendMessageInputs::SelectedGroup{g.name, g.id};
         }
@@ -210,7 +175,7 @@ SendMessageInputs MessagesContactsState::composeInputs() const {
         return in;
     }
     QList<SendMessageInputs::SelectedContact> picked;
-    for (const contacts::Contact &c : _contacts) {
+    for (const contacts::Contact &c : _pool.contacts()) {
         if (c.selected)
             picked << SendMessageInputs::SelectedContact{c.name, c.username.value_or(QString())};
     }
@@ -224,9 +189,9 @@ void MessagesContactsState::compose() {
     if (!nav)
         return;
     // The compose screen returns nothing; its close comes back here with the picks kept.
-    [](ui::Navigator *n, QVariantMap args) -> QCoro::Task<> {
+    start([](ui::Navigator *n, QVariantMap args) -> QCoro::Task<> {
         co_await n->push(QString::fromLatin1(SendMessageInputs::kRoute), args);
-    }(nav, composeInputs().toArgs());
+    }(nav, composeInputs().toArgs()));
 }
 
 // ---- RecipientListModel ----

@@ -4,6 +4,8 @@
 // searching is a pick in the full list: the shown lists are positions in the full ones.
 
 #include "model/contacts_model.h"
+#include "model/recipient_row.h"
+#include "pages/recipient_pool_state.h"
 #include "pages/screen_state.h"
 #include "routes/send_message_route.h"
 
@@ -23,7 +25,7 @@ public:
     static constexpr auto kSearchContacts = "Search contacts";
     static constexpr auto kSearchGroups = "Search groups";
     static constexpr auto kSelectAll = "Select All";
-    static constexpr auto kGroupSubtitle = "WhatsApp Group";
+    static constexpr auto kGroupSubtitle = recipients::kGroupSubtitle;
     static constexpr auto kCompose = "Compose message";
     static constexpr auto kNoResults = "No results";
     static constexpr auto kNoResultsText = "Try a different search term";
@@ -34,7 +36,7 @@ public:
     static constexpr auto kNoGroupsText = "Your WhatsApp groups will appear here";
     static constexpr auto kGroupsFailed = contacts::kGroupsFailed;
     static constexpr auto kGroupsError = contacts::kGroupsError;
-    static constexpr int kLoadNoticeMs = 3000;
+    static constexpr int kLoadNoticeMs = RecipientPool::kLoadNoticeMs;
 
     enum Page { kContactsPage = 0, kGroupsPage = 1 };
     // What a page's body shows.
@@ -43,8 +45,8 @@ public:
     explicit MessagesContactsState(QObject *parent = nullptr);
 
     // ---- the lists ----
-    [[nodiscard]] const QList<contacts::Contact> &contacts() const { return _contacts; }
-    [[nodiscard]] const QList<contacts::Group> &groups() const { return _groups; }
+    [[nodiscard]] const QList<contacts::Contact> &contacts() const { return _pool.contacts(); }
+    [[nodiscard]] const QList<contacts::Group> &groups() const { return _pool.groups(); }
     // Positions in the full list of the items the search lets through, in list order.
     [[nodiscard]] const QList<int> &shown(int page) const;
     [[nodiscard]] bool loading(int page) const;
@@ -53,7 +55,7 @@ public:
     [[nodiscard]] int page() const { return _page; }
     // Moves to a page; a search in progress is cleared.
     void setPage(int page);
-    [[nodiscard]] const QString &searchText() const { return _searchText; }
+    [[nodiscard]] const QString &searchText() const { return _pool.search(); }
     // Filters both pages at once.
     void setSearchText(const QString &text);
 
@@ -78,7 +80,7 @@ public:
     [[nodiscard]] QString emptyTitle(int page) const;
     [[nodiscard]] QString emptyText(int page) const;
     // The empty state offers "Clear search" while a search hides everything.
-    [[nodiscard]] bool emptyOffersClear() const { return !_searchText.isEmpty(); }
+    [[nodiscard]] bool emptyOffersClear() const { return !searchText().isEmpty(); }
     [[nodiscard]] QString searchHint() const;
     [[nodiscard]] static QColor accent(int page);
 
@@ -102,18 +104,11 @@ protected:
     void onOpen() override;
 
 private:
-    void _refilter();
     [[nodiscard]] int fullIndex(int page, int shownRow) const;
     // Sets one item's flag; true when it changed.
     bool _setSelected(int page, int full, bool selected);
 
-    QList<contacts::Contact> _contacts;
-    QList<contacts::Group> _groups;
-    QList<int> _shownContacts;
-    QList<int> _shownGroups;
-    bool _contactsLoading = true;
-    bool _groupsLoading = true;
-    QString _searchText;
+    RecipientPool _pool;
     int _page = kContactsPage;
 };
 
@@ -121,14 +116,8 @@ private:
 class RecipientListModel final : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role {
-        TitleRole = Qt::UserRole + 1,
-        SubtitleRole,
-        AvatarColorRole,
-        SelectedRole,
-        GroupRole,
-        SampleRole,
-    };
+    using Role = recipients::Role;
+    using enum recipients::Role;
 
     RecipientListModel(MessagesContactsState *state, int page, QObject *parent = nullptr);
 

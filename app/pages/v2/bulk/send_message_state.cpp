@@ -1,4 +1,5 @@
 #include "pages/v2/bulk/send_message_state.h"
+#include "utils/task_start.h"
 
 #include "api/api_service.h"
 #include "api/shared_service.h"
@@ -55,7 +56,7 @@ void noticeStopped(const QString &error) {
         n.text = QStringLiteral("Your bulk message wasn't sent: %1").arg(error);
         n.tone = ui::Tone::Error;
         n.durationMs = ScreenState::kNoticeMs * 2;
-        (void)host->showNotice(std::move(n));
+        tasks::start(host->showNotice(std::move(n)));
     }
 }
 

@@ -1,12 +1,13 @@
 #include "pages/v2/business_profile/business_profile_page.h"
+#include "utils/task_start.h"
 
-#include "pages/settings_chrome.h"
 #include "pages/v2/business_profile/business_profile_state.h"
-#include "pages/v2/knowledge/screen_kit.h"
 #include "widgets/cc_buttons.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_panel.h"
+#include "widgets/cc_screen_kit.h"
 #include "widgets/cc_segmented_control.h"
+#include "widgets/cc_settings_chrome.h"
 #include "widgets/cc_spinner.h"
 #include "widgets/cc_text_label.h"
 
@@ -223,7 +224,8 @@ BusinessProfilePage::BusinessProfilePage(QWidget *parent)
 
     col->addSpacing(kit::kFieldGap);
     _save = new CCPrimaryButton(
-        QString::fromLatin1(BusinessProfileState::kSave), [this] { _state->_save(); }, content);
+        QString::fromLatin1(BusinessProfileState::kSave), [this] { tasks::start(_state->_save()); },
+        content);
     _save->setObjectName(QStringLiteral("saveBusinessProfile"));
     col->addWidget(_save);
     col->addStretch(1);

@@ -45,7 +45,7 @@ QList<WorkingHour> BusinessProfileState::defaultHours() {
 }
 
 void BusinessProfileState::onOpen() {
-    _load();
+    start(_load());
 }
 
 QString BusinessProfileState::saveLabel() const {
@@ -145,7 +145,7 @@ void BusinessProfileState::_take(const CompanyProfile &p) {
 
 void BusinessProfileState::retry() {
     if (!_loading)
-        _load();
+        start(_load());
 }
 
 QCoro::Task<> BusinessProfileState::_load() {

@@ -1,7 +1,7 @@
 #include "pages/v2/campaigns/campaigns_page.h"
+#include "utils/task_start.h"
 
 #include "pages/v2/campaigns/campaigns_state.h"
-#include "pages/v2/reports/report_controls.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
 #include "theme/motion.h"
@@ -13,6 +13,7 @@
 #include "widgets/cc_panel.h"
 #include "widgets/cc_pill.h"
 #include "widgets/cc_pull_to_refresh.h"
+#include "widgets/cc_report_controls.h"
 #include "widgets/cc_spinner.h"
 #include "widgets/cc_top_bar.h"
 #include "widgets/command_center_background.h"
@@ -387,7 +388,9 @@ void CampaignsPage::_syncCards() {
     for (qsizetype i = 0; i < list.size(); ++i) {
         auto *card = new CampaignCard(list.at(i), _list);
         connect(card, &CampaignCard::actionChosen, this,
-                [this](const QString &id, const QString &action) { _state->act(id, action); });
+                [this](const QString &id, const QString &action) {
+                    tasks::start(_state->act(id, action));
+                });
         card->setActing(_state->acting(list.at(i).id));
         _listLayout->addWidget(card);
         _cards << card;

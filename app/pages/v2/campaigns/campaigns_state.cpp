@@ -17,7 +17,7 @@ CampaignsState::~CampaignsState() {
 }
 
 void CampaignsState::onOpen() {
-    _load();
+    start(_load());
 }
 
 void CampaignsState::onClose() {
@@ -94,11 +94,11 @@ void CampaignsState::_schedulePoll() {
 }
 
 void CampaignsState::_onPollTimer() {
-    _load();
+    start(_load());
 }
 
 void CampaignsState::pullToRefresh() {
-    _load();
+    start(_load());
 }
 
 QCoro::Task<> CampaignsState::act(QString id, QString action) {
@@ -129,5 +129,5 @@ QCoro::Task<> CampaignsState::_act(QString id, QString action) {
         co_return;
     if (!result::ok(*result))
         toast(result::messageOr(*result, QString::fromLatin1(kActionFailed)));
-    _load();
+    start(_load());
 }

@@ -1,9 +1,7 @@
 #include "pages/v2/contact_groups/contact_groups_page.h"
+#include "utils/task_start.h"
 
 #include "pages/v2/contact_groups/contact_groups_state.h"
-#include "pages/v2/contacts/contact_rows.h"
-#include "pages/v2/knowledge/screen_kit.h"
-#include "pages/v2/reports/report_controls.h"
 #include "platform/ui_host.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
@@ -11,12 +9,15 @@
 #include "widgets/cc_accessible.h"
 #include "widgets/cc_avatar.h"
 #include "widgets/cc_buttons.h"
+#include "widgets/cc_contact_rows.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_icon_button.h"
 #include "widgets/cc_overlay_scaffold.h"
 #include "widgets/cc_paint.h"
 #include "widgets/cc_pill.h"
 #include "widgets/cc_pull_to_refresh.h"
+#include "widgets/cc_report_controls.h"
+#include "widgets/cc_screen_kit.h"
 #include "widgets/cc_search_field.h"
 #include "widgets/cc_segmented_control.h"
 #include "widgets/cc_spinner.h"
@@ -161,7 +162,7 @@ ContactGroupsPage::ContactGroupsPage(bool, QWidget *parent)
     ccOpenRowsWith(_list, [this](const QModelIndex &i) {
         const auto shown = _state->filtered();
         if (i.row() >= 0 && i.row() < shown.size())
-            _state->_openDetail(shown.at(i.row()));
+            tasks::start(_state->_openDetail(shown.at(i.row())));
     });
     _body->addWidget(_list);
 
@@ -171,7 +172,7 @@ ContactGroupsPage::ContactGroupsPage(bool, QWidget *parent)
     auto *drop = new QWidget(emptyPage);
     emptyCol->addWidget(drop);
     _emptyButton = new CCPrimaryButton(QString::fromLatin1(ContactGroupsState::kNewBroadcastList),
-                                       [this] { _state->_openCreateDialog(); });
+                                       [this] { tasks::start(_state->_openCreateDialog()); });
     _empty = new CCEmptyState({QStringLiteral("megaphone"),
                                QString::fromLatin1(ContactGroupsState::kEmptyTitle),
                                QString::fromUtf8(ContactGroupsState::kEmptyText)},
@@ -202,14 +203,14 @@ ContactGroupsPage::ContactGroupsPage(bool, QWidget *parent)
     fabRow->setContentsMargins(kMargin, 0, kMargin, 0);
     fabRow->addStretch(1);
     auto *fab = new CCPrimaryButton(
-        QString::fromLatin1(ContactGroupsState::kNewList), [this] { _state->_openCreateDialog(); },
-        _screen);
+        QString::fromLatin1(ContactGroupsState::kNewList),
+        [this] { tasks::start(_state->_openCreateDialog()); }, _screen);
     fab->setObjectName(QStringLiteral("groupsNewList"));
     fab->setLeadingIcon(QStringLiteral("plus"));
     fabRow->addWidget(fab);
     col->addLayout(fabRow);
 
-    ccAttachPullToRefresh(this, _list, refresh, [this] { _state->_fetchGroups(); });
+    ccAttachPullToRefresh(this, _list, refresh, [this] { tasks::start(_state->_fetchGroups()); });
     connect(_state, &ContactGroupsState::changed, this, &ContactGroupsPage::_sync);
     setTabOrder(refresh, _search);
     setTabOrder(_search, _list);
@@ -304,7 +305,7 @@ GroupFormPage::GroupFormPage(const QVariantMap &args, QWidget *parent)
         auto *pickCol = new QVBoxLayout(pickBlock);
         pickCol->setContentsMargins(0, 0, 0, 0);
         _pick = new CCPrimaryButton(
-            QString(), [this] { _state->pickContacts(); }, pickBlock);
+            QString(), [this] { tasks::start(_state->pickContacts()); }, pickBlock);
         _pick->setObjectName(QStringLiteral("groupFormPick"));
         _pick->setLeadingIcon(QStringLiteral("users"));
         _pick->setTrailingArrow(true);
@@ -335,7 +336,7 @@ GroupFormPage::GroupFormPage(const QVariantMap &args, QWidget *parent)
         QString::fromLatin1(GroupFormState::kCancel), [this] { _state->cancel(); }, footer);
     _cancel->setObjectName(QStringLiteral("groupFormCancel"));
     _submit = new CCPrimaryButton(
-        QString(), [this] { _state->_submit(); }, footer);
+        QString(), [this] { tasks::start(_state->_submit()); }, footer);
     _submit->setObjectName(QStringLiteral("groupFormSubmit"));
     buttons->addStretch(1);
     buttons->addWidget(_cancel);

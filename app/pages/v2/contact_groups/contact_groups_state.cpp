@@ -24,7 +24,7 @@ void appendCount(QString &text, const QJsonObject &answer, const QString &key, c
 ContactGroupsState::ContactGroupsState(QObject *parent) : ScreenState(parent) {}
 
 void ContactGroupsState::onOpen() {
-    _fetchGroups();
+    start(_fetchGroups());
 }
 
 QCoro::Task<> ContactGroupsState::_fetchGroups() {
@@ -55,7 +55,7 @@ QCoro::Task<> ContactGroupsState::_loadPage(int page) {
     const int pages = int(qMax<qint64>(1, json::pageCount(total, kPageSize)));
     if (groups.isEmpty() && page > pages) {
         // Past the last page (its last list was deleted): the last page there is.
-        _loadPage(pages);
+        start(_loadPage(pages));
         co_return;
     }
     _loading = false;
@@ -96,13 +96,13 @@ void ContactGroupsState::setSearchText(const QString &text) {
 void ContactGroupsState::previousPage() {
     if (!canGoBack())
         return;
-    _loadPage(_page - 1);
+    start(_loadPage(_page - 1));
 }
 
 void ContactGroupsState::nextPage() {
     if (!canGoOn())
         return;
-    _loadPage(_page + 1);
+    start(_loadPage(_page + 1));
 }
 
 QCoro::Task<> ContactGroupsState::_openCreateDialog() {
@@ -120,7 +120,7 @@ QCoro::Task<> ContactGroupsState::_openCreateDialog() {
     _creating = false;
     if (!saved->toBool())
         co_return;
-    _loadPage(1);
+    start(_loadPage(1));
 }
 
 QCoro::Task<> ContactGroupsState::_openDetail(const contacts::ContactGroup &group) {
@@ -132,7 +132,7 @@ QCoro::Task<> ContactGroupsState::_openDetail(const contacts::ContactGroup &grou
     auto opening = nav->push(std::move(route), std::move(args));
     const auto changedGroup = co_await guarded(std::move(opening));
     if (changedGroup && changedGroup->toBool())
-        _fetchGroups();
+        start(_fetchGroups());
 }
 
 // ---- GroupFormState ----
@@ -261,27 +261,3 @@ void GroupFormState::cancel() {
     if (auto *nav = ui::navigator())
         nav->pop(false);
 }
-
-// ---- PasteNumbersDialog ----
-
-namespace groupdialogs {
-
-QCoro::Task<std::optional<QString>> pasteNumbers(ScreenState *screen, QString title,
-                                                 QString actionLabel) {
-    auto *host = ui::uiHost();
-    if (!host || !screen->isOpen())
-        co_return std::nullopt;
-    ui::PromptSpec wanted;
-    wanted.title = std::move(title);
-    wanted.hint = QString::fromUtf8(kPasteHint);
-    wanted.confirmLabel = std::move(actionLabel);
-    wanted.cancelLabel = QStringLiteral("Cancel");
-    wanted.multiline = true;
-    auto asking = host->prompt(std::move(wanted));
-    const auto text = co_await screen->guarded(std::move(asking));
-    if (!text || !*text)
-        co_return std::nullopt;
-    co_return (*text)->trimmed();
-}
-
-} // namespace groupdialogs

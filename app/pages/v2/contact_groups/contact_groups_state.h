@@ -4,6 +4,7 @@
 // the question for pasted numbers that the composer asks.
 
 #include "model/contacts_model.h"
+#include "pages/paste_numbers_actions.h"
 #include "pages/screen_state.h"
 #include "routes/contacts_routes.h"
 
@@ -88,8 +89,7 @@ public:
     static constexpr auto kPasteNumbers = "Paste numbers";
     static constexpr auto kPickFromContacts = "Pick from contacts";
     static constexpr auto kPhoneNumbers = "Phone numbers";
-    static constexpr auto kNumbersHint =
-        "Paste numbers \u2014 separated by commas, spaces or new lines";
+    static constexpr auto kNumbersHint = groupdialogs::kPasteHint;
     static constexpr auto kLaterNote = "You can also add members later.";
     static constexpr auto kCancel = "Cancel";
     static constexpr auto kSaving = "Saving\u2026";
@@ -137,13 +137,3 @@ private:
     QString _pasted;
     QList<contacts::PickedContact> _picked;
 };
-
-namespace groupdialogs {
-
-inline constexpr auto kPasteHint = GroupFormState::kNumbersHint;
-
-// PasteNumbersDialog: the trimmed text of its field, or nothing on "Cancel".
-[[nodiscard]] QCoro::Task<std::optional<QString>> pasteNumbers(ScreenState *screen, QString title,
-                                                               QString actionLabel);
-
-} // namespace groupdialogs

@@ -1,8 +1,7 @@
 #include "pages/v2/contact_picker/contact_picker_page.h"
+#include "utils/task_start.h"
 
 #include "pages/v2/contact_picker/contact_picker_state.h"
-#include "pages/v2/contacts/contact_rows.h"
-#include "pages/v2/reports/report_controls.h"
 #include "platform/ui_host.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
@@ -11,10 +10,12 @@
 #include "widgets/cc_avatar.h"
 #include "widgets/cc_buttons.h"
 #include "widgets/cc_check.h"
+#include "widgets/cc_contact_rows.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_icon_button.h"
 #include "widgets/cc_overlay_scaffold.h"
 #include "widgets/cc_paint.h"
+#include "widgets/cc_report_controls.h"
 #include "widgets/cc_search_field.h"
 #include "widgets/cc_spinner.h"
 
@@ -172,7 +173,7 @@ ContactPickerPage::ContactPickerPage(ContactPickerInputs inputs, QWidget *parent
     ccAddSpinnerPage(_pages);
     _pages->addWidget(buildReady());
     auto *retry = new CCPrimaryButton(QString::fromLatin1(ContactPickerState::kRetry),
-                                      [this] { _state->_load(); });
+                                      [this] { tasks::start(_state->_load()); });
     _pages->addWidget(new CCEmptyState(
         {QStringLiteral("circle-alert"), QString::fromUtf8(ContactPickerState::kErrorTitle),
          QString::fromLatin1(ContactPickerState::kErrorText), AppColors::red},

@@ -57,7 +57,7 @@ ContactPickerState::~ContactPickerState() {
 }
 
 void ContactPickerState::onOpen() {
-    _load();
+    start(_load());
 }
 
 void ContactPickerState::onClose() {
@@ -112,7 +112,7 @@ QCoro::Task<> ContactPickerState::_load() {
     _loadState = _contacts.isEmpty() ? LoadState::Empty : LoadState::Ready;
     _rebuild();
     Q_EMIT changed();
-    _fetchBands();
+    start(_fetchBands());
 }
 
 QCoro::Task<> ContactPickerState::_fetchBands() {

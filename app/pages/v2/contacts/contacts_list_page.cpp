@@ -1,21 +1,22 @@
 #include "pages/v2/contacts/contacts_list_page.h"
+#include "utils/task_start.h"
 
-#include "pages/v2/contacts/contact_rows.h"
 #include "pages/v2/contacts/contacts_list_state.h"
-#include "pages/v2/knowledge/screen_kit.h"
-#include "pages/v2/reports/report_controls.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
 #include "utils/text_direction.h"
 #include "widgets/cc_avatar.h"
 #include "widgets/cc_buttons.h"
 #include "widgets/cc_charts.h"
+#include "widgets/cc_contact_rows.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_icon_button.h"
 #include "widgets/cc_list_accessible.h"
 #include "widgets/cc_paint.h"
 #include "widgets/cc_panel.h"
 #include "widgets/cc_pull_to_refresh.h"
+#include "widgets/cc_report_controls.h"
+#include "widgets/cc_screen_kit.h"
 #include "widgets/cc_scroll_end.h"
 #include "widgets/cc_search_field.h"
 #include "widgets/cc_spinner.h"
@@ -113,7 +114,7 @@ ContactsListPage::ContactsListPage(QWidget *parent)
     _export = new RoundHeaderButton(QStringLiteral("download"),
                                     QString::fromLatin1(ContactsListState::kExportLabel), header);
     _export->setObjectName(QStringLiteral("contactsExport"));
-    _export->setOnTap([this] { _state->exportExcel(); });
+    _export->setOnTap([this] { tasks::start(_state->exportExcel()); });
     header->addTrailing(_export);
     col->addWidget(header);
 
@@ -190,7 +191,7 @@ ContactsListPage::ContactsListPage(QWidget *parent)
     _body->addWidget(_list);
     col->addWidget(_body, 1);
 
-    ccAttachPullToRefresh(this, _list, refresh, [this] { _state->_fetchData(); });
+    ccAttachPullToRefresh(this, _list, refresh, [this] { tasks::start(_state->_fetchData()); });
     ccWatchScrollEnd(_list, [this](int offset, int maximum, bool byUser) {
         if (byUser)
             _state->userScrolled(offset, maximum);
@@ -215,7 +216,7 @@ ContactsListPage::ContactsListPage(QWidget *parent)
 ContactsListPage::ContactsListPage(const ContactsListInputs &inputs, QWidget *parent)
     : ContactsListPage(parent) {
     if (inputs.exportNow)
-        _state->exportExcel();
+        tasks::start(_state->exportExcel());
 }
 
 ContactsListPage::~ContactsListPage() {

@@ -20,9 +20,14 @@ const QList<QColor> kPalette{AppColors::gold,  AppColors::slate,   AppColors::re
                              AppColors::amber, AppColors::violet,  AppColors::teal,
                              AppColors::pink,  AppColors::goldDeep};
 
-using contactpages::PageRead;
-using contactpages::readPage;
 using contactpages::requestPage;
+
+using ContactPages = PagedList<contacts::DataModel>;
+
+ContactPages::Read readPage(const APIService::RawResponse &raw) {
+    contactpages::PageRead read = contactpages::readPage(raw);
+    return {std::move(read.rows), read.total, std::move(read.error)};
+}
 
 } // namespace
 
@@ -37,10 +42,14 @@ const QList<ContactsListState::SortChoice> &ContactsListState::sortChoices() {
 }
 
 ContactsListState::ContactsListState(QObject *parent)
-    : ScreenState(parent), _sort(QString::fromLatin1(sortChoices().first().value)) {}
+    : ScreenState(parent), _sort(QString::fromLatin1(sortChoices().first().value)),
+      _list(this, readPage, QString::fromLatin1(kLoadFailed), QString::fromLatin1(kErrorPrefix)) {
+    _list.replaced = [this] { Q_EMIT rowsReplaced(); };
+    _list.appended = [this](int first, int count) { Q_EMIT rowsAppended(first, count); };
+}
 
 void ContactsListState::onOpen() {
-    _fetchData();
+    start(_fetchData());
 }
 
 QList<std::pair<QString, QString>>
@@ -59,58 +68,18 @@ ContactsListState::searchQuery(const QString &search, const QString &sortValue, 
     return q;
 }
 
+ContactPages::Request ContactsListState::_pageRequest() const {
+    return [query = searchQuery(_searchText, _sort, false)](int page) {
+        return requestPage(page, kPageSize, query);
+    };
+}
+
 QCoro::Task<> ContactsListState::_fetchData() {
-    _loading = true;
-    _currentPage = 1;
-    _pages.invalidate();
-    _paging.restart();
-    Q_EMIT changed();
-    const quint64 ticket = _reloads.take();
-    auto query = searchQuery(_searchText, _sort, false);
-    const auto raw = co_await guarded([&] { return requestPage(1, kPageSize, query); });
-    if (!raw || !_reloads.isLatest(ticket))
-        co_return;
-    _loading = false;
-    if (raw->answered() && raw->status != 200) {
-        toast(QString::fromLatin1(kLoadFailed));
-    } else if (PageRead read = readPage(*raw); !read.error.isEmpty()) {
-        toast(QString::fromLatin1(kErrorPrefix) + read.error);
-    } else {
-        _contacts = std::move(read.rows);
-        _total = read.total;
-        Q_EMIT rowsReplaced();
-    }
-    Q_EMIT changed();
+    return _list.reload(_pageRequest());
 }
 
 QCoro::Task<> ContactsListState::_loadMore() {
-    if (_loading || _loadingMore || _paging.ended() || _contacts.size() >= _total)
-        co_return;
-    _loadingMore = true;
-    Q_EMIT changed();
-    const quint64 ticket = _pages.take();
-    const int page = _currentPage + 1;
-    auto query = searchQuery(_searchText, _sort, false);
-    const auto raw = co_await guarded([&] { return requestPage(page, kPageSize, query); });
-    if (!raw)
-        co_return;
-    _loadingMore = false;
-    if (_pages.isLatest(ticket)) {
-        PageRead read;
-        if (raw->status == 200)
-            read = readPage(*raw);
-        if (raw->status != 200 || !read.error.isEmpty()) {
-            _paging.pageFailed();
-        } else {
-            const int first = int(_contacts.size());
-            _contacts += read.rows;
-            _total = read.total;
-            _currentPage = page;
-            _paging.pageRead(read.rows.size());
-            Q_EMIT rowsAppended(first, int(read.rows.size()));
-        }
-    }
-    Q_EMIT changed();
+    return _list.loadMore(_pageRequest());
 }
 
 void ContactsListState::_onSearchChanged(const QString &text) {
@@ -118,8 +87,7 @@ void ContactsListState::_onSearchChanged(const QString &text) {
     if (text == _searchText)
         return;
     _searchText = text;
-    _currentPage = 1;
-    _fetchData();
+    start(_fetchData());
 }
 
 void ContactsListState::_onSortChanged(const QString &value) {
@@ -129,17 +97,16 @@ void ContactsListState::_onSortChanged(const QString &value) {
     if (!known)
         return;
     _sort = value;
-    _currentPage = 1;
-    _fetchData();
+    start(_fetchData());
 }
 
 void ContactsListState::onScrolled(int offset, int maximum) {
-    if (_paging.wants(offset, maximum))
-        _loadMore();
+    if (_list.wantsMore(offset, maximum))
+        start(_loadMore());
 }
 
 void ContactsListState::userScrolled(int offset, int maximum) {
-    _paging.userMoved();
+    _list.userMoved();
     onScrolled(offset, maximum);
 }
 
@@ -182,96 +149,37 @@ QString ContactsListState::exportFileName(const QDateTime &at) {
 
 QCoro::Task<> ContactsListState::exportExcel() {
     if (_exporting)
-        co_return;
-    _exporting = true;
-    Q_EMIT changed();
-    auto collecting = _fetchAllContactsForExport(_searchText);
-    const auto collected = co_await guarded(std::move(collecting));
-    if (!collected || collected->closed)
-        co_return;
-    if (!collected->error.isEmpty()) {
-        co_await _exportFailed(collected->error);
-        co_return;
-    }
-    if (collected->objects.isEmpty()) {
-        _exporting = false;
+        return []() -> QCoro::Task<> { co_return; }();
+    csvexport::Export spec;
+    spec.collect = [this, search = _searchText] { return _fetchAllContactsForExport(search); };
+    spec.build = [](const csvexport::Collected &collected) {
+        return exportText(collected.objects);
+    };
+    spec.fileName = &ContactsListState::exportFileName;
+    spec.noun = QStringLiteral("contacts");
+    spec.limits = exportLimits();
+    spec.nothingText = QString::fromLatin1(kNothingToExport);
+    spec.failedText = QString::fromLatin1(kExportFailed);
+    spec.setBusy = [this](bool busy) {
+        _exporting = busy;
         Q_EMIT changed();
-        toast(QString::fromLatin1(kNothingToExport), ui::Tone::Success);
-        co_return;
-    }
-    const qsizetype count = collected->objects.size();
-    const csvexport::Cut cut = collected->cut;
-    auto saving = csvexport::save(this, exportFileName(QDateTime::currentDateTime()),
-                                  exportText(collected->objects));
-    const auto saved = co_await guarded(std::move(saving));
-    if (!saved || saved->kind == csvexport::Saved::Kind::Closed)
-        co_return;
-    _exporting = false;
-    Q_EMIT changed();
-    if (saved->kind == csvexport::Saved::Kind::Failed) {
-        co_await _exportFailed(saved->error);
-        co_return;
-    }
-    if (saved->kind == csvexport::Saved::Kind::Written)
-        toast(csvexport::exportedText(count, QStringLiteral("contacts"), cut, exportLimits()),
-              cut == csvexport::Cut::None ? ui::Tone::Success : ui::Tone::Warning);
-}
-
-QCoro::Task<> ContactsListState::_exportFailed(QString error) {
-    _exporting = false;
-    Q_EMIT changed();
-    qCDebug(lcContactsExport).noquote() << "[export] contacts export failed:" << error;
-    auto asking = csvexport::failedNotice(this, QString::fromLatin1(kExportFailed));
-    const auto retry = co_await guarded(std::move(asking));
-    if (retry && *retry)
-        exportExcel();
+    };
+    spec.logFailure = [](const QString &error) {
+        qCDebug(lcContactsExport).noquote() << "[export] contacts export failed:" << error;
+    };
+    return csvexport::run(this, std::move(spec));
 }
 
 // ---- ContactListModel ----
 
 ContactListModel::ContactListModel(ContactsListState *state, QObject *parent)
-    : QAbstractListModel(parent), _state(state) {
-    _count = int(state->contacts().size());
-    connect(state, &ContactsListState::rowsReplaced, this, [this] {
-        beginResetModel();
-        _count = _state ? int(_state->contacts().size()) : 0;
-        _more = _state && _state->loadingMore();
-        endResetModel();
-    });
-    connect(state, &ContactsListState::rowsAppended, this, [this](int first, int count) {
-        if (count <= 0 || first != _count)
-            return;
-        const bool more = _more;
-        if (more) {
-            beginRemoveRows({}, _count, _count);
-            _more = false;
-            endRemoveRows();
-        }
-        beginInsertRows({}, first, first + count - 1);
-        _count += count;
-        endInsertRows();
-        _syncMoreRow();
-    });
-    connect(state, &ContactsListState::changed, this, &ContactListModel::_syncMoreRow);
-}
+    : PagedRowsModel(
+          state, [state] { return int(state->contacts().size()); }, parent),
+      _state(state) {}
 
-int ContactListModel::rowCount(const QModelIndex &parent) const {
-    if (parent.isValid())
-        return 0;
-    return _count + (_more ? 1 : 0);
-}
-
-QVariant ContactListModel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || !_state)
-        return {};
-    const int row = index.row();
-    if (row >= _count || row >= _state->contacts().size()) {
-        if (role == KindRole)
-            return int(Kind::More);
-        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return QStringLiteral("Loading more");
-        return {};
-    }
+QVariant ContactListModel::rowData(int row, int role) const {
+    if (row >= _state->contacts().size())
+        return moreData(role);
     const contacts::DataModel &c = _state->contacts().at(row);
     switch (role) {
     case KindRole:
@@ -293,23 +201,6 @@ QVariant ContactListModel::data(const QModelIndex &index, int role) const {
     }
 }
 
-Qt::ItemFlags ContactListModel::flags(const QModelIndex &index) const {
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled;
-}
-
-void ContactListModel::_syncMoreRow() {
-    const bool more = _state && _state->loadingMore();
-    if (more == _more)
-        return;
-    if (more) {
-        beginInsertRows({}, _count, _count);
-        _more = true;
-        endInsertRows();
-    } else {
-        beginRemoveRows({}, _count, _count);
-        _more = false;
-        endRemoveRows();
-    }
+QVariant ContactListModel::moreData(int role) const {
+    return role == KindRole ? QVariant(int(Kind::More)) : QVariant();
 }

@@ -6,8 +6,8 @@
 
 #include "model/contacts_model.h"
 #include "pages/csv_export_actions.h"
+#include "pages/paged_list_state.h"
 #include "pages/screen_state.h"
-#include "utils/scroll_paging.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -38,7 +38,6 @@ public:
     static constexpr int kPageSize = 25;
     static constexpr int kExportPageSize = 100;
     static constexpr int kMaxExportPages = 500;
-    static constexpr int kLoadMoreDistance = ScrollPaging::kDistance;
 
     // One sort choice: its value, its chip's label and what the list request sends.
     struct SortChoice {
@@ -51,15 +50,15 @@ public:
 
     explicit ContactsListState(QObject *parent = nullptr);
 
-    [[nodiscard]] bool loading() const { return _loading; }
-    [[nodiscard]] bool loadingMore() const { return _loadingMore; }
+    [[nodiscard]] bool loading() const { return _list.loading(); }
+    [[nodiscard]] bool loadingMore() const { return _list.loadingMore(); }
     [[nodiscard]] bool exporting() const { return _exporting; }
-    [[nodiscard]] const QList<contacts::DataModel> &contacts() const { return _contacts; }
-    [[nodiscard]] int currentPage() const { return _currentPage; }
-    [[nodiscard]] qint64 total() const { return _total; }
+    [[nodiscard]] const QList<contacts::DataModel> &contacts() const { return _list.rows(); }
+    [[nodiscard]] int currentPage() const { return _list.currentPage(); }
+    [[nodiscard]] qint64 total() const { return _list.total(); }
     [[nodiscard]] const QString &searchText() const { return _searchText; }
     [[nodiscard]] const QString &sort() const { return _sort; }
-    [[nodiscard]] bool showsEmpty() const { return !_loading && _contacts.isEmpty(); }
+    [[nodiscard]] bool showsEmpty() const { return !loading() && contacts().isEmpty(); }
 
     // ---- actions ----
     QCoro::Task<> _fetchData();
@@ -71,7 +70,7 @@ public:
     void onScrolled(int offset, int maximum);
     // The user moved the list: paging stopped by a failed page goes on.
     void userScrolled(int offset, int maximum);
-    [[nodiscard]] const ScrollPaging &paging() const { return _paging; }
+    [[nodiscard]] const ScrollPaging &paging() const { return _list.paging(); }
     QCoro::Task<> exportExcel();
 
     // One colour per username for as long as the screen lives.
@@ -95,26 +94,18 @@ protected:
     void onOpen() override;
 
 private:
+    [[nodiscard]] PagedList<contacts::DataModel>::Request _pageRequest() const;
     QCoro::Task<csvexport::Collected> _fetchAllContactsForExport(QString search);
-    QCoro::Task<> _exportFailed(QString error);
 
-    bool _loading = false;
-    bool _loadingMore = false;
     bool _exporting = false;
-    QList<contacts::DataModel> _contacts;
-    int _currentPage = 1;
-    qint64 _total = 0;
     QString _searchText;
     QString _sort;
     QHash<QString, QColor> _avatarColors;
-    Ticket _reloads;
-    // A reload makes a further page still on its way stale.
-    Ticket _pages;
-    ScrollPaging _paging;
+    PagedList<contacts::DataModel> _list;
 };
 
 // The rows of the list: the contacts, then a progress row while a further page loads.
-class ContactListModel final : public QAbstractListModel {
+class ContactListModel final : public PagedRowsModel {
     Q_OBJECT
 public:
     enum Role { KindRole = Qt::UserRole + 300, NameRole, UsernameRole, ColorRole };
@@ -122,14 +113,10 @@ public:
 
     explicit ContactListModel(ContactsListState *state, QObject *parent = nullptr);
 
-    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
-    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
-    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex &index) const override;
+protected:
+    [[nodiscard]] QVariant rowData(int row, int role) const override;
+    [[nodiscard]] QVariant moreData(int role) const override;
 
 private:
-    void _syncMoreRow();
-
-    QPointer<ContactsListState> _state;
-    int _count = 0;
-    bool _more = false;
+    ContactsListState *_state;
 };

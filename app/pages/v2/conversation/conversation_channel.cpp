@@ -51,8 +51,8 @@ public:
 
     void markReadLocally() const override { _store.markReadLocally(_phone); }
     void setModeLocally(const QString &mode) const override { _store.setModeLocally(_phone, mode); }
-    void clearSuggestionLocally(const QString &action) const override {
-        _store.clearSuggestionLocally(_phone, action);
+    void clearSuggestionLocally(const QString &action, const QString &aiRequestId) const override {
+        _store.clearSuggestionLocally(_phone, action, aiRequestId);
     }
 
     bool owns(const live::MessageEvent &e) const override { return isThisPhone(e.senderDigits); }
@@ -95,8 +95,8 @@ public:
     void setModeLocally(const QString &mode) const override {
         _store.setModeLocallyById(_conversationId, mode);
     }
-    void clearSuggestionLocally(const QString &action) const override {
-        _store.clearSuggestionLocallyById(_conversationId, action);
+    void clearSuggestionLocally(const QString &action, const QString &aiRequestId) const override {
+        _store.clearSuggestionLocallyById(_conversationId, action, aiRequestId);
     }
 
     bool owns(const live::MessageEvent &e) const override { return ownsParticipant(e); }

@@ -44,7 +44,10 @@ public:
     // ---- the inbox store follows each change at once ----
     virtual void markReadLocally() const = 0;
     virtual void setModeLocally(const QString &mode) const = 0;
-    virtual void clearSuggestionLocally(const QString &action) const = 0;
+    // Clears the row's draft when it is the one decided on (`aiRequestId`); a newer draft the
+    // row has meanwhile stays.
+    virtual void clearSuggestionLocally(const QString &action,
+                                        const QString &aiRequestId) const = 0;
 
     // ---- whether a live event is about this conversation ----
     [[nodiscard]] virtual bool owns(const live::MessageEvent &e) const = 0;

@@ -1,6 +1,7 @@
 #include "pages/v2/conversation/conversation_page.h"
+#include "utils/task_start.h"
 
-#include "pages/v2/conversation/ai_suggestion_card.h"
+#include "pages/ai_suggestion_card.h"
 #include "pages/v2/conversation/thread_view.h"
 #include "platform/registry.h"
 #include "platform/ui_host.h"
@@ -10,6 +11,7 @@
 #include "widgets/cc_control.h"
 #include "widgets/cc_icon_button.h"
 #include "widgets/cc_paint.h"
+#include "widgets/cc_pull_to_refresh.h"
 #include "widgets/cc_text_label.h"
 #include "widgets/media/media_attachment_button.h"
 #include "widgets/media/media_attachment_preview.h"
@@ -228,12 +230,8 @@ void ConversationPage::build() {
         CCIconButtonStyle backStyle;
         backStyle.size = 36;
         _back = new CCIconButton(
-            QStringLiteral("arrow-left"), QStringLiteral("Back"),
-            [] {
-                if (auto *nav = ui::navigator())
-                    nav->pop();
-            },
-            backStyle, _header);
+            QStringLiteral("arrow-left"), QStringLiteral("Back"), [this] { goBack(); }, backStyle,
+            _header);
         _back->setObjectName(QStringLiteral("backButton"));
         header->addWidget(_back);
     }
@@ -251,8 +249,13 @@ void ConversationPage::build() {
     names->addWidget(_name);
     names->addWidget(_subtitle);
     header->addLayout(names, 1);
+    auto *refresh = CCPullToRefresh::makeButton(_header);
+    // Told apart from the inbox's own Refresh beside it in the split view.
+    refresh->setAccessibleName(QStringLiteral("Refresh conversation"));
+    _refresh = refresh;
+    header->addWidget(refresh, 0, Qt::AlignVCenter);
     _badge = new ModeBadge(_header);
-    _badge->setOnTap([this] { (void)_state->_showModeSheet(); });
+    _badge->setOnTap([this] { tasks::start(_state->_showModeSheet()); });
     header->addWidget(_badge);
     _layout->addWidget(_header);
 
@@ -262,6 +265,8 @@ void ConversationPage::build() {
     _thread = new ThreadView(this);
     _thread->setInstagram(_state->isInstagram());
     _layout->addWidget(_thread, 1);
+    // The thread reloads by a pull past its top, the Refresh button or F5.
+    ccAttachPullToRefresh(this, _thread, refresh, [this] { (void)_state->refresh(); });
 
     _cardSlot = new QWidget(this);
     auto *cardLayout = new QVBoxLayout(_cardSlot);
@@ -291,7 +296,6 @@ void ConversationPage::build() {
     _send->setOnTap([this] { send(); });
     row->addWidget(_send, 0, Qt::AlignBottom);
     _layout->addWidget(_composerRow);
-    setFocusProxy(_composer);
 
     connect(_composer, &QPlainTextEdit::textChanged, this,
             [this] { _state->setComposerText(_composer->toPlainText()); });
@@ -348,6 +352,30 @@ void ConversationPage::build() {
     renderComposer();
 }
 
+void ConversationPage::goBack() {
+    if (auto *nav = ui::navigator())
+        nav->pop();
+}
+
+void ConversationPage::focusInEvent(QFocusEvent *e) {
+    // Not a focus proxy: Tab would then jump from before the screen straight to the reply
+    // field, past the header and the thread.
+    QWidget::focusInEvent(e);
+    _composer->setFocus(e->reason());
+}
+
+void ConversationPage::keyPressEvent(QKeyEvent *e) {
+    const bool leave =
+        e->matches(QKeySequence::Back) ||
+        (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && _composer->hasFocus());
+    if (leave && !_state->inputs().embedded) {
+        goBack();
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
 void ConversationPage::renderHeader() {
     const QString name = _state->_displayName();
     _name->setText(name);
@@ -372,7 +400,7 @@ void ConversationPage::renderComposer() {
 void ConversationPage::send() {
     if (!_state->canSend() || _state->sending())
         return;
-    (void)_state->_send();
+    tasks::start(_state->_send());
 }
 
 void ConversationPage::syncCard() {
@@ -398,8 +426,8 @@ void ConversationPage::syncCard() {
     }
     ConversationState *st = _state;
     AiSuggestionCardState::Actions actions;
-    actions.onSend = [st](QString text, bool edited) {
-        return st->_sendSuggestion(std::move(text), edited);
+    actions.onSend = [st](QString text, bool edited, PendingSuggestion draft) {
+        return st->_sendSuggestion(std::move(text), edited, std::move(draft));
     };
     actions.onRegenerate = [st] { return st->_regenerateSuggestion(); };
     actions.onDismiss = [st] { return st->_dismissSuggestion(); };

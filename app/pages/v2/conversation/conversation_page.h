@@ -60,12 +60,21 @@ public:
     [[nodiscard]] QWidget *sendButton() const;
     [[nodiscard]] QWidget *modeBadge() const;
     [[nodiscard]] QWidget *backButton() const { return _back; }
+    [[nodiscard]] QWidget *refreshButton() const { return _refresh; }
     [[nodiscard]] QWidget *attachButton() const;
     [[nodiscard]] MediaAttachmentPreview *attachmentPreview() const { return _preview; }
     [[nodiscard]] QWidget *autoSentStrip() const;
 
+protected:
+    // The keyboard given to the screen goes to the reply field.
+    void focusInEvent(QFocusEvent *e) override;
+    // Alt+Left, and Escape in the reply field, go back as the Back control does. Embedded,
+    // they are left to the view around the screen.
+    void keyPressEvent(QKeyEvent *e) override;
+
 private:
     void build();
+    void goBack();
     void renderHeader();
     void renderComposer();
     void syncCard();
@@ -75,6 +84,7 @@ private:
     QVBoxLayout *_layout = nullptr;
     QWidget *_header = nullptr;
     QWidget *_back = nullptr;
+    QWidget *_refresh = nullptr;
     CCAvatar *_avatar = nullptr;
     CCTextLabel *_name = nullptr;
     CCTextLabel *_subtitle = nullptr;

@@ -1,4 +1,5 @@
 #include "pages/v2/conversation/conversation_state.h"
+#include "utils/task_start.h"
 
 #include "api/api_service.h"
 #include "model/conversation_display.h"
@@ -83,7 +84,7 @@ void noticeUnsent(const QString &name, const QString &error) {
         n.text = QStringLiteral("Your reply to %1 wasn't sent: %2").arg(name, error);
         n.tone = ui::Tone::Error;
         n.durationMs = ScreenState::kNoticeMs * 2;
-        (void)host->showNotice(std::move(n));
+        tasks::start(host->showNotice(std::move(n)));
     }
 }
 
@@ -124,12 +125,14 @@ void ConversationState::onOpen() {
     _live.chain(&SocketService::onAiSuggestionReady,
                 whileOpen(&ConversationState::_handleSuggestionLive));
     _live.chain(&SocketService::onAiAutoSent, whileOpen(&ConversationState::_handleAutoSentLive));
+    connect(&SocketService::instance(), &SocketService::liveChanged, this,
+            whileOpen(&ConversationState::_onLiveChanged));
 
-    (void)_load(false);
+    start(_load(false));
     if (isInstagram())
-        (void)APIService::primeIgCredentials();
+        tasks::start(APIService::primeIgCredentials());
     else
-        (void)_store->fetchAvatars(QStringList{_in.customerPhone});
+        tasks::start(_store->fetchAvatars(QStringList{_in.customerPhone}));
 }
 
 void ConversationState::onClose() {
@@ -321,6 +324,11 @@ QCoro::Task<> ConversationState::_load(bool silent) {
     _channel->markReadLocally();
 }
 
+QCoro::Task<> ConversationState::refresh() {
+    if (isOpen())
+        co_await _load(false);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Live events
 
@@ -329,7 +337,7 @@ void ConversationState::_handleLive(const QJsonValue &payload) {
     if (!event || !_channel->owns(*event))
         return;
     if (isInstagram()) {
-        (void)_load(true);
+        start(_load(true));
         if (_channel->isAddressable())
             _channel->markReadLocally();
         return;
@@ -338,8 +346,14 @@ void ConversationState::_handleLive(const QJsonValue &payload) {
                                 QStringLiteral("conversation"), QStringLiteral("received"),
                                 conversation::nowIsoUtc()));
     Q_EMIT scrollToBottomRequested();
-    (void)APIService::markConversationRead(_in.customerPhone);
+    tasks::start(APIService::markConversationRead(_in.customerPhone));
     _channel->markReadLocally();
+}
+
+void ConversationState::_onLiveChanged(bool live) {
+    // Whatever the service sent while live events were off never reached this thread.
+    if (live)
+        start(_load(true));
 }
 
 void ConversationState::_handleSuggestionLive(const QJsonValue &payload) {
@@ -532,8 +546,9 @@ QCoro::Task<bool> ConversationState::_confirmAuto() {
 // ---------------------------------------------------------------------------------------------
 // Draft actions
 
-QCoro::Task<> ConversationState::_sendSuggestion(QString text, bool edited) {
-    return _drafts->send(std::move(text), edited);
+QCoro::Task<> ConversationState::_sendSuggestion(QString text, bool edited,
+                                                 std::optional<PendingSuggestion> draft) {
+    return _drafts->send(std::move(text), edited, std::move(draft));
 }
 
 QCoro::Task<> ConversationState::_regenerateSuggestion() {

@@ -78,6 +78,8 @@ public:
 
     // ---- algorithms ----
     QCoro::Task<> _load(bool silent = false);
+    // The user asks for the thread again (pull, Refresh, F5): a load that says when it fails.
+    QCoro::Task<> refresh();
     QCoro::Task<> _send();
     QCoro::Task<> _sendIg(QString text);
     QCoro::Task<> _showModeSheet();
@@ -89,9 +91,13 @@ public:
     void _handleLive(const QJsonValue &payload);
     void _handleSuggestionLive(const QJsonValue &payload);
     void _handleAutoSentLive(const QJsonValue &payload);
+    // Live events start or stop arriving; when they come back the thread is loaded again.
+    void _onLiveChanged(bool live);
 
     // ---- draft actions (the suggestion card runs them) ----
-    QCoro::Task<> _sendSuggestion(QString text, bool edited);
+    // `draft`: the draft the text was taken from; the one in the card when not given.
+    QCoro::Task<> _sendSuggestion(QString text, bool edited,
+                                  std::optional<PendingSuggestion> draft = std::nullopt);
     QCoro::Task<> _regenerateSuggestion();
     QCoro::Task<> _dismissSuggestion();
     QCoro::Task<> _handoffSuggestion();

@@ -32,7 +32,7 @@ QCoro::Task<DraftSent> sendDraft(std::shared_ptr<const ConversationChannel> chan
     if (!done.reply.accepted)
         co_return done;
     done.resolved = co_await channel->resolve(action, aiRequestId, finalText);
-    channel->clearSuggestionLocally(action);
+    channel->clearSuggestionLocally(action, aiRequestId);
     co_return done;
 }
 
@@ -54,16 +54,24 @@ void DraftActions::adoptNewerFromResolve(const ResultMap &result) {
     }
 }
 
-QCoro::Task<> DraftActions::send(QString text, bool edited) {
+QCoro::Task<> DraftActions::send(QString text, bool edited,
+                                 std::optional<PendingSuggestion> draft) {
     ConversationState &s = _s;
-    if (!s._suggestion || text.trimmed().isEmpty() || !s.isOpen())
+    if (!draft)
+        draft = s._suggestion;
+    if (!draft || text.trimmed().isEmpty() || !s.isOpen())
         co_return;
     const auto channel = s._channel;
     if (!channel->isAddressable()) {
         s.toast(QStringLiteral("Can't send \u2014 this conversation isn't addressable."));
         co_return;
     }
-    const PendingSuggestion aside = *s._suggestion;
+    // The decision is recorded for the draft the text came from. A newer draft the card held
+    // back while the user edited is shown again once this one is out.
+    const PendingSuggestion aside = *draft;
+    std::optional<PendingSuggestion> newer;
+    if (s._suggestion && !s._suggestion->isSameDraft(aside))
+        newer = s._suggestion;
     const QString action =
         QString::fromLatin1(edited ? conversation::kActionEdited : conversation::kActionSent);
     const std::optional<QString> finalText = edited ? std::optional<QString>(text) : std::nullopt;
@@ -82,20 +90,27 @@ QCoro::Task<> DraftActions::send(QString text, bool edited) {
     const auto done = co_await s.guarded(std::move(sending));
     if (!done)
         co_return;
+    // The newest draft known: one that arrived while this one was on its way, else the one
+    // held back.
+    const std::optional<PendingSuggestion> latest = s._suggestion ? s._suggestion : newer;
     if (done->reply.accepted) {
+        if (latest)
+            s._setSuggestion(latest);
         if (channel->isInstagram())
             co_await s._load(true);
         else
             adoptNewerFromResolve(done->resolved);
         co_return;
     }
-    // A draft that arrived while this one was on its way is not overwritten by a restore; the
-    // user's edit comes back, still being edited, on the draft it was made to.
-    if (!s._suggestion) {
+    // The user's edit comes back, still being edited, on the draft it was made to, with any
+    // newer draft offered beside it rather than in its place.
+    if (edited || !latest) {
         if (edited)
             s._editToRestore = text;
         s._setSuggestion(aside);
     }
+    if (latest)
+        s._setSuggestion(latest);
     s._removeMessage(local);
     Q_EMIT s.changed();
     s.toast(done->reply.error);
@@ -147,7 +162,7 @@ QCoro::Task<> DraftActions::dismiss() {
         co_await s.guarded([&] { return channel.resolve(dismissed, aside.aiRequestId); });
     if (!result)
         co_return;
-    channel.clearSuggestionLocally(dismissed);
+    channel.clearSuggestionLocally(dismissed, aside.aiRequestId);
     adoptNewerFromResolve(*result);
 }
 
@@ -176,6 +191,7 @@ QCoro::Task<> DraftActions::handoff() {
     const QString human = QString::fromLatin1(conversation::kModeHuman);
     s._setSuggestion(std::nullopt);
     s._setMode(human);
-    channel.clearSuggestionLocally(QString::fromLatin1(conversation::kActionEscalated));
+    channel.clearSuggestionLocally(QString::fromLatin1(conversation::kActionEscalated),
+                                   asked.aiRequestId);
     channel.setModeLocally(human);
 }

@@ -4,9 +4,11 @@
 // the thread, the card and the inbox store in step, and puts the draft back when it fails.
 
 #include "api/result_map.h"
+#include "model/conversation_model.h"
 
 #include <QCoroTask>
 #include <QString>
+#include <optional>
 
 class ConversationState;
 
@@ -14,7 +16,8 @@ class DraftActions final {
 public:
     explicit DraftActions(ConversationState &screen) : _s(screen) {}
 
-    QCoro::Task<> send(QString text, bool edited);
+    // `draft`: the draft the text was taken from; the screen's current one when not given.
+    QCoro::Task<> send(QString text, bool edited, std::optional<PendingSuggestion> draft);
     QCoro::Task<> regenerate();
     QCoro::Task<> dismiss();
     QCoro::Task<> handoff();

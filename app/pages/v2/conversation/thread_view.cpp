@@ -18,6 +18,7 @@
 #include <QAccessibleWidget>
 #include <QEasingCurve>
 #include <QJsonValue>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QPaintEvent>
 #include <QPainter>
@@ -501,6 +502,15 @@ void ThreadView::updateScrollRange() {
     QScrollBar *bar = verticalScrollBar();
     bar->setPageStep(viewport()->height());
     bar->setRange(0, std::max(0, int(std::ceil(_contentHeight)) - viewport()->height()));
+}
+
+void ThreadView::keyPressEvent(QKeyEvent *e) {
+    // Alt+Left goes back; the scroll area would take it for Left and scroll sideways.
+    if (e->matches(QKeySequence::Back)) {
+        e->ignore();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(e);
 }
 
 void ThreadView::resizeEvent(QResizeEvent *e) {

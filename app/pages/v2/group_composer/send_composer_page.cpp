@@ -1,16 +1,17 @@
 #include "pages/v2/group_composer/send_composer_page.h"
+#include "utils/task_start.h"
 
-#include "pages/v2/contacts/contact_rows.h"
 #include "pages/v2/group_composer/send_composer_state.h"
-#include "pages/v2/reports/report_controls.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
 #include "utils/text_direction.h"
 #include "widgets/cc_accessible.h"
 #include "widgets/cc_avatar.h"
 #include "widgets/cc_buttons.h"
+#include "widgets/cc_contact_rows.h"
 #include "widgets/cc_growing_text_edit.h"
 #include "widgets/cc_icon_button.h"
+#include "widgets/cc_report_controls.h"
 #include "widgets/cc_spinner.h"
 #include "widgets/cc_wrap_layout.h"
 #include "widgets/media/safe_image_view.h"
@@ -217,10 +218,10 @@ QWidget *SendComposerPage::buildHeader() {
     row->addWidget(_fold);
     _rename = new CCIconButton(
         QStringLiteral("pencil"), QString::fromLatin1(SendComposerState::kRename),
-        [this] { _state->rename(); }, {}, header);
+        [this] { tasks::start(_state->rename()); }, {}, header);
     _delete = new CCIconButton(
         QStringLiteral("trash"), QString::fromLatin1(SendComposerState::kDelete),
-        [this] { _state->deleteGroup(); }, {}, header);
+        [this] { tasks::start(_state->deleteGroup()); }, {}, header);
     row->addWidget(_rename);
     row->addWidget(_delete);
     return header;
@@ -238,7 +239,8 @@ QWidget *SendComposerPage::buildMembers() {
     _heading = reportui::label(QString(), AppType::overline(), _members);
     row->addWidget(_heading, 1);
     auto *add = new CCPrimaryButton(
-        QString::fromLatin1(SendComposerState::kAdd), [this] { _state->addMembers(); }, _members);
+        QString::fromLatin1(SendComposerState::kAdd),
+        [this] { tasks::start(_state->addMembers()); }, _members);
     add->setObjectName(QStringLiteral("composerAdd"));
     add->setLeadingIcon(QStringLiteral("plus"));
     row->addWidget(add);
@@ -282,7 +284,7 @@ QWidget *SendComposerPage::buildInput() {
         [this] {
             if (QWidget *f = focusWidget())
                 f->clearFocus();
-            _state->chooseMedia();
+            tasks::start(_state->chooseMedia());
         },
         {}, bottom);
     media->setObjectName(QStringLiteral("composerMedia"));
@@ -368,7 +370,7 @@ void SendComposerPage::_syncMembers() {
         chip->setLayoutDirection(Qt::LeftToRight);
         chip->setAccessibleName(QStringLiteral("Remove ") + member);
         chip->setProperty(kMemberProperty, member);
-        chip->setTapAction([this, member] { _state->removeMember(member); });
+        chip->setTapAction([this, member] { tasks::start(_state->removeMember(member)); });
         chip->setEnabledFlag(!_state->removing(member));
         _chipLayout->addWidget(chip);
     }

@@ -2,8 +2,9 @@
 
 #include "api/api_service.h"
 #include "api/result_map.h"
+#include "model/contacts_model.h"
 #include "model/media_attachment.h"
-#include "pages/v2/contact_groups/contact_groups_state.h"
+#include "pages/paste_numbers_actions.h"
 #include "platform/facilities.h"
 #include "platform/outlived_notice.h"
 #include "platform/registry.h"
@@ -36,7 +37,7 @@ SendComposerState::SendComposerState(SendComposerInputs inputs, QObject *parent)
     : ScreenState(parent), _inputs(std::move(inputs)) {}
 
 void SendComposerState::onOpen() {
-    _load();
+    start(_load());
 }
 
 QString SendComposerState::name() const {
@@ -138,7 +139,7 @@ QCoro::Task<> SendComposerState::removeMember(QString number) {
     }
     toast(QStringLiteral("Removed ") + number, ui::Tone::Success);
     _changed = true;
-    _load();
+    start(_load());
 }
 
 QCoro::Task<> SendComposerState::_once(bool &busy, QCoro::Task<> (SendComposerState::*work)()) {
@@ -222,7 +223,7 @@ QCoro::Task<> SendComposerState::_addNumbers(QString numbers) {
     }
     toast(addedText(*answer), ui::Tone::Success);
     _changed = true;
-    _load();
+    start(_load());
 }
 
 QCoro::Task<> SendComposerState::rename() {
@@ -240,7 +241,7 @@ QCoro::Task<> SendComposerState::_editInForm() {
     if (!saved || !saved->toBool())
         co_return;
     _changed = true;
-    _load();
+    start(_load());
 }
 
 QCoro::Task<> SendComposerState::deleteGroup() {
@@ -347,7 +348,7 @@ bool SendComposerState::send(const QString &text) {
     _hasText = false;
     Q_EMIT bubbleAdded();
     Q_EMIT changed();
-    _sendOne(index, message, attachment);
+    start(_sendOne(index, message, attachment));
     return true;
 }
 

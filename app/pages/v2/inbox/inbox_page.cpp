@@ -8,9 +8,9 @@
 #include "theme/app_typography.h"
 #include "widgets/cc_accessible.h"
 #include "widgets/cc_empty.h"
-#include "widgets/cc_list_accessible.h"
 #include "widgets/cc_icon_button.h"
 #include "widgets/cc_image_cache.h"
+#include "widgets/cc_list_accessible.h"
 #include "widgets/cc_paint.h"
 #include "widgets/cc_pull_to_refresh.h"
 #include "widgets/cc_search_field.h"
@@ -71,10 +71,8 @@ InboxPage::InboxPage(QWidget *parent, InboxProvider *store)
     _search = new CCSearchField(QString::fromUtf8(InboxState::kSearchHint), this);
     _search->setAccessibleName(QString::fromUtf8(InboxState::kSearchHint));
     _search->setOnChanged([this](const QString &text) { _state->setSearchText(text); });
-    _search->setOnClear([this] {
-        _search->setText(QString());
-        _state->setSearchText(QString());
-    });
+    _search->setOnClear([this] { _clearSearch(); });
+    _search->lineEdit()->installEventFilter(this);
     auto *searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(kMargin, 0, kMargin, 0);
     searchRow->addWidget(_search);
@@ -173,7 +171,8 @@ InboxPage::InboxPage(QWidget *parent, InboxProvider *store)
             _list->update(_model->index(more));
     });
 
-    setFocusProxy(_search);
+    // No focus proxy: Tab would jump from before the screen straight to the search field and
+    // skip Refresh. The screen forwards the focus given to it instead.
     setTabOrder(_refresh, _search->lineEdit());
     _state->open();
     _sync();
@@ -220,6 +219,11 @@ std::optional<Conversation> InboxPage::conversationAt(const QModelIndex &index) 
 
 void InboxPage::_handleDelete(const Conversation &conversation) {
     _state->_handleDelete(conversation);
+}
+
+void InboxPage::_clearSearch() {
+    _search->setText(QString());
+    _state->setSearchText(QString());
 }
 
 void InboxPage::_sync() {
@@ -297,7 +301,21 @@ void InboxPage::showEvent(QShowEvent *e) {
     QTimer::singleShot(0, this, [this] { _state->firstFrameShown(); });
 }
 
+void InboxPage::focusInEvent(QFocusEvent *e) {
+    QWidget::focusInEvent(e);
+    _search->lineEdit()->setFocus(e->reason());
+}
+
 bool InboxPage::eventFilter(QObject *watched, QEvent *event) {
+    // Escape empties a search; in an empty field it is left to whoever else wants it.
+    if (watched == _search->lineEdit() && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
+            !_search->text().isEmpty()) {
+            _clearSearch();
+            return true;
+        }
+    }
     if (watched == _list && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const auto c = conversationAt(_list->currentIndex());

@@ -60,10 +60,14 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    // The keyboard given to the screen goes to its search field.
+    void focusInEvent(QFocusEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void _sync();
+    // Empties the field and shows every conversation again.
+    void _clearSearch();
     void _followSelection();
     // `pos` in viewport coordinates.
     void _showContextMenu(const QPoint &pos, bool fromKeyboard);

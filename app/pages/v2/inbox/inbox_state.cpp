@@ -1,4 +1,5 @@
 #include "pages/v2/inbox/inbox_state.h"
+#include "utils/task_start.h"
 
 #include "api/api_service.h"
 #include "model/conversation_display.h"
@@ -45,7 +46,8 @@ void InboxState::selectSegment(int index) {
     _segment = index;
     Q_EMIT changed();
     if (_store)
-        _store->refresh(index == 1 ? QStringLiteral("unread") : QStringLiteral("all"));
+        tasks::start(
+            _store->refresh(index == 1 ? QStringLiteral("unread") : QStringLiteral("all")));
 }
 
 bool InboxState::showsProgress() const {
@@ -88,22 +90,22 @@ QList<Conversation> InboxState::searched() const {
 
 void InboxState::onOpen() {
     // Picture addresses of Instagram rows need the cached session; nothing waits for it.
-    APIService::primeIgCredentials();
+    tasks::start(APIService::primeIgCredentials());
 }
 
 void InboxState::firstFrameShown() {
     if (_store && isOpen())
-        _store->refresh(QStringLiteral("all"));
+        tasks::start(_store->refresh(QStringLiteral("all")));
 }
 
 void InboxState::pullToRefresh() {
     if (_store)
-        _store->refresh();
+        tasks::start(_store->refresh());
 }
 
 void InboxState::onScrolled(int offset, int maximum) {
-    if (_store && offset >= maximum - kLoadMoreDistance)
-        _store->loadMore();
+    if (_store && offset >= maximum - ScrollPaging::kDistance)
+        tasks::start(_store->loadMore());
 }
 
 void InboxState::_open(const Conversation &conversation) {
@@ -115,9 +117,9 @@ void InboxState::_open(const Conversation &conversation) {
     if (!nav)
         return;
     // The conversation screen returns nothing; closing it comes back here.
-    [](ui::Navigator *n, QVariantMap args) -> QCoro::Task<> {
+    start([](ui::Navigator *n, QVariantMap args) -> QCoro::Task<> {
         co_await n->push(QString::fromLatin1(ConversationInputs::kRoute), args);
-    }(nav, ConversationInputs::fromConversation(conversation, false).toArgs());
+    }(nav, ConversationInputs::fromConversation(conversation, false).toArgs()));
 }
 
 QCoro::Task<> InboxState::_handleDelete(Conversation conversation) {
@@ -155,7 +157,7 @@ QCoro::Task<> InboxState::_handleDelete(Conversation conversation) {
         failed.text = QString::fromUtf8(kDeleteFailed);
         failed.tone = ui::Tone::Error;
         failed.durationMs = kFailedNoticeMs;
-        host->showNotice(failed);
+        tasks::start(host->showNotice(failed));
     }
 }
 

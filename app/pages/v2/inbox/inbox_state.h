@@ -7,6 +7,7 @@
 #include "model/conversation_model.h"
 #include "pages/screen_state.h"
 #include "provider/inbox_provider.h"
+#include "utils/scroll_paging.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -36,7 +37,6 @@ public:
 
     static constexpr int kUndoMs = 5000;
     static constexpr int kFailedNoticeMs = 4000;
-    static constexpr int kLoadMoreDistance = 320;
     static constexpr int kEmbeddedBottomPadding = 16;
     static constexpr int kStandaloneBottomPadding = 96;
 

@@ -1,6 +1,6 @@
 #include "pages/v2/instagram/instagram_connect_page.h"
+#include "utils/task_start.h"
 
-#include "pages/settings_chrome.h"
 #include "pages/v2/instagram/instagram_connect_state.h"
 #include "pages/v2/instagram/instagram_consent_dialog.h"
 #include "theme/app_colors.h"
@@ -11,6 +11,7 @@
 #include "widgets/cc_paint.h"
 #include "widgets/cc_panel.h"
 #include "widgets/cc_pull_to_refresh.h"
+#include "widgets/cc_settings_chrome.h"
 #include "widgets/cc_spinner.h"
 #include "widgets/cc_text_label.h"
 #include "widgets/shell/first_paint.h"
@@ -180,14 +181,14 @@ InstagramConnectPage::InstagramConnectPage(QWidget *parent)
     col->addWidget(_accountsPanel);
 
     _connect = new CCPrimaryButton(
-        QString::fromUtf8(S::kConnect), [this] { _state->_startConnect(); }, column);
+        QString::fromUtf8(S::kConnect), [this] { tasks::start(_state->_startConnect()); }, column);
     _connect->setObjectName(QStringLiteral("instagramConnect"));
     _connect->setLeadingIcon(QStringLiteral("link"));
     col->addWidget(_connect);
     col->addStretch(1);
     _views->addWidget(scroll);
 
-    ccAttachPullToRefresh(this, scroll, nullptr, [this] { _state->_load(); });
+    ccAttachPullToRefresh(this, scroll, nullptr, [this] { tasks::start(_state->_load()); });
     connect(_state, &InstagramConnectState::changed, this, &InstagramConnectPage::_render);
     _render();
     shell::afterFirstPaint(this, [this] { _state->open(); });
@@ -269,7 +270,8 @@ void InstagramConnectPage::_rebuildRows() {
             reconnect->setObjectName(QStringLiteral("instagramReconnect"));
             reconnect->setAccessibleName(QString::fromUtf8(S::kReconnect) + QLatin1Char(' ') +
                                          account.title());
-            connect(reconnect, &QPushButton::clicked, this, [this] { _state->_startConnect(); });
+            connect(reconnect, &QPushButton::clicked, this,
+                    [this] { tasks::start(_state->_startConnect()); });
             h->addWidget(reconnect, 0, Qt::AlignVCenter);
             _rowButtons << reconnect;
         }
@@ -280,7 +282,7 @@ void InstagramConnectPage::_rebuildRows() {
         auto *remove = new CCIconButton(
             QStringLiteral("trash-2"),
             QString::fromUtf8(S::kDisconnectTip) + QLatin1Char(' ') + account.title(),
-            [this, account] { _state->_disconnect(account); }, del, row);
+            [this, account] { tasks::start(_state->_disconnect(account)); }, del, row);
         remove->setObjectName(QStringLiteral("instagramDisconnect"));
         remove->setToolTip(QString::fromUtf8(S::kDisconnectTip));
         h->addWidget(remove, 0, Qt::AlignVCenter);

@@ -28,7 +28,7 @@ QString errorNotice(const QString &code) {
 InstagramConnectState::InstagramConnectState(QObject *parent) : ScreenState(parent) {}
 
 void InstagramConnectState::onOpen() {
-    _load();
+    start(_load());
 }
 
 void InstagramConnectState::setConsentPresenter(ConsentPresenter presenter) {

@@ -61,7 +61,7 @@ void InstagramWebviewState::_onLoadStarted() {
 void InstagramWebviewState::_onLoadFinished(bool) {
     _pageLoading = false;
     Q_EMIT changed();
-    _tryHarvest();
+    start(_tryHarvest());
     if (_harvested || !isOpen())
         return;
     _ticks = 0;
@@ -95,11 +95,11 @@ void InstagramWebviewState::_tryHarvestOnItsOwn() {
     // that is going away, which has no user name yet; the finished load makes the attempt.
     if (_pageLoading)
         return;
-    _tryHarvest();
+    start(_tryHarvest());
 }
 
 void InstagramWebviewState::done() {
-    _tryHarvest();
+    start(_tryHarvest());
 }
 
 void InstagramWebviewState::leave() {

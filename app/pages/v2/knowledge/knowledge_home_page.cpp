@@ -1,7 +1,7 @@
 #include "pages/v2/knowledge/knowledge_home_page.h"
+#include "utils/task_start.h"
 
 #include "pages/v2/knowledge/knowledge_home_state.h"
-#include "pages/v2/knowledge/screen_kit.h"
 #include "routes/routes.h"
 #include "theme/app_typography.h"
 #include "widgets/cc_buttons.h"
@@ -9,6 +9,7 @@
 #include "widgets/cc_paint.h"
 #include "widgets/cc_panel.h"
 #include "widgets/cc_pull_to_refresh.h"
+#include "widgets/cc_screen_kit.h"
 #include "widgets/cc_spinner.h"
 #include "widgets/cc_text_label.h"
 #include "widgets/shell/page_stack.h"
@@ -141,7 +142,8 @@ KnowledgeHomePage::KnowledgeHomePage(QWidget *parent)
     heroCol->addLayout(heroTop);
     heroCol->addSpacing(8);
     _test = new CCPrimaryButton(
-        QString::fromLatin1(KnowledgeHomeState::kTestButton), [this] { _state->openTest(); }, hero);
+        QString::fromLatin1(KnowledgeHomeState::kTestButton),
+        [this] { tasks::start(_state->openTest()); }, hero);
     _test->setObjectName(QStringLiteral("testYourAiButton"));
     _test->setLeadingIcon(QStringLiteral("flask-conical"));
     _test->setTrailingArrow(true);
@@ -162,7 +164,8 @@ KnowledgeHomePage::KnowledgeHomePage(QWidget *parent)
     QWidget *previous = _test;
     for (const KnowledgeTypeMeta &meta : KnowledgeTypeMeta::all()) {
         auto *row = new knowledgehome::TypeRow(meta, scroll.content);
-        connect(row, &QAbstractButton::clicked, this, [this, meta] { _state->openType(meta); });
+        connect(row, &QAbstractButton::clicked, this,
+                [this, meta] { tasks::start(_state->openType(meta)); });
         scroll.column->addWidget(row);
         setTabOrder(previous, row);
         previous = row;

@@ -10,11 +10,11 @@ QString KnowledgeHomeState::heroTitle(int total) {
 }
 
 void KnowledgeHomeState::onOpen() {
-    _load();
+    start(_load());
 }
 
 void KnowledgeHomeState::reload() {
-    _load();
+    start(_load());
 }
 
 QCoro::Task<> KnowledgeHomeState::_load() {

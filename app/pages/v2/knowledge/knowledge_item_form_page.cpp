@@ -1,8 +1,8 @@
 #include "pages/v2/knowledge/knowledge_item_form_page.h"
+#include "utils/task_start.h"
 
 #include "model/media_attachment.h"
 #include "pages/v2/knowledge/knowledge_item_form_state.h"
-#include "pages/v2/knowledge/screen_kit.h"
 #include "platform/local_file.h"
 #include "utils/image_decode.h"
 #include "widgets/cc_buttons.h"
@@ -10,6 +10,7 @@
 #include "widgets/cc_image_cache.h"
 #include "widgets/cc_paint.h"
 #include "widgets/cc_panel.h"
+#include "widgets/cc_screen_kit.h"
 #include "widgets/cc_segmented_control.h"
 #include "widgets/cc_text_label.h"
 
@@ -217,7 +218,7 @@ KnowledgeItemFormPage::KnowledgeItemFormPage(const KnowledgeFormInputs &inputs, 
 
     column->addSpacing(kit::kFieldGap);
     _save = new CCPrimaryButton(
-        _state->saveLabel(), [this] { _state->_save(); }, scroll.content);
+        _state->saveLabel(), [this] { tasks::start(_state->_save()); }, scroll.content);
     _save->setObjectName(QStringLiteral("saveKnowledgeItem"));
     column->addWidget(_save);
     column->addStretch(1);
@@ -310,7 +311,7 @@ void KnowledgeItemFormPage::_buildFields(QVBoxLayout *panel) {
             }
             auto *chip = new kit::Chip(QStringLiteral("calendar"), true);
             connect(chip, &QAbstractButton::clicked, this,
-                    [this, key = f.key] { _state->_pickDate(key); });
+                    [this, key = f.key] { tasks::start(_state->_pickDate(key)); });
             _controls.insert(f.key, chip);
             _dateChips.insert(f.key, chip);
             auto *box = new QWidget(parent);
@@ -442,7 +443,7 @@ void KnowledgeItemFormPage::_rebuildPhotos() {
             if (isPending)
                 remove = [this, index] { _state->removePending(index); };
             else
-                remove = [this, index] { _state->_deleteServerImage(index); };
+                remove = [this, index] { tasks::start(_state->_deleteServerImage(index)); };
             auto *tile = new PhotoTile(shown.at(i), isPending, name, std::move(remove),
                                        _photoRow->parentWidget());
             _photoRow->insertWidget(i, tile);

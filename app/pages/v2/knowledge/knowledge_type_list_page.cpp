@@ -1,7 +1,7 @@
 #include "pages/v2/knowledge/knowledge_type_list_page.h"
+#include "utils/task_start.h"
 
 #include "pages/v2/knowledge/knowledge_type_list_state.h"
-#include "pages/v2/knowledge/screen_kit.h"
 #include "theme/app_typography.h"
 #include "utils/text_direction.h"
 #include "widgets/cc_buttons.h"
@@ -11,6 +11,7 @@
 #include "widgets/cc_paint.h"
 #include "widgets/cc_pill.h"
 #include "widgets/cc_pull_to_refresh.h"
+#include "widgets/cc_screen_kit.h"
 #include "widgets/cc_spinner.h"
 
 #include <QContextMenuEvent>
@@ -382,7 +383,7 @@ KnowledgeTypeListPage::KnowledgeTypeListPage(const KnowledgeTypeListInputs &inpu
     root->addLayout(body, 1);
 
     _add = new CCPrimaryButton(
-        _state->addLabel(), [this] { _state->_openForm(std::nullopt); }, this);
+        _state->addLabel(), [this] { tasks::start(_state->_openForm(std::nullopt)); }, this);
     _add->setObjectName(QStringLiteral("addKnowledgeItem"));
     _add->setLeadingIcon(QStringLiteral("plus"));
     auto *addRow = new QVBoxLayout;
@@ -396,7 +397,7 @@ KnowledgeTypeListPage::KnowledgeTypeListPage(const KnowledgeTypeListInputs &inpu
             [this](const QModelIndex &index, const QPoint &at) { showMenu(index.row(), at); });
     connect(_list, &ActivatingList::deleteRequested, this, [this](const QModelIndex &index) {
         if (const auto item = _model->itemAt(index.row()))
-            _state->_confirmDelete(*item);
+            tasks::start(_state->_confirmDelete(*item));
     });
     connect(_turn, &CCSpinnerTurn::turned, _list->viewport(), qOverload<>(&QWidget::update));
     connect(_state, &KnowledgeTypeListState::changed, this, &KnowledgeTypeListPage::_sync);
@@ -435,11 +436,11 @@ void KnowledgeTypeListPage::_activate(const QModelIndex &index) {
     if (!index.isValid() || _state->busy())
         return;
     if (_model->isMoreRow(index.row())) {
-        _state->_loadMore();
+        tasks::start(_state->_loadMore());
         return;
     }
     if (const auto item = _model->itemAt(index.row()))
-        _state->_openForm(*item);
+        tasks::start(_state->_openForm(*item));
 }
 
 void KnowledgeTypeListPage::showMenu(int row, const QPoint &globalPos) {
@@ -456,7 +457,8 @@ void KnowledgeTypeListPage::showMenu(int row, const QPoint &globalPos) {
         QAction *a =
             menu->addAction(QIcon(ccIconPixmap(icon, 16, color, devicePixelRatioF())), label);
         const QString v = QString::fromLatin1(value);
-        connect(a, &QAction::triggered, this, [this, chosen, v] { _state->menuChosen(chosen, v); });
+        connect(a, &QAction::triggered, this,
+                [this, chosen, v] { tasks::start(_state->menuChosen(chosen, v)); });
     };
     entry(QStringLiteral("Edit"), KnowledgeTypeListState::kMenuEdit, QStringLiteral("pencil"),
           AppColors::inkSoft);

@@ -13,11 +13,11 @@ KnowledgeTypeListState::KnowledgeTypeListState(KnowledgeTypeMeta meta, QObject *
     : ScreenState(parent), _meta(std::move(meta)) {}
 
 void KnowledgeTypeListState::onOpen() {
-    _load(true);
+    start(_load(true));
 }
 
 void KnowledgeTypeListState::reload() {
-    _load(true);
+    start(_load(true));
 }
 
 QString KnowledgeTypeListState::_singular(const QString &type) {

@@ -1,12 +1,12 @@
 #include "pages/v2/message_interval/message_interval_page.h"
 
-#include "pages/settings_chrome.h"
 #include "pages/v2/message_interval/message_interval_state.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
 #include "widgets/cc_buttons.h"
 #include "widgets/cc_icon_button.h"
 #include "widgets/cc_panel.h"
+#include "widgets/cc_settings_chrome.h"
 #include "widgets/cc_text_label.h"
 #include "widgets/command_center_background.h"
 

@@ -1,8 +1,8 @@
 #include "pages/v2/reports/message_report_page.h"
+#include "utils/task_start.h"
 
 #include "model/report_model.h"
 #include "pages/v2/reports/message_report_state.h"
-#include "pages/v2/reports/report_controls.h"
 #include "pages/v2/reports/report_row_delegate.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
@@ -11,6 +11,7 @@
 #include "widgets/cc_list_accessible.h"
 #include "widgets/cc_panel.h"
 #include "widgets/cc_pull_to_refresh.h"
+#include "widgets/cc_report_controls.h"
 #include "widgets/cc_scroll_end.h"
 #include "widgets/cc_spinner.h"
 #include "widgets/shell/shell_controls.h"
@@ -172,7 +173,7 @@ QWidget *MessageReportPageList::buildHeader(QWidget *parent) {
     _export = new RoundHeaderButton(QStringLiteral("download"),
                                     QString::fromLatin1(MessageReportState::kExportLabel), header);
     _export->setObjectName(QStringLiteral("reportExport"));
-    _export->setOnTap([this] { _state->exportExcel(); });
+    _export->setOnTap([this] { tasks::start(_state->exportExcel()); });
     _filter = new RoundHeaderButton(QStringLiteral("filter"),
                                     QString::fromLatin1(MessageReportState::kFilterLabel), header);
     _filter->setObjectName(QStringLiteral("reportFilter"));
@@ -194,9 +195,9 @@ QWidget *MessageReportPageList::buildPanel(QWidget *parent) {
     auto *dates = new QHBoxLayout;
     dates->setSpacing(kPanelSpacing);
     _start = new DateFieldButton(QString::fromLatin1(MessageReportState::kStartDate), inner);
-    _start->setOnTap([this] { _state->_selectDate(true); });
+    _start->setOnTap([this] { tasks::start(_state->_selectDate(true)); });
     _end = new DateFieldButton(QString::fromLatin1(MessageReportState::kEndDate), inner);
-    _end->setOnTap([this] { _state->_selectDate(false); });
+    _end->setOnTap([this] { tasks::start(_state->_selectDate(false)); });
     dates->addWidget(_start);
     dates->addWidget(_end);
     col->addLayout(dates);

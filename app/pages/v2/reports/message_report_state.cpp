@@ -37,21 +37,26 @@ QCoro::Task<APIService::RawResponse> requestReports(int page, int pageSize,
                                          std::move(trailing));
 }
 
-// A list page as the list reads it: a report page, or the text of why it could not be read.
-struct PageRead {
-    std::optional<report::ReportModel> page;
-    QString error;
-};
+using ReportPages = PagedList<report::DataModel>;
 
-PageRead readPage(const APIService::RawResponse &raw) {
-    if (!raw.answered())
-        return {std::nullopt, QString::fromLatin1(result::kNetworkErrorText)};
+// A list page as the list reads it: a report page's rows and total, or the text of why it could
+// not be read.
+ReportPages::Read readPage(const APIService::RawResponse &raw) {
+    ReportPages::Read out;
+    if (!raw.answered()) {
+        out.error = QString::fromLatin1(result::kNetworkErrorText);
+        return out;
+    }
     const auto body = json::parse(raw.body);
-    if (!body || !body->isObject())
-        return {std::nullopt, QStringLiteral("the answer is not a JSON object")};
-    QString error;
-    auto page = report::ReportModel::fromJson(body->toObject(), &error);
-    return {std::move(page), error};
+    if (!body || !body->isObject()) {
+        out.error = QStringLiteral("the answer is not a JSON object");
+        return out;
+    }
+    if (auto page = report::ReportModel::fromJson(body->toObject(), &out.error)) {
+        out.rows = std::move(page->data);
+        out.total = page->total;
+    }
+    return out;
 }
 
 } // namespace
@@ -59,78 +64,40 @@ PageRead readPage(const APIService::RawResponse &raw) {
 // ---- MessageReportState ----
 
 MessageReportState::MessageReportState(bool mobile, QObject *parent)
-    : ScreenState(parent), _mobile(mobile) {}
+    : ScreenState(parent), _mobile(mobile),
+      _list(this, readPage, QString::fromLatin1(kLoadFailed), QString::fromLatin1(kErrorPrefix)) {
+    _list.replaced = [this] { Q_EMIT rowsReplaced(); };
+    _list.appended = [this](int first, int count) { Q_EMIT rowsAppended(first, count); };
+}
 
 void MessageReportState::onOpen() {
-    _fetchData();
+    start(_fetchData());
+}
+
+ReportPages::Request MessageReportState::_pageRequest() const {
+    return [filters = _applied](int page) { return requestReports(page, kPageSize, filters); };
 }
 
 QCoro::Task<> MessageReportState::_fetchData() {
-    _loading = true;
-    _currentPage = 1;
-    _pages.invalidate();
-    _paging.restart();
-    Q_EMIT changed();
-    const quint64 ticket = _reloads.take();
-    const report::Filters filters = _applied;
-    const auto raw = co_await guarded([&] { return requestReports(1, kPageSize, filters); });
-    if (!raw || !_reloads.isLatest(ticket))
-        co_return;
-    _loading = false;
-    if (raw->answered() && raw->status != 200) {
-        toast(QString::fromLatin1(kLoadFailed));
-    } else if (PageRead read = readPage(*raw); !read.page) {
-        toast(QString::fromLatin1(kErrorPrefix) + read.error);
-    } else {
-        _rows = std::move(read.page->data);
-        _total = read.page->total;
-        Q_EMIT rowsReplaced();
-    }
-    Q_EMIT changed();
+    return _list.reload(_pageRequest());
 }
 
 QCoro::Task<> MessageReportState::_loadMore() {
-    if (_loading || _loadingMore || _paging.ended() || _rows.size() >= _total)
-        co_return;
-    _loadingMore = true;
-    Q_EMIT changed();
-    const quint64 ticket = _pages.take();
-    const int page = _currentPage + 1;
-    const report::Filters filters = _applied;
-    const auto raw = co_await guarded([&] { return requestReports(page, kPageSize, filters); });
-    if (!raw)
-        co_return;
-    _loadingMore = false;
-    if (_pages.isLatest(ticket)) {
-        PageRead read;
-        if (raw->status == 200)
-            read = readPage(*raw);
-        if (!read.page) {
-            _paging.pageFailed();
-        } else {
-            const int first = int(_rows.size());
-            _rows += read.page->data;
-            _total = read.page->total;
-            _currentPage = page;
-            _paging.pageRead(read.page->data.size());
-            Q_EMIT rowsAppended(first, int(read.page->data.size()));
-        }
-    }
-    Q_EMIT changed();
+    return _list.loadMore(_pageRequest());
 }
 
 void MessageReportState::onScrolled(int offset, int maximum) {
-    if (_paging.wants(offset, maximum))
-        _loadMore();
+    if (_list.wantsMore(offset, maximum))
+        start(_loadMore());
 }
 
 void MessageReportState::userScrolled(int offset, int maximum) {
-    _paging.userMoved();
+    _list.userMoved();
     onScrolled(offset, maximum);
 }
 
 void MessageReportState::pullToRefresh() {
-    _fetchData();
+    start(_fetchData());
 }
 
 void MessageReportState::toggleFilters() {
@@ -180,9 +147,8 @@ QCoro::Task<> MessageReportState::_selectDate(bool start) {
 
 void MessageReportState::apply() {
     _applied = _draft;
-    _currentPage = 1;
     _filtersOpen = false;
-    _fetchData();
+    start(_fetchData());
 }
 
 void MessageReportState::_resetFilters() {
@@ -190,8 +156,7 @@ void MessageReportState::_resetFilters() {
     _applied = _draft;
     _startText.clear();
     _endText.clear();
-    _currentPage = 1;
-    _fetchData();
+    start(_fetchData());
 }
 
 QCoro::Task<csvexport::Collected> MessageReportState::_collect(report::Filters filters) {
@@ -214,52 +179,25 @@ QStringList MessageReportState::exportHeader(const csvexport::Collected &collect
 
 QCoro::Task<> MessageReportState::exportExcel() {
     if (_exporting)
-        co_return;
-    _exporting = true;
-    Q_EMIT changed();
-    auto collecting = _collect(_applied);
-    const auto collected = co_await guarded(std::move(collecting));
-    if (!collected || collected->closed)
-        co_return;
-    if (!collected->error.isEmpty()) {
-        co_await _exportFailed(collected->error);
-        co_return;
-    }
-    if (collected->objects.isEmpty()) {
-        _exporting = false;
+        return []() -> QCoro::Task<> { co_return; }();
+    csvexport::Export spec;
+    spec.collect = [this, filters = _applied] { return _collect(filters); };
+    spec.build = [](const csvexport::Collected &collected) {
+        return csv::text(report::exportRows(exportHeader(collected), collected.objects));
+    };
+    spec.fileName = &MessageReportState::exportFileName;
+    spec.noun = QStringLiteral("rows");
+    spec.limits = exportLimits();
+    spec.nothingText = QString::fromLatin1(kNothingToExport);
+    spec.failedText = QString::fromLatin1(kExportFailed);
+    spec.setBusy = [this](bool busy) {
+        _exporting = busy;
         Q_EMIT changed();
-        toast(QString::fromLatin1(kNothingToExport), ui::Tone::Success);
-        co_return;
-    }
-    const QString text =
-        csv::text(report::exportRows(exportHeader(*collected), collected->objects));
-    const qsizetype count = collected->objects.size();
-    const csvexport::Cut cut = collected->cut;
-
-    auto saving = csvexport::save(this, exportFileName(QDateTime::currentDateTime()), text);
-    const auto saved = co_await guarded(std::move(saving));
-    if (!saved || saved->kind == csvexport::Saved::Kind::Closed)
-        co_return;
-    _exporting = false;
-    Q_EMIT changed();
-    if (saved->kind == csvexport::Saved::Kind::Cancelled)
-        co_return;
-    if (saved->kind == csvexport::Saved::Kind::Failed) {
-        co_await _exportFailed(saved->error);
-        co_return;
-    }
-    toast(csvexport::exportedText(count, QStringLiteral("rows"), cut, exportLimits()),
-          cut == csvexport::Cut::None ? ui::Tone::Success : ui::Tone::Warning);
-}
-
-QCoro::Task<> MessageReportState::_exportFailed(QString error) {
-    _exporting = false;
-    Q_EMIT changed();
-    qCDebug(lcReports).noquote() << "[export] activity export failed:" << error;
-    auto asking = csvexport::failedNotice(this, QString::fromLatin1(kExportFailed));
-    const auto retry = co_await guarded(std::move(asking));
-    if (retry && *retry)
-        exportExcel();
+    };
+    spec.logFailure = [](const QString &error) {
+        qCDebug(lcReports).noquote() << "[export] activity export failed:" << error;
+    };
+    return csvexport::run(this, std::move(spec));
 }
 
 QString MessageReportState::_format(const QString &timestamp, const QString &pattern) {
@@ -301,57 +239,35 @@ QString MessageReportState::exportFileName(const QDateTime &at) {
 // ---- ReportListModel ----
 
 ReportListModel::ReportListModel(MessageReportState *state, QObject *parent)
-    : QAbstractListModel(parent), _state(state) {
-    _count = int(state->rows().size());
-    connect(state, &MessageReportState::rowsReplaced, this, [this] {
-        beginResetModel();
-        _count = _state ? int(_state->rows().size()) : 0;
-        _more = _state && _state->loadingMore();
-        endResetModel();
-    });
-    connect(state, &MessageReportState::rowsAppended, this, [this](int first, int count) {
-        if (count <= 0 || first != _count)
-            return;
-        beginInsertRows({}, first, first + count - 1);
-        _count += count;
-        endInsertRows();
-    });
-    connect(state, &MessageReportState::changed, this, &ReportListModel::_syncMoreRow);
-}
-
-int ReportListModel::rowCount(const QModelIndex &parent) const {
-    if (parent.isValid())
-        return 0;
-    return _count + (_more ? 1 : 0);
-}
+    : PagedRowsModel(
+          state, [state] { return int(state->rows().size()); }, parent),
+      _state(state) {}
 
 ReportListModel::Kind ReportListModel::kindOf(int row) const {
-    return row >= _count ? Kind::More : Kind::Report;
+    return isMoreRow(row) ? Kind::More : Kind::Report;
 }
 
 const report::DataModel *ReportListModel::reportAt(int row) const {
-    if (!_state || row < 0 || row >= _count || row >= _state->rows().size())
+    if (!live() || row < 0 || isMoreRow(row) || row >= _state->rows().size())
         return nullptr;
     return &_state->rows().at(row);
 }
 
-QVariant ReportListModel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid())
-        return {};
+QVariant ReportListModel::rowData(int row, int role) const {
     if (role == KindRole)
-        return int(kindOf(index.row()));
+        return int(kindOf(row));
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};
-    if (const report::DataModel *r = reportAt(index.row()))
+    if (const report::DataModel *r = reportAt(row))
         return spokenText(*r, _state->isMobile());
-    return QStringLiteral("Loading more");
+    return {};
 }
 
-Qt::ItemFlags ReportListModel::flags(const QModelIndex &index) const {
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    if (kindOf(index.row()) == Kind::More)
-        return Qt::ItemIsEnabled;
+QVariant ReportListModel::moreData(int role) const {
+    return role == KindRole ? QVariant(int(Kind::More)) : QVariant();
+}
+
+Qt::ItemFlags ReportListModel::rowFlags() const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
@@ -368,19 +284,4 @@ QString ReportListModel::spokenText(const report::DataModel &r, bool mobile) {
     }
     parts.removeAll(QString());
     return parts.join(QStringLiteral(", "));
-}
-
-void ReportListModel::_syncMoreRow() {
-    const bool more = _state && _state->loadingMore();
-    if (more == _more)
-        return;
-    if (more) {
-        beginInsertRows({}, _count, _count);
-        _more = true;
-        endInsertRows();
-    } else {
-        beginRemoveRows({}, _count, _count);
-        _more = false;
-        endRemoveRows();
-    }
 }

@@ -6,8 +6,8 @@
 #include "api/api_service.h"
 #include "model/report_model.h"
 #include "pages/csv_export_actions.h"
+#include "pages/paged_list_state.h"
 #include "pages/screen_state.h"
-#include "utils/scroll_paging.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>
@@ -39,27 +39,26 @@ public:
     static constexpr int kPageSize = 25;
     static constexpr int kExportPageSize = 100;
     static constexpr int kMaxExportPages = 2000;
-    static constexpr int kLoadMoreDistance = ScrollPaging::kDistance;
     static constexpr int kRecipientWhole = 10;
 
     // `mobile` is the host's layout flag: cards on the mobile dashboard, a table on the desktop.
     explicit MessageReportState(bool mobile = false, QObject *parent = nullptr);
 
     [[nodiscard]] bool isMobile() const { return _mobile; }
-    [[nodiscard]] bool loading() const { return _loading; }
-    [[nodiscard]] bool loadingMore() const { return _loadingMore; }
+    [[nodiscard]] bool loading() const { return _list.loading(); }
+    [[nodiscard]] bool loadingMore() const { return _list.loadingMore(); }
     [[nodiscard]] bool filtersOpen() const { return _filtersOpen; }
     [[nodiscard]] bool exporting() const { return _exporting; }
-    [[nodiscard]] const QList<report::DataModel> &rows() const { return _rows; }
-    [[nodiscard]] int currentPage() const { return _currentPage; }
-    [[nodiscard]] qint64 total() const { return _total; }
+    [[nodiscard]] const QList<report::DataModel> &rows() const { return _list.rows(); }
+    [[nodiscard]] int currentPage() const { return _list.currentPage(); }
+    [[nodiscard]] qint64 total() const { return _list.total(); }
     // What the panel shows; it reaches the requests on "Apply" or "Reset".
     [[nodiscard]] const report::Filters &draft() const { return _draft; }
     // What the list, paging, pull-to-refresh and the export send.
     [[nodiscard]] const report::Filters &applied() const { return _applied; }
     [[nodiscard]] QString startText() const { return _startText; }
     [[nodiscard]] QString endText() const { return _endText; }
-    [[nodiscard]] bool showsEmpty() const { return !_loading && _rows.isEmpty(); }
+    [[nodiscard]] bool showsEmpty() const { return !loading() && rows().isEmpty(); }
 
     // ---- actions ----
     // Reloads from page 1 (at start, pull-to-refresh, "Apply", "Reset").
@@ -70,7 +69,7 @@ public:
     void onScrolled(int offset, int maximum);
     // The user moved the list: paging stopped by a failed page goes on.
     void userScrolled(int offset, int maximum);
-    [[nodiscard]] const ScrollPaging &paging() const { return _paging; }
+    [[nodiscard]] const ScrollPaging &paging() const { return _list.paging(); }
     void pullToRefresh();
     void toggleFilters();
     void setStatusFilter(const QString &status);
@@ -105,30 +104,22 @@ protected:
     void onOpen() override;
 
 private:
+    [[nodiscard]] PagedList<report::DataModel>::Request _pageRequest() const;
     QCoro::Task<csvexport::Collected> _collect(report::Filters filters);
-    QCoro::Task<> _exportFailed(QString error);
     [[nodiscard]] static QString _format(const QString &timestamp, const QString &pattern);
 
     bool _mobile;
-    bool _loading = false;
-    bool _loadingMore = false;
     bool _filtersOpen = false;
     bool _exporting = false;
-    QList<report::DataModel> _rows;
-    int _currentPage = 1;
-    qint64 _total = 0;
     report::Filters _draft;
     report::Filters _applied;
     QString _startText;
     QString _endText;
-    Ticket _reloads;
-    // A reload makes a page still on its way stale.
-    Ticket _pages;
-    ScrollPaging _paging;
+    PagedList<report::DataModel> _list;
 };
 
 // The rows the list shows: the reports, then a progress row while a further page loads.
-class ReportListModel final : public QAbstractListModel {
+class ReportListModel final : public PagedRowsModel {
     Q_OBJECT
 public:
     enum class Kind { Report, More };
@@ -136,20 +127,17 @@ public:
 
     explicit ReportListModel(MessageReportState *state, QObject *parent = nullptr);
 
-    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
-    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
-    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex &index) const override;
     [[nodiscard]] Kind kindOf(int row) const;
     // The report behind a row; nothing for the progress row.
     [[nodiscard]] const report::DataModel *reportAt(int row) const;
     // What a screen reader says for a row: everything the row shows.
     [[nodiscard]] static QString spokenText(const report::DataModel &r, bool mobile);
 
-private:
-    void _syncMoreRow();
+protected:
+    [[nodiscard]] QVariant rowData(int row, int role) const override;
+    [[nodiscard]] QVariant moreData(int role) const override;
+    [[nodiscard]] Qt::ItemFlags rowFlags() const override;
 
-    QPointer<MessageReportState> _state;
-    // The report rows this model has announced, and whether the progress row follows them.
-    int _count = 0;
-    bool _more = false;
+private:
+    MessageReportState *_state;
 };

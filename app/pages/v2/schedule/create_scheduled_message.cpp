@@ -1,7 +1,7 @@
 #include "pages/v2/schedule/create_scheduled_message.h"
+#include "utils/task_start.h"
 
-#include "pages/v2/bulk/messages_contacts_state.h"
-#include "pages/v2/bulk/recipient_list_view.h"
+#include "model/recipient_row.h"
 #include "pages/v2/schedule/create_scheduled_message_state.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
@@ -10,6 +10,7 @@
 #include "widgets/cc_overlay_scaffold.h"
 #include "widgets/cc_paint.h"
 #include "widgets/cc_progress_hud.h"
+#include "widgets/cc_recipient_list.h"
 #include "widgets/cc_search_field.h"
 #include "widgets/cc_segmented_control.h"
 #include "widgets/cc_slide_stack.h"
@@ -170,7 +171,7 @@ QVariant ScheduleRecipientModel::data(const QModelIndex &index, int role) const 
         title = g.name;
         sample = g.sample;
         subtitle = QString::fromLatin1(sample ? contacts::kSampleGroupSubtitle
-                                              : MessagesContactsState::kGroupSubtitle);
+                                              : recipients::kGroupSubtitle);
         selected = g.selected;
     } else {
         const int full = _state->shownContacts().at(index.row());
@@ -238,8 +239,8 @@ CreateScheduledMessage::CreateScheduledMessage(QWidget *parent)
     _stepper = new CCStepper(
         {QStringLiteral("Recipients"), QStringLiteral("Message"), QStringLiteral("Schedule")}, 0);
     _stepper->setOnDark(true);
-    _primary =
-        new CCPrimaryButton(QString::fromLatin1(State::kContinue), [this] { _state->primary(); });
+    _primary = new CCPrimaryButton(QString::fromLatin1(State::kContinue),
+                                   [this] { tasks::start(_state->primary()); });
     _primary->setAccessibleName(_primary->label());
     _scaffold = new CCOverlayScaffold(QString::fromLatin1(State::kTitle), _pages, _stepper,
                                       _primary, [this] { _state->back(); });
@@ -381,7 +382,7 @@ QWidget *CreateScheduledMessage::_buildSchedule() {
         when->addLayout(box, 1);
     };
     field(QStringLiteral("Date"), _date, _dateError, State::kPickDate,
-          [this] { _state->pickDate(); });
+          [this] { tasks::start(_state->pickDate()); });
     field(QStringLiteral("Time"), _time, _timeError, State::kPickTime, [this] { _pickTime(); });
     col->addLayout(when);
 

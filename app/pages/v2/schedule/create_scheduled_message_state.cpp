@@ -39,46 +39,29 @@ QCoro::Task<bool> store(QString recurrence, QString zone, QStringList recipients
 } // namespace
 
 CreateScheduledMessageState::CreateScheduledMessageState(QObject *parent)
-    : ScreenState(parent),
+    : ScreenState(parent), _pool(this, contacts::GroupForm::Wizard),
       _attachments(new MediaAttachmentController(
-          [this](const QList<MediaAttachment> &) { Q_EMIT changed(); }, this)) {}
+          [this](const QList<MediaAttachment> &) { Q_EMIT changed(); }, this)) {
+    // Picks are positions in the contacts: new contacts make them meaningless.
+    _pool.contactsReplaced = [this] { _picked.clear(); };
+    _pool.refiltered = [this] { Q_EMIT listsReset(); };
+}
 
 CreateScheduledMessageState::~CreateScheduledMessageState() {
     close();
 }
 
 void CreateScheduledMessageState::onOpen() {
-    _loadContacts();
-    _loadGroups();
+    start(_loadContacts());
+    start(_loadGroups());
 }
 
 QCoro::Task<> CreateScheduledMessageState::_loadContacts() {
-    _contactsLoading = true;
-    Q_EMIT changed();
-    const auto result = co_await guarded(APIService::getContacts);
-    if (!result)
-        co_return;
-    const auto read = result->isList() ? contacts::recipientContacts(result->items) : std::nullopt;
-    _contacts = read.value_or(QList<contacts::Contact>{});
-    _picked.clear();
-    _contactsLoading = false;
-    _refilter();
+    return _pool.loadContacts();
 }
 
 QCoro::Task<> CreateScheduledMessageState::_loadGroups() {
-    _groupsLoading = true;
-    Q_EMIT changed();
-    const auto result = co_await guarded(APIService::getGroups);
-    if (!result)
-        co_return;
-    _groupsLoading = false;
-    const contacts::GroupsShown shown =
-        contacts::groupsOrSamples(result->isList() ? std::optional(result->items) : std::nullopt,
-                                  contacts::GroupForm::Wizard);
-    _groups = shown.groups;
-    if (!shown.notice.isEmpty())
-        toast(shown.notice, ui::Tone::Error, kLoadNoticeMs);
-    _refilter();
+    return _pool.loadGroups();
 }
 
 // ---- step 1 ----
@@ -91,43 +74,22 @@ void CreateScheduledMessageState::setGroupMode(bool on) {
 }
 
 void CreateScheduledMessageState::setSearchText(const QString &text) {
-    if (text == _search)
-        return;
-    _search = text;
-    _refilter();
-}
-
-void CreateScheduledMessageState::_refilter() {
-    const QString query = _search.toLower();
-    _shownContacts.clear();
-    for (int i = 0; i < _contacts.size(); ++i) {
-        const contacts::Contact &c = _contacts.at(i);
-        if (query.isEmpty() || c.name.toLower().contains(query) ||
-            c.username.value_or(QString()).contains(query))
-            _shownContacts << i;
-    }
-    _shownGroups.clear();
-    for (int i = 0; i < _groups.size(); ++i) {
-        if (query.isEmpty() || _groups.at(i).name.toLower().contains(query))
-            _shownGroups << i;
-    }
-    Q_EMIT listsReset();
-    Q_EMIT changed();
+    _pool.setSearch(text);
 }
 
 void CreateScheduledMessageState::toggleContact(int shownRow) {
-    if (shownRow < 0 || shownRow >= _shownContacts.size())
+    if (shownRow < 0 || shownRow >= _pool.shownContacts().size())
         return;
-    const int full = _shownContacts.at(shownRow);
+    const int full = _pool.shownContacts().at(shownRow);
     if (!_picked.removeOne(full))
         _picked << full;
     Q_EMIT changed();
 }
 
 void CreateScheduledMessageState::toggleGroup(int shownRow) {
-    if (shownRow < 0 || shownRow >= _shownGroups.size())
+    if (shownRow < 0 || shownRow >= _pool.shownGroups().size())
         return;
-    contacts::Group &group = _groups[_shownGroups.at(shownRow)];
+    contacts::Group &group = _pool.groups()[_pool.shownGroups().at(shownRow)];
     if (group.sample)
         return;
     group.selected = !group.selected;
@@ -135,7 +97,7 @@ void CreateScheduledMessageState::toggleGroup(int shownRow) {
 }
 
 int CreateScheduledMessageState::selectedGroupCount() const {
-    return int(std::count_if(_groups.cbegin(), _groups.cend(),
+    return int(std::count_if(_pool.groups().cbegin(), _pool.groups().cend(),
                              [](const contacts::Group &g) { return g.selected; }));
 }
 
@@ -187,7 +149,7 @@ void CreateScheduledMessageState::_fillNumbers() {
     if (!_picked.isEmpty() && !_groupMode) {
         QStringList lines;
         for (const int full : std::as_const(_picked)) {
-            const contacts::Contact &c = _contacts.at(full);
+            const contacts::Contact &c = _pool.contacts().at(full);
             const QString line =
                 c.name + QStringLiteral(" (") + c.username.value_or(QString()) + QLatin1Char(')');
             if (!line.contains(QStringLiteral("()")))
@@ -195,9 +157,9 @@ void CreateScheduledMessageState::_fillNumbers() {
         }
         _numbers = lines.join(QLatin1Char('\n'));
     }
-    if (_groupMode && !_shownGroups.isEmpty()) {
+    if (_groupMode && !_pool.shownGroups().isEmpty()) {
         QStringList names;
-        for (const contacts::Group &g : std::as_const(_groups)) {
+        for (const contacts::Group &g : std::as_const(_pool.groups())) {
             if (g.selected)
                 names << g.name;
         }
@@ -354,7 +316,7 @@ QStringList CreateScheduledMessageState::recipients() const {
         if (selectedGroupCount() == 0 && !_numbers.trimmed().isEmpty())
             return fieldLines(_numbers);
         QStringList ids;
-        for (const contacts::Group &g : _groups) {
+        for (const contacts::Group &g : _pool.groups()) {
             if (g.selected)
                 ids << g.id;
         }
@@ -363,7 +325,7 @@ QStringList CreateScheduledMessageState::recipients() const {
     QStringList raw;
     if (!_picked.isEmpty() || _numbers.trimmed().isEmpty()) {
         for (const int full : _picked)
-            raw << _contacts.at(full).username.value_or(QString());
+            raw << _pool.contacts().at(full).username.value_or(QString());
     } else {
         raw = fieldLines(_numbers);
     }

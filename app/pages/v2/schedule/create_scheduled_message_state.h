@@ -5,6 +5,7 @@
 
 #include "model/contacts_model.h"
 #include "model/media_attachment.h"
+#include "pages/recipient_pool_state.h"
 #include "pages/screen_state.h"
 
 #include <QColor>
@@ -39,7 +40,7 @@ public:
     static constexpr auto kStored = "Message scheduled successfully!";
     static constexpr auto kNotStored = "Failed to schedule message";
     static constexpr auto kDefaultZone = "America/New_York";
-    static constexpr int kLoadNoticeMs = 3000;
+    static constexpr int kLoadNoticeMs = RecipientPool::kLoadNoticeMs;
     static constexpr int kSteps = 3;
 
     struct Option {
@@ -58,23 +59,23 @@ public:
     ~CreateScheduledMessageState() override;
 
     // ---- loading and progress ----
-    [[nodiscard]] bool contactsLoading() const { return _contactsLoading; }
-    [[nodiscard]] bool groupsLoading() const { return _groupsLoading; }
+    [[nodiscard]] bool contactsLoading() const { return _pool.contactsLoading(); }
+    [[nodiscard]] bool groupsLoading() const { return _pool.groupsLoading(); }
     [[nodiscard]] bool submitting() const { return _submitting; }
     // The progress overlay covers the wizard.
-    [[nodiscard]] bool busy() const { return _contactsLoading || _groupsLoading || _submitting; }
+    [[nodiscard]] bool busy() const { return contactsLoading() || groupsLoading() || _submitting; }
 
     // ---- step 1 ----
     [[nodiscard]] int step() const { return _step; }
     [[nodiscard]] bool groupMode() const { return _groupMode; }
     void setGroupMode(bool on);
-    [[nodiscard]] const QString &searchText() const { return _search; }
+    [[nodiscard]] const QString &searchText() const { return _pool.search(); }
     void setSearchText(const QString &text);
-    [[nodiscard]] const QList<contacts::Contact> &contacts() const { return _contacts; }
-    [[nodiscard]] const QList<contacts::Group> &groups() const { return _groups; }
+    [[nodiscard]] const QList<contacts::Contact> &contacts() const { return _pool.contacts(); }
+    [[nodiscard]] const QList<contacts::Group> &groups() const { return _pool.groups(); }
     // Positions in the full lists of what the search lets through.
-    [[nodiscard]] const QList<int> &shownContacts() const { return _shownContacts; }
-    [[nodiscard]] const QList<int> &shownGroups() const { return _shownGroups; }
+    [[nodiscard]] const QList<int> &shownContacts() const { return _pool.shownContacts(); }
+    [[nodiscard]] const QList<int> &shownGroups() const { return _pool.shownGroups(); }
     void toggleContact(int shownRow);
     // Sample groups cannot be picked.
     void toggleGroup(int shownRow);
@@ -149,22 +150,15 @@ private:
     [[nodiscard]] bool _checkStep();
     void _fillNumbers();
     QCoro::Task<> _submit();
-    void _refilter();
 
     int _step = 0;
     bool _groupMode = false;
-    QList<contacts::Contact> _contacts;
-    QList<contacts::Group> _groups;
-    QList<int> _shownContacts;
-    QList<int> _shownGroups;
-    QList<int> _picked; // positions in _contacts, in picking order
-    bool _contactsLoading = true;
-    bool _groupsLoading = false;
+    RecipientPool _pool;
+    QList<int> _picked; // positions in the pool's contacts, in picking order
     bool _submitting = false;
     QString _type = QStringLiteral("weekly");
     QString _zone = QString::fromLatin1(kDefaultZone);
     QString _message;
-    QString _search;
     QString _numbers;
     std::optional<QDate> _date;
     std::optional<QTime> _time;

@@ -101,7 +101,7 @@ ScheduleListState::ScheduleListState(bool mobile, QObject *parent)
     : ScreenState(parent), _mobile(mobile) {}
 
 void ScheduleListState::onOpen() {
-    load();
+    start(load());
 }
 
 QString ScheduleListState::pagerText() const {
@@ -110,12 +110,12 @@ QString ScheduleListState::pagerText() const {
 
 void ScheduleListState::previousPage() {
     if (canPrevious())
-        _loadPage(_page - 1);
+        start(_loadPage(_page - 1));
 }
 
 void ScheduleListState::nextPage() {
     if (canNext())
-        _loadPage(_page + 1);
+        start(_loadPage(_page + 1));
 }
 
 bool ScheduleListState::_refused(const APIService::RawResponse &raw, const char *refusedText) {
@@ -232,7 +232,7 @@ QCoro::Task<> ScheduleListState::_delete(QString scheduleId) {
         co_return;
     if (_refused(*raw, kDeleteFailed))
         co_return;
-    load();
+    start(load());
     SocketService::instance().scheduleMessage();
     toast(QString::fromLatin1(kDeleted), ui::Tone::Success);
 }
@@ -246,5 +246,5 @@ QCoro::Task<> ScheduleListState::openWizard() {
     }(nav);
     const bool stillHere = co_await guarded(std::move(wizard));
     if (stillHere)
-        load();
+        start(load());
 }

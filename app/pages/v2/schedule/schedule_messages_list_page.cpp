@@ -1,4 +1,5 @@
 #include "pages/v2/schedule/schedule_messages_list_page.h"
+#include "utils/task_start.h"
 
 #include "pages/v2/schedule/schedule_list_state.h"
 #include "theme/app_colors.h"
@@ -478,7 +479,7 @@ ScheduleMessagesListScreenPage::ScheduleMessagesListScreenPage(bool mobile, QWid
     _empty = new CCEmptyState({QStringLiteral("calendar"), QString::fromLatin1(State::kEmptyTitle),
                                QString::fromLatin1(State::kEmptyText), AppColors::gold},
                               new CCPrimaryButton(QString::fromLatin1(State::kSchedule),
-                                                  [this] { _state->openWizard(); }),
+                                                  [this] { tasks::start(_state->openWizard()); }),
                               _body);
     _empty->setAccessibleName(QString::fromLatin1(State::kEmptyTitle));
 
@@ -516,7 +517,8 @@ ScheduleMessagesListScreenPage::ScheduleMessagesListScreenPage(bool mobile, QWid
     root->addWidget(_body, 1);
 
     _fab = new CCFab(
-        QString::fromLatin1(State::kSchedule), [this] { _state->openWizard(); }, this);
+        QString::fromLatin1(State::kSchedule), [this] { tasks::start(_state->openWizard()); },
+        this);
 
     ccAttachPullToRefresh(this, rowsArea(), _refresh, [this] { _state->load(); });
     setTabOrder(_refresh, _table ? static_cast<QWidget *>(_table) : _cardArea);
@@ -536,8 +538,8 @@ ScheduleMessagesListScreenPage::~ScheduleMessagesListScreenPage() {
 }
 
 void ScheduleMessagesListScreenPage::_buildTable() {
-    _table = new ScheduleTable([this](int row) { _state->openRowMenu(row); },
-                               [this](int row) { _state->deleteRow(row); }, _list);
+    _table = new ScheduleTable([this](int row) { tasks::start(_state->openRowMenu(row)); },
+                               [this](int row) { tasks::start(_state->deleteRow(row)); }, _list);
     _table->setObjectName(QStringLiteral("scheduleTable"));
     _table->setAccessibleName(QStringLiteral("Scheduled messages"));
     _table->setModel(_model);
@@ -568,7 +570,7 @@ void ScheduleMessagesListScreenPage::_buildTable() {
     _table->setPalette(pal);
     // The menu is the row's one action: its button, Enter, or a double click.
     connect(_table, &QTableView::activated, this,
-            [this](const QModelIndex &index) { _state->openRowMenu(index.row()); });
+            [this](const QModelIndex &index) { tasks::start(_state->openRowMenu(index.row())); });
     _listCol->addWidget(_table, 1);
 }
 
@@ -598,8 +600,8 @@ void ScheduleMessagesListScreenPage::_fillCards() {
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const int row = int(i);
         auto *card = new ScheduleCard(
-            rows.at(i), [this, row] { _state->openRowMenu(row); },
-            [this, row] { _state->deleteRow(row); }, _cardArea->widget());
+            rows.at(i), [this, row] { tasks::start(_state->openRowMenu(row)); },
+            [this, row] { tasks::start(_state->deleteRow(row)); }, _cardArea->widget());
         _cardCol->insertWidget(int(i), card);
         ccEntrance(card, row);
         _cards << card;
@@ -621,8 +623,8 @@ void ScheduleMessagesListScreenPage::_fillMenuButtons() {
     const QList<schedule::DataModel> &rows = _state->rows();
     for (int row = 0; row < rows.size(); ++row) {
         auto *button = menuButton(
-            schedule::messageText(rows.at(row)), [this, row] { _state->openRowMenu(row); },
-            _table->viewport());
+            schedule::messageText(rows.at(row)),
+            [this, row] { tasks::start(_state->openRowMenu(row)); }, _table->viewport());
         _table->setIndexWidget(_model->index(row, Model::ActionColumn), button);
         setTabOrder(before, button);
         before = button;

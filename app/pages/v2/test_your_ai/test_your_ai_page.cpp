@@ -1,13 +1,14 @@
 #include "pages/v2/test_your_ai/test_your_ai_page.h"
+#include "utils/task_start.h"
 
-#include "pages/v2/conversation/ai_suggestion_card.h"
-#include "pages/v2/knowledge/screen_kit.h"
+#include "pages/ai_suggestion_card.h"
 #include "pages/v2/test_your_ai/test_your_ai_state.h"
 #include "utils/text_direction.h"
 #include "widgets/cc_buttons.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_icon_button.h"
 #include "widgets/cc_panel.h"
+#include "widgets/cc_screen_kit.h"
 #include "widgets/cc_spinner.h"
 #include "widgets/cc_text_label.h"
 
@@ -91,7 +92,7 @@ TestYourAiPage::TestYourAiPage(QWidget *parent)
     runStyle.iconColor = AppColors::onGold;
     _run = new CCIconButton(
         QStringLiteral("send-horizontal"), QString::fromLatin1(TestYourAiState::kRunLabel),
-        [this] { _state->_run(); }, runStyle, content);
+        [this] { tasks::start(_state->_run()); }, runStyle, content);
     _run->setObjectName(QStringLiteral("runTest"));
     _spinner = new CCSpinner(kSpinner, content);
     inputRow->addWidget(_run, 0, Qt::AlignBottom);
@@ -123,7 +124,7 @@ bool TestYourAiPage::eventFilter(QObject *watched, QEvent *event) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             !(key->modifiers() & Qt::ShiftModifier)) {
-            _state->_run();
+            tasks::start(_state->_run());
             return true;
         }
     }

@@ -1,6 +1,5 @@
 #include "pages/v2/webhook/webhook_settings_page.h"
 
-#include "pages/settings_chrome.h"
 #include "pages/v2/webhook/webhook_settings_state.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
@@ -10,6 +9,7 @@
 #include "widgets/cc_paint.h"
 #include "widgets/cc_panel.h"
 #include "widgets/cc_pill.h"
+#include "widgets/cc_settings_chrome.h"
 #include "widgets/cc_spinner.h"
 #include "widgets/cc_text_label.h"
 #include "widgets/command_center_background.h"

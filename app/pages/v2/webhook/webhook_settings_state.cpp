@@ -39,12 +39,12 @@ void WebhookSettingsState::setField(const QString &text) {
 }
 
 void WebhookSettingsState::onOpen() {
-    _load();
+    start(_load());
 }
 
 void WebhookSettingsState::retry() {
     if (!_loading)
-        _load();
+        start(_load());
 }
 
 QCoro::Task<> WebhookSettingsState::_load() {

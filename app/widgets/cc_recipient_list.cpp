@@ -1,6 +1,6 @@
-#include "pages/v2/bulk/recipient_list_view.h"
+#include "widgets/cc_recipient_list.h"
 
-#include "pages/v2/bulk/messages_contacts_state.h"
+#include "model/recipient_row.h"
 #include "theme/motion.h"
 #include "widgets/cc_check.h"
 
@@ -17,16 +17,16 @@ constexpr int kMaxEntranceIndex = 12;
 constexpr qreal kUnavailableOpacity = 0.5;
 
 CCTileData tileFor(const QModelIndex &index) {
-    const QString title = index.data(RecipientListModel::TitleRole).toString();
-    const bool selected = index.data(RecipientListModel::SelectedRole).toBool();
-    if (index.data(RecipientListModel::GroupRole).toBool()) {
+    const QString title = index.data(recipients::TitleRole).toString();
+    const bool selected = index.data(recipients::SelectedRole).toBool();
+    if (index.data(recipients::GroupRole).toBool()) {
         CCTileData d = CCCheckableListTile::groupData(title, selected);
-        d.subtitle = index.data(RecipientListModel::SubtitleRole).toString();
+        d.subtitle = index.data(recipients::SubtitleRole).toString();
         return d;
     }
-    return CCCheckableListTile::contactData(
-        index.data(RecipientListModel::AvatarColorRole).value<QColor>(), title,
-        index.data(RecipientListModel::SubtitleRole).toString(), selected);
+    return CCCheckableListTile::contactData(index.data(recipients::AvatarColorRole).value<QColor>(),
+                                            title, index.data(recipients::SubtitleRole).toString(),
+                                            selected);
 }
 
 int entranceIndex(int row) {

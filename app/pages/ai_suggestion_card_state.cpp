@@ -1,4 +1,4 @@
-#include "pages/v2/conversation/ai_suggestion_card_state.h"
+#include "pages/ai_suggestion_card_state.h"
 
 #include "theme/app_colors.h"
 #include "utils/text_direction.h"
@@ -26,13 +26,6 @@ constexpr ReasonText kReasons[] = {
      u"يحتوي على رقم غير موجود في معرفتك"},
 };
 
-bool sameDraft(const PendingSuggestion &a, const PendingSuggestion &b) {
-    if (a.aiRequestId != b.aiRequestId)
-        return false;
-    // Drafts without an id are told apart by their content.
-    return !a.aiRequestId.isEmpty() || a == b;
-}
-
 } // namespace
 
 AiSuggestionCardState::AiSuggestionCardState(PendingSuggestion suggestion, bool readOnly,
@@ -43,7 +36,7 @@ AiSuggestionCardState::AiSuggestionCardState(PendingSuggestion suggestion, bool 
 }
 
 void AiSuggestionCardState::setSuggestion(const PendingSuggestion &suggestion) {
-    if (sameDraft(suggestion, _rendered))
+    if (suggestion.isSameDraft(_rendered))
         return;
     _newest = suggestion;
     if (_editing) {
@@ -237,7 +230,9 @@ QCoro::Task<> AiSuggestionCardState::_sendCurrent() {
     const bool edited = _editing && text != _rendered.text.trimmed();
     // Named, not built inside the co_await: temporaries there are not safe with every compiler.
     const QString name = QStringLiteral("send");
-    std::function<QCoro::Task<>()> action = [send, text, edited] { return send(text, edited); };
+    std::function<QCoro::Task<>()> action = [send, text, edited, draft = _rendered] {
+        return send(text, edited, draft);
+    };
     co_await _run(name, std::move(action));
 }
 

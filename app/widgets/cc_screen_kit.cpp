@@ -1,4 +1,4 @@
-#include "pages/v2/knowledge/screen_kit.h"
+#include "widgets/cc_screen_kit.h"
 
 #include "platform/ui_host.h"
 #include "utils/text_direction.h"

@@ -1,4 +1,5 @@
-#include "pages/v2/conversation/ai_suggestion_card.h"
+#include "pages/ai_suggestion_card.h"
+#include "utils/task_start.h"
 
 #include "theme/app_typography.h"
 #include "utils/text_direction.h"
@@ -443,7 +444,7 @@ void AiSuggestionCard::renderRow() {
         for (const auto &entry : row) {
             auto *b = new CardButton(entry, _row);
             const Button which = entry.button;
-            b->setOnTap([this, which] { (void)_state->press(which); });
+            b->setOnTap([this, which] { tasks::start(_state->press(which)); });
             _rowLayout->addWidget(b);
             _rowButtons << b;
         }

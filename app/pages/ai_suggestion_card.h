@@ -2,7 +2,7 @@
 // The AI draft card: header chips, the draft (or its edit field), the grounding list, the
 // reasons to be careful and the action row. All logic is in AiSuggestionCardState.
 
-#include "pages/v2/conversation/ai_suggestion_card_state.h"
+#include "pages/ai_suggestion_card_state.h"
 
 #include <QList>
 #include <QWidget>

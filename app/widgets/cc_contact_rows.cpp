@@ -1,4 +1,4 @@
-#include "pages/v2/contacts/contact_rows.h"
+#include "widgets/cc_contact_rows.h"
 
 #include "widgets/cc_list_accessible.h"
 #include "widgets/cc_spinner.h"

@@ -1,4 +1,4 @@
-#include "pages/v2/reports/report_controls.h"
+#include "widgets/cc_report_controls.h"
 
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"

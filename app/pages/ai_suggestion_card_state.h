@@ -15,7 +15,10 @@
 class AiSuggestionCardState final : public ScreenState {
     Q_OBJECT
 public:
-    using SendAction = std::function<QCoro::Task<>(QString text, bool edited)>;
+    // `draft`: the draft the text was taken from, which may be older than the newest one given
+    // to the card while the user edited.
+    using SendAction =
+        std::function<QCoro::Task<>(QString text, bool edited, PendingSuggestion draft)>;
     using Action = std::function<QCoro::Task<>()>;
     struct Actions {
         SendAction onSend;

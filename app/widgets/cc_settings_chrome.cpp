@@ -1,4 +1,4 @@
-#include "pages/settings_chrome.h"
+#include "widgets/cc_settings_chrome.h"
 
 #include "platform/ui_host.h"
 #include "theme/app_typography.h"
