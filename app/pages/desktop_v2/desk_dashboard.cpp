@@ -1,4 +1,5 @@
 #include "pages/desktop_v2/desk_dashboard.h"
+#include "utils/task_start.h"
 
 #include "api/shared_service.h"
 #include "pages/desktop_v2/desk_dashboard_state.h"
@@ -78,7 +79,8 @@ NorvikHomePage::NorvikHomePage(QWidget *parent, InboxProvider *store)
     connect(_rail, &desk::DeskRail::brandToggled, _state, &DeskDashboardState::toggle);
     connect(_rail, &desk::DeskRail::collapseRequested, _state,
             [this] { _state->setCollapsed(true); });
-    connect(_rail, &desk::DeskRail::logOutRequested, this, [] { SharedService::logout(); });
+    connect(_rail, &desk::DeskRail::logOutRequested, this,
+            [] { tasks::start(SharedService::logout()); });
     connect(_state, &DeskDashboardState::collapsedChanged, _rail,
             [this](bool collapsed) { _rail->setCollapsed(collapsed, isVisible()); });
     connect(_state, &DeskDashboardState::changed, this, &NorvikHomePage::_sync);

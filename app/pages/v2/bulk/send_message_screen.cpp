@@ -1,4 +1,5 @@
 #include "pages/v2/bulk/send_message_screen.h"
+#include "utils/task_start.h"
 
 #include "pages/v2/bulk/send_message_state.h"
 #include "theme/app_typography.h"
@@ -345,7 +346,7 @@ QWidget *SendMessageScreen::buildBottomBar() {
     connect(_message, &QPlainTextEdit::textChanged, this,
             [this] { _state->setMessageText(_message->toPlainText()); });
     _send = new SendButton(bar);
-    _send->setOnTap([this] { _state->_send(); });
+    _send->setOnTap([this] { tasks::start(_state->_send()); });
     row->addWidget(attach, 0, Qt::AlignBottom);
     row->addWidget(_message, 1);
     row->addWidget(_send, 0, Qt::AlignBottom);
@@ -379,7 +380,7 @@ bool SendMessageScreen::eventFilter(QObject *watched, QEvent *event) {
             const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
             if (enter && (key->modifiers() & Qt::ControlModifier)) {
                 if (_send->isEnabled())
-                    _state->_send();
+                    tasks::start(_state->_send());
                 return true;
             }
         }

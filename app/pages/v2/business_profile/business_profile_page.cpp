@@ -180,11 +180,11 @@ BusinessProfilePage::BusinessProfilePage(QWidget *parent)
                 [this, day](bool on) { _state->setDayOpen(day, on); });
         r.open = new kit::Chip(QString(), true, hours);
         connect(r.open, &QAbstractButton::clicked, this,
-                [this, day] { _state->_pickTime(day, true); });
+                [this, day] { tasks::start(_state->_pickTime(day, true)); });
         r.dash = kit::label(QStringLiteral("\u2013"), AppType::body(), hours, 1);
         r.close = new kit::Chip(QString(), true, hours);
         connect(r.close, &QAbstractButton::clicked, this,
-                [this, day] { _state->_pickTime(day, false); });
+                [this, day] { tasks::start(_state->_pickTime(day, false)); });
         r.closed = kit::label(QStringLiteral("Closed"), AppType::body().withColor(AppColors::muted),
                               hours, 1);
         row->addWidget(label);

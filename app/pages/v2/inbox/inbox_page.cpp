@@ -1,4 +1,5 @@
 #include "pages/v2/inbox/inbox_page.h"
+#include "utils/task_start.h"
 
 #include "model/conversation_display.h"
 #include "pages/v2/inbox/inbox_row_delegate.h"
@@ -218,7 +219,7 @@ std::optional<Conversation> InboxPage::conversationAt(const QModelIndex &index) 
 }
 
 void InboxPage::_handleDelete(const Conversation &conversation) {
-    _state->_handleDelete(conversation);
+    tasks::start(_state->_handleDelete(conversation));
 }
 
 void InboxPage::_clearSearch() {
