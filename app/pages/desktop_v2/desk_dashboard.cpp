@@ -1,5 +1,4 @@
 #include "pages/desktop_v2/desk_dashboard.h"
-#include "utils/task_start.h"
 
 #include "api/shared_service.h"
 #include "pages/desktop_v2/desk_dashboard_state.h"
