@@ -1,5 +1,4 @@
 #include "widgets/cc_list_accessible.h"
-#include "utils/task_start.h"
 
 #include "widgets/cc_item_accessible.h"
 
@@ -98,7 +97,7 @@ public:
         const RowActionsHolder *h = holderOf(_view);
         _view->setCurrentIndex(i);
         if (name == pressAction())
-            tasks::start(h->actions.press(i));
+            h->actions.press(i);
         else if (name == showMenuAction())
             h->actions.showMenu(i);
     }

@@ -266,7 +266,7 @@ void ConversationPage::build() {
     _thread->setInstagram(_state->isInstagram());
     _layout->addWidget(_thread, 1);
     // The thread reloads by a pull past its top, the Refresh button or F5.
-    ccAttachPullToRefresh(this, _thread, refresh, [this] { (void)_state->refresh(); });
+    ccAttachPullToRefresh(this, _thread, refresh, [this] { tasks::start(_state->refresh()); });
 
     _cardSlot = new QWidget(this);
     auto *cardLayout = new QVBoxLayout(_cardSlot);

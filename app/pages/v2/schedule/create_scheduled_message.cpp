@@ -44,7 +44,7 @@
 namespace {
 
 using State = CreateScheduledMessageState;
-using Roles = RecipientListModel;
+namespace Roles = recipients;
 
 constexpr int kChipRadius = 10;
 constexpr int kChipHeight = 34;

@@ -520,7 +520,7 @@ ScheduleMessagesListScreenPage::ScheduleMessagesListScreenPage(bool mobile, QWid
         QString::fromLatin1(State::kSchedule), [this] { tasks::start(_state->openWizard()); },
         this);
 
-    ccAttachPullToRefresh(this, rowsArea(), _refresh, [this] { _state->load(); });
+    ccAttachPullToRefresh(this, rowsArea(), _refresh, [this] { tasks::start(_state->load()); });
     setTabOrder(_refresh, _table ? static_cast<QWidget *>(_table) : _cardArea);
     setTabOrder(_table ? static_cast<QWidget *>(_table) : _cardArea, _previous);
     setTabOrder(_previous, _next);

@@ -1,4 +1,5 @@
 #include "pages/v2/webhook/webhook_settings_page.h"
+#include "utils/task_start.h"
 
 #include "pages/v2/webhook/webhook_settings_state.h"
 #include "theme/app_colors.h"
@@ -267,7 +268,8 @@ WebhookSettingsScreen::WebhookSettingsScreen(QWidget *parent)
 
     // 5. Saving.
     _save = new CCPrimaryButton(
-        QString::fromLatin1(WebhookSettingsState::kSave), [this] { _state->save(); }, column);
+        QString::fromLatin1(WebhookSettingsState::kSave), [this] { tasks::start(_state->save()); },
+        column);
     _save->setObjectName(QStringLiteral("webhookSave"));
     _save->setLeadingIcon(QStringLiteral("save"));
     col->addWidget(_save);
@@ -289,7 +291,7 @@ WebhookSettingsScreen::WebhookSettingsScreen(QWidget *parent)
     // Whatever way the text arrived (keys, paste, drop, assistive technology); the state's own
     // text coming back through _render changes nothing.
     connect(_field, &QLineEdit::textChanged, _state, &WebhookSettingsState::setField);
-    connect(_field, &QLineEdit::returnPressed, _state, [this] { _state->save(); });
+    connect(_field, &QLineEdit::returnPressed, _state, [this] { tasks::start(_state->save()); });
     connect(_state, &WebhookSettingsState::changed, this, &WebhookSettingsScreen::_render);
     _state->open();
     _render();
