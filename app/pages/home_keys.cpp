@@ -2,7 +2,7 @@
 
 #include "pages/command_palette.h"
 #include "pages/desktop_v2/desk_dashboard_state.h"
-#include "routes/shortcuts.h"
+#include "pages/shortcuts.h"
 #include "theme/app_typography.h"
 #include "widgets/cc_text_label.h"
 #include "widgets/shell/shell_overlay.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The keys of the homes (desktop and narrow): the command palette, the shortcut sheet, the
 // sections by number and, on the desktop, moving between the rail, the list and the
-// conversation. Every shortcut is made from the one table in routes/shortcuts.h.
+// conversation. Every shortcut is made from the one table in pages/shortcuts.h.
 
 #include "pages/command_palette_state.h"
 

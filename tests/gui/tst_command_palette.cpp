@@ -15,12 +15,12 @@
 #include "pages/desktop_v2/desk_rail.h"
 #include "pages/home_keys.h"
 #include "pages/mobile_dashboard.h"
+#include "pages/shortcuts.h"
 #include "pages/v2/inbox/inbox_page.h"
 #include "platform/default_facilities.h"
 #include "platform/registry.h"
 #include "provider/inbox_provider.h"
 #include "routes/contacts_routes.h"
-#include "routes/shortcuts.h"
 #include "widgets/cc_search_field.h"
 #include "widgets/shell/page_stack.h"
 

@@ -6,10 +6,10 @@
 #include "pages/desktop_v2/desk_messages_split_state.h"
 #include "pages/desktop_v2/desk_rail.h"
 #include "pages/home_keys.h"
+#include "pages/shortcuts.h"
 #include "pages/v2/inbox/inbox_page.h"
 #include "platform/ui_host.h"
 #include "routes/conversation_route.h"
-#include "routes/shortcuts.h"
 #include "utils/task_start.h"
 #include "widgets/command_center_background.h"
 

@@ -1,4 +1,4 @@
-#include "routes/shortcuts.h"
+#include "pages/shortcuts.h"
 
 #include "pages/desktop_v2/desk_dashboard_state.h"
 
