@@ -29,7 +29,7 @@ QJsonObject row(int i) {
 }
 
 // One screen as the paging rule sees it.
-struct PagedList {
+struct ScreenList {
     std::unique_ptr<ScreenState> state;
     QString path;
     std::function<void(int, int)> scrolled;
@@ -40,8 +40,8 @@ struct PagedList {
 };
 
 // What both screens offer under the same names.
-template <typename State> PagedList bind(State *s, QString path) {
-    PagedList l;
+template <typename State> ScreenList bind(State *s, QString path) {
+    ScreenList l;
     l.state.reset(s);
     l.path = std::move(path);
     l.scrolled = [s](int o, int m) { s->onScrolled(o, m); };
@@ -50,16 +50,16 @@ template <typename State> PagedList bind(State *s, QString path) {
     return l;
 }
 
-PagedList makeList(const QString &screen) {
+ScreenList makeList(const QString &screen) {
     if (screen == QLatin1String("contacts")) {
         auto *s = new ContactsListState;
-        PagedList l = bind(s, QStringLiteral("/api/all-contacts"));
+        ScreenList l = bind(s, QStringLiteral("/api/all-contacts"));
         l.reload = [s] { s->_fetchData(); };
         l.rows = [s] { return s->contacts().size(); };
         return l;
     }
     auto *s = new MessageReportState;
-    PagedList l = bind(s, QStringLiteral("/api/message-reports"));
+    ScreenList l = bind(s, QStringLiteral("/api/message-reports"));
     l.reload = [s] { s->pullToRefresh(); };
     l.rows = [s] { return s->rows().size(); };
     return l;
@@ -101,7 +101,7 @@ private Q_SLOTS:
                 return FakeAnswer::json(firstPage);
             return second;
         });
-        PagedList list = makeList(screen);
+        ScreenList list = makeList(screen);
         list.state->open();
         QTRY_VERIFY(list.idle());
         QCOMPARE(list.rows(), 25);
