@@ -32,14 +32,25 @@ constexpr IconSink kSinks[] = {
 
 // Literals of the service's data and of the screens' texts that happen to be Lucide names.
 const QSet<QString> kNotIcons{
-    QStringLiteral("files"),   QStringLiteral("group"), QStringLiteral("images"),
-    QStringLiteral("numbers"), QStringLiteral("share"), QStringLiteral("summary"),
-    QStringLiteral("text"),    QStringLiteral("type"),
+    QStringLiteral("files"),
+    QStringLiteral("group"),
+    QStringLiteral("images"),
+    QStringLiteral("numbers"),
+    QStringLiteral("share"),
+    QStringLiteral("summary"),
+    QStringLiteral("text"),
+    QStringLiteral("type"),
     // Knowledge and profile data: a trigger value, JSON keys and menu values.
-    QStringLiteral("angry"),   QStringLiteral("cap"),   QStringLiteral("currency"),
-    QStringLiteral("delete"),  QStringLiteral("edit"),  QStringLiteral("tags"),
-    // Export notices count their rows.
+    QStringLiteral("angry"),
+    QStringLiteral("cap"),
+    QStringLiteral("currency"),
+    QStringLiteral("delete"),
+    QStringLiteral("edit"),
+    QStringLiteral("tags"),
+    // Export notices count their rows; the shortcut table names its actions.
     QStringLiteral("rows"),
+    QStringLiteral("palette"),
+    QStringLiteral("sheet"),
 };
 
 QString sourceDir() {
