@@ -65,28 +65,35 @@ void CCSegmentedControl::setSegments(const QList<CCSegment> &segments) {
 }
 
 void CCSegmentedControl::rebuild() {
-    qDeleteAll(_buttons);
-    _buttons.clear();
+    // Buttons are updated in place: one made anew would leave the Tab order (it joins the end
+    // of the window's chain) and drop the keyboard focus it held.
+    while (_buttons.size() > _segments.size())
+        delete _buttons.takeLast();
     for (int i = 0; i < _segments.size(); ++i) {
-        auto *b = new SegmentButton(this);
-        ccSetAccessibleRole(b, QAccessible::PageTab);
+        if (i == _buttons.size()) {
+            auto *b = new SegmentButton(this);
+            ccSetAccessibleRole(b, QAccessible::PageTab);
+            b->setCheckable(true);
+            b->setAutoExclusive(false);
+            connect(b, &CCTapButton::tapped, this, [this, i] {
+                setSelectedIndex(i);
+                if (_onChanged)
+                    _onChanged(i);
+                Q_EMIT changed(i);
+            });
+            if (i > 0)
+                setTabOrder(_buttons.at(i - 1), b);
+            b->show();
+            _buttons << b;
+        }
+        CCTapButton *b = _buttons.at(i);
         const CCSegment &s = _segments.at(i);
         QString name = s.label;
         if (s.count)
             name += QStringLiteral(", %1").arg(*s.count);
         b->setAccessibleName(name);
         b->setText(name);
-        b->setCheckable(true);
         b->setChecked(i == _selected);
-        b->setAutoExclusive(false);
-        connect(b, &CCTapButton::tapped, this, [this, i] {
-            setSelectedIndex(i);
-            if (_onChanged)
-                _onChanged(i);
-            Q_EMIT changed(i);
-        });
-        b->show();
-        _buttons << b;
     }
     layoutButtons();
     update();

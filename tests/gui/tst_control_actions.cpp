@@ -111,6 +111,35 @@ private Q_SLOTS:
 
     // The auto-reply consent box ticked by a screen reader enables "Enable Auto Reply", as a
     // click does.
+    // New counts on the tabs keep the same buttons: their place in the Tab order (before what
+    // follows the control) and the keyboard focus one of them holds.
+    void segmentsKeepTheirButtonsWhenTheirCountsChange() {
+        QWidget page;
+        auto *col = new QVBoxLayout(&page);
+        auto *segments = new CCSegmentedControl({CCSegment{QStringLiteral("Contacts"), {}, {}},
+                                                 CCSegment{QStringLiteral("Groups"), {}, {}}},
+                                                0, {}, &page);
+        col->addWidget(segments);
+        auto *list = new QLineEdit(&page);
+        col->addWidget(list);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QList<CCTapButton *> before = segments->buttons();
+        before.at(1)->setFocus(Qt::TabFocusReason);
+
+        segments->setSegments({CCSegment{QStringLiteral("Contacts"), 12, {}},
+                               CCSegment{QStringLiteral("Groups"), 3, {}}});
+
+        QCOMPARE(segments->buttons(), before);
+        QCOMPARE(before.at(1)->accessibleName(), QStringLiteral("Groups, 3"));
+        QCOMPARE(QApplication::focusWidget(), before.at(1));
+        QCOMPARE(before.at(0)->nextInFocusChain(), before.at(1));
+        QWidget *next = before.at(1)->nextInFocusChain();
+        while (next && next->focusPolicy() == Qt::NoFocus)
+            next = next->nextInFocusChain();
+        QCOMPARE(next, list);
+    }
+
     void consentBoxTickedByItsAction() {
         QWidget window;
         window.resize(600, 700);

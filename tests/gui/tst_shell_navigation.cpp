@@ -1,10 +1,12 @@
 // The page stack: routes, results of pushed pages, replacing, and the back action.
 
+#include "widgets/shell/first_field.h"
 #include "widgets/shell/page_stack.h"
 
 #include <QCoroTask>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -40,6 +42,20 @@ const RouteRegistrar kInterim("/test/dup", [](const QVariantMap &) {
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("interim"));
     return w;
+});
+
+// A form whose first control is a button: it names the field the keyboard starts on.
+const RouteRegistrar kForm("/test/form", [](const QVariantMap &) {
+    auto *page = new QWidget;
+    auto *col = new QVBoxLayout(page);
+    auto *back = new QPushButton(QStringLiteral("Back"), page);
+    back->setFocusPolicy(Qt::StrongFocus);
+    col->addWidget(back);
+    auto *name = new QLineEdit(page);
+    name->setObjectName(QStringLiteral("name"));
+    col->addWidget(name);
+    shell::setFirstField(page, name);
+    return page;
 });
 
 QString labelOf(QWidget *page) {
@@ -185,6 +201,19 @@ private Q_SLOTS:
             QTRY_COMPARE(QApplication::focusWidget(), rootField);
             QVERIFY(rootField->window()->testAttribute(Qt::WA_KeyboardFocusChange));
         }
+    }
+
+    // A form opens on the field it names, not on its first control; a page naming none opens
+    // on its first control.
+    void aFormOpensOnItsFirstField() {
+        _stack->replaceAll(QStringLiteral("/test/a"), {});
+        auto task = _stack->push(QStringLiteral("/test/form"), {});
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     _stack->currentPage()->findChild<QLineEdit *>(QStringLiteral("name")));
+        _stack->pop();
+        auto plain = _stack->push(QStringLiteral("/test/b"), {});
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     _stack->currentPage()->findChild<QLineEdit *>(QStringLiteral("field")));
     }
 
     void escapeOnTheRootDoesNothing() {

@@ -1,5 +1,7 @@
 #include "widgets/shell/page_stack.h"
 
+#include "widgets/shell/first_field.h"
+
 #include "widgets/shell/completion.h"
 #include "widgets/shell/shell_overlay.h"
 
@@ -125,6 +127,9 @@ void PageStack::show(PageEntry *entry) {
     if (back && page->isAncestorOf(back) && back->isVisibleTo(page)) {
         // Back on a page: the keyboard returns, visibly, to the control that left it.
         shell::returnFocus(back);
+    } else if (QWidget *field = shell::firstField(page)) {
+        // A new form: the keyboard lands on its first field.
+        field->setFocus(Qt::OtherFocusReason);
     } else if (QWidget *first = shell::firstTabStop(page)) {
         // A new page: the keyboard lands on its first control.
         first->setFocus(Qt::OtherFocusReason);

@@ -1,5 +1,6 @@
 #include "pages/v2/bulk/send_message_screen.h"
 #include "utils/task_start.h"
+#include "widgets/shell/first_field.h"
 
 #include "pages/v2/bulk/send_message_state.h"
 #include "theme/app_typography.h"
@@ -213,6 +214,7 @@ SendMessageScreen::SendMessageScreen(SendMessageInputs inputs, QWidget *parent)
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(_hud);
 
+    shell::setFirstField(this, _numbers ? static_cast<QWidget *>(_numbers) : _message);
     connect(_state, &State::changed, this, &SendMessageScreen::_sync);
     _state->open();
     _sync();

@@ -1,5 +1,6 @@
 #include "pages/v2/conversation/conversation_page.h"
 #include "utils/task_start.h"
+#include "widgets/shell/first_field.h"
 
 #include "pages/ai_suggestion_card.h"
 #include "pages/v2/conversation/thread_view.h"
@@ -292,6 +293,8 @@ void ConversationPage::build() {
     }
     _composer = new ComposerField(_composerRow);
     row->addWidget(_composer, 1, Qt::AlignBottom);
+    // Opened as a page of its own, the conversation starts in its reply field.
+    shell::setFirstField(this, _composer);
     _send = new SendButton(_composerRow);
     _send->setOnTap([this] { send(); });
     row->addWidget(_send, 0, Qt::AlignBottom);

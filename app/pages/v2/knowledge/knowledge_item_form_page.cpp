@@ -13,6 +13,7 @@
 #include "widgets/cc_screen_kit.h"
 #include "widgets/cc_segmented_control.h"
 #include "widgets/cc_text_label.h"
+#include "widgets/shell/first_field.h"
 
 #include <QApplication>
 #include <QFile>
@@ -237,6 +238,7 @@ void KnowledgeItemFormPage::_buildFields(QVBoxLayout *panel) {
     QWidget *parent = panel->parentWidget();
     QHBoxLayout *dates = nullptr;
     QHBoxLayout *priceRow = nullptr;
+    bool firstNamed = false;
     for (const Field &f : _state->fields()) {
         switch (f.control) {
         case Control::Text: {
@@ -255,6 +257,10 @@ void KnowledgeItemFormPage::_buildFields(QVBoxLayout *panel) {
                 edit = line;
             }
             _controls.insert(f.key, edit);
+            if (!firstNamed) {
+                shell::setFirstField(this, edit);
+                firstNamed = true;
+            }
             QWidget *box = labelled(f.label, edit, parent);
             // The currency sits beside the price.
             if (f.key == QLatin1String("price")) {
