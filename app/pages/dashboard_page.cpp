@@ -121,6 +121,8 @@ DashboardPage::DashboardPage(QWidget *parent, InboxProvider *store)
     _column = col;
 
     auto *scroll = new QScrollArea;
+    // A container, not a stop: Tab goes to what it holds.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(column);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

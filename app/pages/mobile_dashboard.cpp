@@ -203,6 +203,8 @@ MobileDashboard::MobileDashboard(QWidget *parent, InboxProvider *store)
 
     // 4. The linking panel, scrollable.
     _linkingScroll = new QScrollArea(column);
+    // A container, not a stop: Tab goes to what it holds.
+    _linkingScroll->setFocusPolicy(Qt::NoFocus);
     _linkingScroll->setObjectName(QStringLiteral("mobileLinking"));
     _linkingScroll->setWidgetResizable(true);
     _linkingScroll->setFrameShape(QFrame::NoFrame);

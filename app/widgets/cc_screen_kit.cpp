@@ -121,6 +121,8 @@ CCPanelStyle panelStyle() {
 ScrollColumn scrollColumn(QWidget *parent) {
     ScrollColumn c;
     c.area = new QScrollArea(parent);
+    // A container, not a stop: Tab goes to what it holds.
+    c.area->setFocusPolicy(Qt::NoFocus);
     c.area->setWidgetResizable(true);
     c.area->setFrameShape(QFrame::NoFrame);
     c.area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

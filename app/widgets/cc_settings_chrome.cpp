@@ -58,6 +58,8 @@ QVBoxLayout *centredColumn(QWidget *host, int maxWidth, const QMargins &margins)
 QScrollArea *scrollingColumn(QWidget *parent, int maxWidth, const QMargins &margins,
                              QVBoxLayout **column) {
     auto *scroll = new QScrollArea(parent);
+    // A container, not a stop: Tab goes to what it holds.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->viewport()->setAutoFillBackground(false);

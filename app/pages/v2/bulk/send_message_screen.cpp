@@ -226,6 +226,8 @@ SendMessageScreen::~SendMessageScreen() {
 
 QWidget *SendMessageScreen::buildComposer() {
     auto *scroll = new QScrollArea;
+    // A container, not a stop: Tab goes to what it holds.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setObjectName(QStringLiteral("composerScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

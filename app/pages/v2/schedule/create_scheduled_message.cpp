@@ -124,6 +124,8 @@ QLabel *plainText(const QString &text, QWidget *parent) {
 
 QScrollArea *scrolled(QWidget *content) {
     auto *scroll = new QScrollArea;
+    // A container, not a stop: Tab goes to what it holds.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
