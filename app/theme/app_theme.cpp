@@ -1,6 +1,8 @@
 #include "theme/app_theme.h"
 
+#include "theme/app_ink.h"
 #include "theme/text_caret.h"
+#include "widgets/cc_focus_ring.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -38,7 +40,7 @@ QPalette buildPalette() {
         p.setColor(g, QPalette::Base, AppColors::field);
         p.setColor(g, QPalette::AlternateBase, AppColors::surface);
         p.setColor(g, QPalette::Text, AppColors::ink);
-        p.setColor(g, QPalette::PlaceholderText, AppColors::faint);
+        p.setColor(g, QPalette::PlaceholderText, AppInk::of(AppColors::muted));
         p.setColor(g, QPalette::Button, AppColors::surface);
         p.setColor(g, QPalette::ButtonText, AppColors::ink);
         p.setColor(g, QPalette::BrightText, AppColors::white);
@@ -46,7 +48,7 @@ QPalette buildPalette() {
         p.setColor(g, QPalette::HighlightedText, AppColors::onGold);
         p.setColor(g, QPalette::ToolTipBase, AppColors::surface);
         p.setColor(g, QPalette::ToolTipText, AppColors::ink);
-        p.setColor(g, QPalette::Link, AppColors::gold);
+        p.setColor(g, QPalette::Link, AppInk::of(AppColors::gold));
         p.setColor(g, QPalette::LinkVisited, AppColors::goldDeep);
         p.setColor(g, QPalette::Light, AppColors::surface);
         p.setColor(g, QPalette::Midlight, AppColors::lineSoft);
@@ -144,7 +146,7 @@ QString buildStyleSheet() {
              " border: none; font-family: %4; font-size: %5; font-weight: 700; padding: 4px 8px; "
              "}\n")
              .arg(rgba(AppColors::surface), rgba(AppColors::line), rgba(AppColors::ink), sans,
-                  px(body.size), QString::number(body.weight), rgba(AppColors::gold));
+                  px(body.size), QString::number(body.weight), rgba(AppInk::of(AppColors::gold)));
     s += QStringLiteral("QToolTip { background-color: %1; color: %2; border: 1px solid %3;"
                         " border-radius: 8px; padding: 4px 8px; }\n")
              .arg(rgba(AppColors::surface), rgba(AppColors::ink), rgba(AppColors::line));
@@ -165,12 +167,13 @@ QString buildStyleSheet() {
              "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }\n"
              "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n")
              .arg(rgba(AppColors::line), rgba(AppColors::faint));
-    // Stock push buttons, when a screen uses one: a quiet outlined button.
+    // Stock push buttons, when a screen uses one: a quiet outlined button. They take the focus
+    // from the keyboard only; it shows as the 2 px gold ring (the style's own focus frame off).
     s += QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %3;"
                         " border-radius: 13px; padding: 8px 14px; font-family: %4; font-size: %5;"
-                        " font-weight: 600; }\n"
+                        " font-weight: 600; outline: none; }\n"
                         "QPushButton:hover { background-color: %6; }\n"
-                        "QPushButton:focus { border: 1px solid %7; }\n"
+                        "QPushButton:focus { border: 2px solid %7; padding: 7px 13px; }\n"
                         "QPushButton:disabled { color: %8; background-color: %9; }\n")
              .arg(rgba(AppColors::field), rgba(AppColors::ink), rgba(AppColors::line), sans,
                   px(body.size), rgba(AppColors::chip), rgba(AppColors::gold),
@@ -185,11 +188,11 @@ QString buildStyleSheet() {
              " font-weight: %6; }\n"
              "QPushButton[ccRaised=\"true\"]:hover { background: %2; }\n"
              "QPushButton[ccRaised=\"true\"]:pressed { background: %7; }\n"
-             "QPushButton[ccRaised=\"true\"]:focus { border: 1px solid %7; }\n"
+             "QPushButton[ccRaised=\"true\"]:focus { border: 2px solid %10; padding: 11px 17px; }\n"
              "QPushButton[ccRaised=\"true\"]:disabled { background: %8; color: %9; }\n")
              .arg(rgba(AppColors::goldLight), rgba(AppColors::gold), rgba(label.color), sans,
                   px(label.size), QString::number(label.weight), rgba(AppColors::goldDeep),
-                  rgba(AppColors::chip), rgba(AppColors::faint));
+                  rgba(AppColors::chip), rgba(AppColors::faint), rgba(AppColors::gold));
     s += QStringLiteral("QCheckBox, QRadioButton { color: %1; spacing: 8px; }\n")
              .arg(rgba(AppColors::inkSoft));
     s += QStringLiteral("QScrollArea > QWidget > QWidget { background: transparent; }\n");
@@ -274,6 +277,8 @@ void ccSetRaised(QPushButton *button) {
 
 void AppTheme::install(QApplication &app) {
     registerFonts();
+    // Before the first window, so that every stock button is polished under the ring policy.
+    ccTrackFocusRingInput();
     const CCThemeData &theme = CommandCenterTheme::dark();
     // Fusion draws every stock widget from the palette and style sheet alone, so the look does
     // not follow the desktop's theme or dark mode; the text cursor is drawn in gold over it.

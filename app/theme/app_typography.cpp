@@ -1,5 +1,7 @@
 #include "theme/app_typography.h"
 
+#include "theme/app_ink.h"
+
 #include <QGuiApplication>
 #include <QHash>
 #include <QScreen>
@@ -96,7 +98,7 @@ CCTextStyle AppType::_jakarta(qreal lineHeight, qreal size, const QColor &color,
 }
 
 CCTextStyle AppType::_mono(qreal lineHeight) {
-    return {QStringList{monoFamily} + arFallback(), 11.5, lineHeight, 500, 0, AppColors::muted};
+    return {QStringList{monoFamily} + arFallback(), 11.5, lineHeight, 500, 0, AppInk::muted};
 }
 
 CCTextStyle AppType::displayXl() {
@@ -118,10 +120,10 @@ CCTextStyle AppType::body() {
     return _jakarta(19, 13);
 }
 CCTextStyle AppType::caption() {
-    return _jakarta(15, 11.5, AppColors::muted);
+    return _jakarta(15, 11.5, AppInk::muted);
 }
 CCTextStyle AppType::overline() {
-    return _jakarta(14, 11, AppColors::overlineGold, 0.66, 700);
+    return _jakarta(14, 11, AppInk::overline, 0.66, 700);
 }
 CCTextStyle AppType::buttonLg() {
     return _jakarta(20, 15, AppColors::onGold, 0, 700);

@@ -52,29 +52,36 @@ void CCBottomNav::setItems(const QList<CCNavItem> &items) {
 }
 
 void CCBottomNav::rebuild() {
-    qDeleteAll(_buttons);
-    _buttons.clear();
-    qDeleteAll(_selection);
-    _selection.clear();
+    // Items change in place. The owner sets new items on every inbox change and from inside a
+    // tap: the tapped button, and the keyboard focus on it, must outlive that click.
+    while (_buttons.size() > _items.size()) {
+        CCTapButton *gone = _buttons.takeLast();
+        gone->hide();
+        gone->deleteLater();
+        delete _selection.takeLast();
+    }
     for (int i = 0; i < _items.size(); ++i) {
-        auto *b = new NavButton(this);
-        ccSetAccessibleRole(b, QAccessible::PageTab);
+        if (i == _buttons.size()) {
+            auto *b = new NavButton(this);
+            ccSetAccessibleRole(b, QAccessible::PageTab);
+            b->setCheckable(true);
+            connect(b, &CCTapButton::tapped, this, [this, i] {
+                if (_onTap)
+                    _onTap(i);
+                Q_EMIT tapped(i);
+            });
+            b->show();
+            _buttons << b;
+            _selection << new CCAnimatedValue(this, kAnimMs, QEasingCurve::OutCubic,
+                                              i == _selected ? 1 : 0);
+        }
+        CCTapButton *b = _buttons.at(i);
         const CCNavItem &item = _items.at(i);
         b->setText(item.label);
         b->setAccessibleName(item.label);
         b->setAccessibleDescription(item.badge ? tr("New activity") : QString());
         b->setToolTip(item.label);
-        b->setCheckable(true);
         b->setChecked(i == _selected);
-        connect(b, &CCTapButton::tapped, this, [this, i] {
-            if (_onTap)
-                _onTap(i);
-            Q_EMIT tapped(i);
-        });
-        b->show();
-        _buttons << b;
-        _selection << new CCAnimatedValue(this, kAnimMs, QEasingCurve::OutCubic,
-                                          i == _selected ? 1 : 0);
     }
     layoutButtons();
     update();
@@ -157,7 +164,7 @@ void CCBottomNav::paintItem(QPainter *p, const QRectF &r, const CCNavItem &item,
     }
     p->restore();
     if (focusRing)
-        ccDrawFocusRing(p, r.adjusted(1, 1, -1, -1), kItemRadius - 1);
+        ccDrawFocusRing(p, r, kItemRadius);
 }
 
 void CCBottomNav::paintEvent(QPaintEvent *) {

@@ -18,6 +18,13 @@ QColor pressOverlay() {
     return AppColors::withOpacity(AppColors::onGold, 0.08);
 }
 
+// The gold lift's shape in red, under a destructive action.
+CCShadow redLift() {
+    CCShadow lift = AppColors::goldLift();
+    lift.color = AppColors::withOpacity(AppColors::red, lift.color.alphaF());
+    return lift;
+}
+
 } // namespace
 
 CCPrimaryButton::CCPrimaryButton(const QString &label, std::function<void()> onTap, QWidget *parent)
@@ -102,15 +109,37 @@ QSize CCPrimaryButton::minimumSizeHint() const {
             int(std::ceil(_data.height + m.top() + m.bottom()))};
 }
 
+void CCPrimaryButton::setKind(CCButtonKind kind) {
+    _data.kind = kind;
+    update();
+}
+
 void CCPrimaryButton::paint(QPainter *p, const QRectF &box, const CCPrimaryButtonData &d) {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    const QColor fg = d.enabled ? AppColors::onGold : AppColors::faint;
+    const QColor fg = !d.enabled                            ? AppColors::faint
+                      : d.kind == CCButtonKind::Quiet       ? AppColors::ink
+                      : d.kind == CCButtonKind::Destructive ? AppColors::white
+                                                            : AppColors::onGold;
     if (d.enabled) {
-        ccDrawShadow(p, box, kRadius, AppColors::goldLift());
         p->setPen(Qt::NoPen);
-        p->setBrush(ccGoldGradient(box));
-        p->drawRoundedRect(box, kRadius, kRadius);
+        switch (d.kind) {
+        case CCButtonKind::Primary:
+            ccDrawShadow(p, box, kRadius, AppColors::goldLift());
+            p->setBrush(ccGoldGradient(box));
+            break;
+        case CCButtonKind::Destructive:
+            ccDrawShadow(p, box, kRadius, redLift());
+            p->setBrush(AppColors::red);
+            break;
+        case CCButtonKind::Quiet:
+            p->setPen(QPen(AppColors::line, 1));
+            p->setBrush(AppColors::field);
+            break;
+        }
+        p->drawRoundedRect(d.kind == CCButtonKind::Quiet ? box.adjusted(0.5, 0.5, -0.5, -0.5) : box,
+                           kRadius, kRadius);
+        p->setPen(Qt::NoPen);
         if (d.pressed) {
             p->setBrush(pressOverlay());
             p->drawRoundedRect(box, kRadius, kRadius);

@@ -6,8 +6,13 @@
 
 #include <QMarginsF>
 
+// The design system's button looks: the gold main action; a quiet one for the way out
+// (Cancel, Back), never gold; and the red one for an action that destroys something.
+enum class CCButtonKind { Primary, Quiet, Destructive };
+
 struct CCPrimaryButtonData {
     QString label;
+    CCButtonKind kind = CCButtonKind::Primary;
     QString leadingIcon; // icon name, optional
     bool trailingArrow = false;
     bool enabled = true; // the effective state: flag and an action
@@ -33,6 +38,8 @@ public:
     bool enabledFlag() const { return _enabledFlag; }
     void setTapAction(std::function<void()> onTap);
     void setButtonHeight(qreal height);
+    void setKind(CCButtonKind kind);
+    CCButtonKind kind() const { return _data.kind; }
     // Room kept around the box for the shadow; pass false to lay the box edge to edge.
     void setShadowMarginsEnabled(bool on);
     // The button's box inside the widget.

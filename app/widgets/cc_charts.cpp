@@ -3,6 +3,7 @@
 #include "widgets/cc_control.h"
 #include "widgets/cc_paint.h"
 
+#include <QCache>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,10 +13,40 @@ namespace {
 
 constexpr qreal kCenterValueScale = 0.24;
 constexpr qreal kCenterLabelScale = 0.14;
+// Glows of distinct rings and fractions kept; an animation passes through a few dozen.
+constexpr int kRingGlowCacheSize = 96;
 
 QImage glowFor(const QPainterPath &path, const QColor &color, qreal width, qreal sigma, qreal dpr,
                QPointF *topLeft, bool roundCaps = true) {
     return ccGlowImage(path, color, width, sigma, dpr, topLeft, roundCaps);
+}
+
+// A ring's blurred glow, placed relative to the ring's centre.
+struct RingGlow {
+    QImage image;
+    QPointF offset;
+};
+
+// Blurring costs far more than the rest of a ring: a glow is made once per arc and size and
+// kept, so that repainting a ring at rest (or another ring alike) only draws it.
+RingGlow ringGlow(const QPainterPath &arc, const QPointF &centre, qreal radius, qreal fraction,
+                  qreal strokeWidth, const QColor &color, qreal dpr) {
+    static QCache<QString, RingGlow> cache(kRingGlowCacheSize);
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+                            .arg(radius)
+                            .arg(strokeWidth)
+                            .arg(color.rgba())
+                            .arg(fraction, 0, 'g', 12)
+                            .arg(dpr);
+    if (const RingGlow *hit = cache.object(key))
+        return *hit;
+    QPointF at;
+    RingGlow made;
+    made.image =
+        glowFor(arc, AppColors::withOpacity(color, 0.4), strokeWidth, CCRing::kGlowSigma, dpr, &at);
+    made.offset = at - centre;
+    cache.insert(key, new RingGlow(made));
+    return made;
 }
 
 } // namespace
@@ -176,10 +207,8 @@ void CCRing::paint(QPainter *p, const QRectF &box, qreal shownValue, qreal final
         // From the top, clockwise (negative in Qt's counter-clockwise degrees).
         arc.arcMoveTo(ring, 90);
         arc.arcTo(ring, 90, -frac * 360);
-        QPointF glowAt;
-        const QImage glow = glowFor(arc, AppColors::withOpacity(color, 0.4), strokeWidth,
-                                    kGlowSigma, ccPainterDpr(p), &glowAt);
-        p->drawImage(glowAt, glow);
+        const RingGlow glow = ringGlow(arc, c, r, frac, strokeWidth, color, ccPainterDpr(p));
+        p->drawImage(c + glow.offset, glow.image);
         p->setPen(QPen(color, strokeWidth, Qt::SolidLine, Qt::RoundCap));
         p->drawPath(arc);
     }
@@ -240,6 +269,10 @@ void CCAnimatedNumber::setGlowMarginsEnabled(bool on) {
     _glowMargins = on;
     updateGeometry();
     update();
+}
+
+QMarginsF CCAnimatedNumber::glowMargins() const {
+    return numberGlowMargins(_glowMargins, _glow);
 }
 
 QSize CCAnimatedNumber::sizeHint() const {

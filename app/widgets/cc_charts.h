@@ -90,6 +90,8 @@ public:
     // The widget keeps room around the text for its glow; pass false to set the text edge to
     // edge (the glow is then cut at the widget's bounds).
     void setGlowMarginsEnabled(bool on);
+    // The room kept around the text for its glow (none when turned off).
+    QMarginsF glowMargins() const;
 
     static constexpr int kAnimMs = 900;
     static constexpr qreal kGlowBlur = 24;

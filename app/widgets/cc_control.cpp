@@ -2,6 +2,7 @@
 
 #include "theme/motion.h"
 #include "widgets/cc_accessible.h"
+#include "widgets/cc_focus_ring.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -53,6 +54,7 @@ void ccInstallEnterPressesButtons() {
 CCTapButton::CCTapButton(QWidget *parent) : QAbstractButton(parent) {
     ccInstallAccessibleFactory();
     ccInstallEnterPressesButtons();
+    ccTrackFocusRingInput();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);

@@ -19,6 +19,27 @@
 namespace {
 constexpr int kHeaderGap = 12;
 constexpr qreal kTitleSize = 18;
+// The paper sheet the column sits on: inset from the window so the blurred, darkened content
+// still frames it, and no wider than a form reads well.
+constexpr int kSheetInset = 12;
+constexpr int kSheetMaxWidth = 880;
+constexpr qreal kSheetRadius = 20;
+
+// The overlay's column, drawn as a paper card so that everything on it uses the paper colours.
+class Sheet final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(AppColors::line, 1));
+        p.setBrush(CCOverlayScaffold::sheetColor());
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kSheetRadius,
+                          kSheetRadius);
+    }
+};
 
 bool isEscape(const QKeyEvent *key) {
     return key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
@@ -111,18 +132,24 @@ QColor CCOverlayScaffold::scrimColor() {
     return AppColorsDetail::argb(0xD9090A12);
 }
 
+QColor CCOverlayScaffold::sheetColor() {
+    return AppColors::surface;
+}
+
 CCOverlayScaffold::CCOverlayScaffold(const QString &title, QWidget *body, CCStepper *stepper,
                                      QWidget *footer, std::function<void()> onClose,
                                      QWidget *parent)
-    : QWidget(parent), _title(title), _content(new QWidget(this)), _body(body),
+    : QWidget(parent), _title(title), _content(new Sheet(this)), _body(body),
       _close(new CCIconButton(QString::fromLatin1(CCIcons::close), tr("Close"))),
       _onClose(std::move(onClose)) {
     setAttribute(Qt::WA_StyledBackground, false);
     setAccessibleName(title);
     setFocusPolicy(Qt::StrongFocus);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(_content);
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(kSheetInset, kSheetInset, kSheetInset, kSheetInset);
+    _content->setMaximumWidth(kSheetMaxWidth);
+    _content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    outer->addWidget(_content, 1, Qt::AlignHCenter);
 
     auto *column = new QVBoxLayout(_content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -135,15 +162,12 @@ CCOverlayScaffold::CCOverlayScaffold(const QString &title, QWidget *body, CCStep
     auto *titleLabel = new CCTextLabel(title, AppType::displayMd().withSize(kTitleSize));
     titleLabel->setObjectName(QStringLiteral("ccOverlayTitle"));
     titleLabel->setMaxLines(1);
-    titleLabel->setStyle(titleLabel->style().withColor(AppColors::surface));
     header->addWidget(titleLabel, 1);
     column->addLayout(header);
 
     if (stepper) {
         auto *steps = new QVBoxLayout;
         steps->setContentsMargins(16, 16, 16, 0);
-        // The step header sits on the dark scrim.
-        stepper->setOnDark(true);
         steps->addWidget(stepper);
         column->addLayout(steps);
     }

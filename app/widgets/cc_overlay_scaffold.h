@@ -1,6 +1,7 @@
 #pragma once
-// A full-window overlay: the content behind it blurred and darkened, and a column of a header
-// (close button and title), an optional step header, the body and an optional footer.
+// A full-window overlay: the content behind it blurred and darkened, and on it a paper sheet
+// holding a column of a header (close button and title), an optional step header, the body and
+// an optional footer. What the column holds is drawn in the paper colours.
 
 #include <QPixmap>
 #include <QPointer>
@@ -42,6 +43,8 @@ public:
     static constexpr int kEnterMs = 300;
     static constexpr qreal kEnterSlide = 24;
     static QColor scrimColor();
+    // The sheet under the column: every text on the overlay is read against it.
+    static QColor sheetColor();
 
 Q_SIGNALS:
     void closeRequested();

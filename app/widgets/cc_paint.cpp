@@ -1,5 +1,7 @@
 #include "widgets/cc_paint.h"
 
+#include "widgets/cc_focus_ring.h"
+
 #include <QCache>
 #include <QFile>
 #include <QFontMetricsF>
@@ -19,6 +21,8 @@
 Q_LOGGING_CATEGORY(lcPaint, "norvik.paint")
 
 namespace {
+
+constexpr qreal kRingWidth = 2;
 
 // Shadows and icons are small; a few thousand entries cover every distinct one on screen.
 constexpr int kShadowCacheKb = 48 * 1024;
@@ -463,12 +467,16 @@ qreal ccWrappedTextHeight(const CCTextStyle &style, const QString &text, qreal w
 }
 
 void ccDrawFocusRing(QPainter *p, const QRectF &r, qreal radius) {
+    if (!ccFocusRingsShown())
+        return;
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     p->setBrush(Qt::NoBrush);
-    p->setPen(QPen(AppColors::goldDeep, 2));
-    const QRectF ring = r.adjusted(-2, -2, 2, 2);
-    p->drawRoundedRect(ring, radius + 2, radius + 2);
+    p->setPen(QPen(AppColors::gold, kRingWidth));
+    // A 1 px gap, then the stroke, following the box's corners at their distance.
+    const qreal out = kCCFocusRingReach - kRingWidth / 2;
+    const QRectF ring = r.adjusted(-out, -out, out, out);
+    p->drawRoundedRect(ring, radius + out, radius + out);
     p->restore();
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/cc_pill.h"
 
+#include "theme/app_ink.h"
 #include "theme/app_typography.h"
 #include "utils/text_direction.h"
 #include "widgets/cc_paint.h"
@@ -24,10 +25,6 @@ constexpr qreal kDotGap = 6;
 
 CCTextStyle pillText(const QColor &c) {
     return AppType::overline().withSize(kTextSize).withColor(c);
-}
-
-CCTextStyle connectedText() {
-    return AppType::caption().withWeight(700).withColor(AppColors::green);
 }
 
 QString connectedLabel() {
@@ -85,6 +82,7 @@ CCPillLayout CCPill::layout(const CCPillData &d, const QPointF &topLeft) {
     l.radius = kRadius;
     l.fill = d.background.isValid() ? d.background : AppColors::withOpacity(d.color, 0.14);
     l.border = AppColors::withOpacity(d.color, 0.2);
+    l.ink = AppInk::of(d.color);
     l.shownText = shownText(d);
     l.direction = ccDirOf(l.shownText);
     l.text = l.box.adjusted(kPadH, kPadV, -kPadH, -kPadV);
@@ -102,8 +100,8 @@ QSizeF CCPill::paint(QPainter *p, const QPointF &topLeft, const CCPillData &d) {
     p->setPen(QPen(l.border, 1));
     p->drawRoundedRect(l.box.adjusted(0.5, 0.5, -0.5, -0.5), l.radius, l.radius);
     if (!l.icon.isEmpty())
-        ccDrawIcon(p, l.icon, d.icon, d.color);
-    ccDrawText(p, l.text, pillText(d.color), l.shownText, Qt::AlignLeft | Qt::AlignVCenter,
+        ccDrawIcon(p, l.icon, d.icon, l.ink);
+    ccDrawText(p, l.text, pillText(l.ink), l.shownText, Qt::AlignLeft | Qt::AlignVCenter,
                l.direction);
     p->restore();
     return l.box.size();
@@ -113,6 +111,14 @@ void CCPill::paintEvent(QPaintEvent *) {
     QPainter p(this);
     const QSizeF s = sizeFor(_data);
     paint(&p, QPointF(0, (height() - s.height()) / 2), _data);
+}
+
+CCTextStyle CCConnectedPill::labelStyle() {
+    return AppType::caption().withWeight(700).withColor(AppInk::of(AppColors::green));
+}
+
+QColor CCConnectedPill::fill() {
+    return AppColors::withOpacity(AppColors::green, 0.14);
 }
 
 CCConnectedPill::CCConnectedPill(QWidget *parent) : QWidget(parent) {
@@ -127,7 +133,7 @@ QSize CCConnectedPill::sizeHint() const {
 }
 
 QSizeF CCConnectedPill::sizeFor() {
-    const CCTextStyle style = connectedText();
+    const CCTextStyle style = CCConnectedPill::labelStyle();
     return {kConnPadH * 2 + kDot + kDotGap + ccTextWidth(style, connectedLabel()),
             kConnPadV * 2 + style.lineHeight};
 }
@@ -137,7 +143,7 @@ QSizeF CCConnectedPill::paint(QPainter *p, const QPointF &topLeft) {
     const QRectF box(topLeft, size);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    p->setBrush(AppColors::withOpacity(AppColors::green, 0.14));
+    p->setBrush(fill());
     p->setPen(QPen(AppColors::withOpacity(AppColors::green, 0.2), 1));
     p->drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kConnRadius, kConnRadius);
     const QRectF dot(box.left() + kConnPadH, box.center().y() - kDot / 2, kDot, kDot);
@@ -148,7 +154,7 @@ QSizeF CCConnectedPill::paint(QPainter *p, const QPointF &topLeft) {
     const QRectF text(dot.right() + kDotGap, box.top() + kConnPadV,
                       box.right() - kConnPadH - dot.right() - kDotGap,
                       box.height() - 2 * kConnPadV);
-    ccDrawText(p, text, connectedText(), connectedLabel());
+    ccDrawText(p, text, CCConnectedPill::labelStyle(), connectedLabel());
     p->restore();
     return size;
 }

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+struct CCTextStyle;
+
 struct CCPillData {
     QString text;
     QColor color = AppColors::gold;
@@ -23,6 +25,7 @@ struct CCPillLayout {
     qreal radius = 0;
     QColor fill;
     QColor border;
+    QColor ink;  // text and icon: the deeper tone of the colour, readable on the fill
     QRectF icon; // empty without an icon
     QRectF text; // the room the text is set in
     QString shownText;
@@ -60,6 +63,9 @@ public:
     QSize sizeHint() const override;
     static QSizeF sizeFor();
     static QSizeF paint(QPainter *p, const QPointF &topLeft);
+    // The label's style; its fill is green at 14 %.
+    static CCTextStyle labelStyle();
+    static QColor fill();
 
 protected:
     void paintEvent(QPaintEvent *) override;

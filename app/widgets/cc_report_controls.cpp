@@ -1,6 +1,7 @@
 #include "widgets/cc_report_controls.h"
 
 #include "theme/app_colors.h"
+#include "theme/app_ink.h"
 #include "theme/app_typography.h"
 #include "widgets/cc_accessible.h"
 #include "widgets/cc_icon_button.h"
@@ -155,10 +156,18 @@ void DateFieldButton::paintEvent(QPaintEvent *) {
                       kFieldIcon);
     ccDrawIcon(&p, icon, QStringLiteral("calendar"), AppColors::muted);
     text.setRight(icon.left() - kFieldIconGap);
-    if (_date.isEmpty())
-        ccDrawText(&p, text, AppType::body().withColor(AppColors::faint), _caption);
-    else
-        ccDrawText(&p, text, AppType::mono().withColor(AppColors::ink), _date);
+    if (_date.isEmpty()) {
+        ccDrawText(&p, text, AppType::body().withColor(AppInk::muted), _caption);
+    } else {
+        // The caption stays, small, above the date: the field still says which end it holds.
+        const CCTextStyle caption = AppType::caption();
+        const CCTextStyle date = AppType::mono().withColor(AppColors::ink);
+        const qreal top = text.center().y() - (caption.lineHeight + date.lineHeight) / 2;
+        ccDrawText(&p, QRectF(text.left(), top, text.width(), caption.lineHeight), caption,
+                   _caption);
+        ccDrawText(&p, QRectF(text.left(), top + caption.lineHeight, text.width(), date.lineHeight),
+                   date, _date);
+    }
     if (showFocusRing())
         ccDrawFocusRing(&p, box, kRadius);
 }

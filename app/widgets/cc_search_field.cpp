@@ -1,6 +1,7 @@
 #include "widgets/cc_search_field.h"
 
 #include "theme/app_colors.h"
+#include "theme/app_ink.h"
 #include "theme/app_typography.h"
 #include "utils/text_direction.h"
 #include "widgets/cc_control.h"
@@ -49,7 +50,7 @@ CCSearchField::CCSearchField(const QString &hint, QWidget *parent)
         "QLineEdit { background: transparent; border: none; padding: 0px; margin: 0px; }"));
     QPalette pal = _edit->palette();
     pal.setColor(QPalette::Text, AppColors::ink);
-    pal.setColor(QPalette::PlaceholderText, AppColors::faint);
+    pal.setColor(QPalette::PlaceholderText, AppInk::of(AppColors::muted));
     pal.setColor(QPalette::Highlight, AppColors::goldWash);
     pal.setColor(QPalette::HighlightedText, AppColors::ink);
     _edit->setPalette(pal);

@@ -212,6 +212,6 @@ void CCSegmentedControl::paintEvent(QPaintEvent *) {
         const QRectF r = segmentRect(box(), n, i);
         paintSegment(&p, r, _segments.at(i), _selected >= 0 && _selected < n ? sel : 0);
         if (i < _buttons.size() && static_cast<SegmentButton *>(_buttons.at(i))->ring())
-            ccDrawFocusRing(&p, r.adjusted(2, 2, -2, -2), kThumbRadius - 2);
+            ccDrawFocusRing(&p, r, kThumbRadius);
     }
 }

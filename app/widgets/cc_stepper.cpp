@@ -1,6 +1,7 @@
 #include "widgets/cc_stepper.h"
 
 #include "theme/app_colors.h"
+#include "theme/app_ink.h"
 #include "theme/app_typography.h"
 #include "widgets/cc_paint.h"
 
@@ -13,10 +14,10 @@ constexpr qreal kTick = 14;
 constexpr qreal kNumberSize = 13;
 constexpr qreal kGlowPad = 8;
 
-CCTextStyle labelStyle(bool future, bool onDark = false) {
-    const QColor reached = onDark ? AppColors::surface : AppColors::ink;
-    return AppType::caption().withSize(10).withWeight(700).withColor(future ? AppColors::faint
-                                                                            : reached);
+// Steps to come read quieter than the ones reached, yet stay legible on the paper they sit on.
+CCTextStyle labelStyle(bool future) {
+    return AppType::caption().withSize(10).withWeight(700).withColor(future ? AppInk::muted
+                                                                            : AppColors::ink);
 }
 
 } // namespace
@@ -31,11 +32,6 @@ CCStepper::CCStepper(const QStringList &labels, int current, QWidget *parent)
 void CCStepper::setCurrent(int current) {
     _current = current;
     updateAccessible();
-    update();
-}
-
-void CCStepper::setOnDark(bool onDark) {
-    _onDark = onDark;
     update();
 }
 
@@ -93,8 +89,7 @@ CCStepperLayout CCStepper::layout(const QRectF &r, const QStringList &labels) {
     return l;
 }
 
-void CCStepper::paint(QPainter *p, const QRectF &r, const QStringList &labels, int current,
-                      bool onDark) {
+void CCStepper::paint(QPainter *p, const QRectF &r, const QStringList &labels, int current) {
     const CCStepperLayout l = layout(r, labels);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
@@ -129,13 +124,14 @@ void CCStepper::paint(QPainter *p, const QRectF &r, const QStringList &labels, i
                        Qt::AlignCenter);
             break;
         case StepState::Future:
-            p->setBrush(AppColors::withOpacity(AppColors::white, 0.06));
-            p->drawEllipse(c);
-            ccDrawText(p, c, number.withColor(AppColors::faint), QString::number(step),
+            p->setPen(QPen(AppColors::line, 1));
+            p->setBrush(AppColors::field);
+            p->drawEllipse(c.adjusted(0.5, 0.5, -0.5, -0.5));
+            ccDrawText(p, c, number.withColor(AppInk::muted), QString::number(step),
                        Qt::AlignCenter);
             break;
         }
-        ccDrawText(p, l.labels.at(i), labelStyle(st == StepState::Future, onDark), labels.at(i),
+        ccDrawText(p, l.labels.at(i), labelStyle(st == StepState::Future), labels.at(i),
                    Qt::AlignCenter);
     }
     p->restore();
@@ -144,5 +140,5 @@ void CCStepper::paint(QPainter *p, const QRectF &r, const QStringList &labels, i
 void CCStepper::paintEvent(QPaintEvent *) {
     QPainter p(this);
     // Room above and below for the current step's glow.
-    paint(&p, QRectF(rect()).adjusted(0, kGlowPad, 0, -kGlowPad), _labels, _current, _onDark);
+    paint(&p, QRectF(rect()).adjusted(0, kGlowPad, 0, -kGlowPad), _labels, _current);
 }

@@ -17,8 +17,6 @@ class CCStepper : public QWidget {
 public:
     CCStepper(const QStringList &labels, int current, QWidget *parent = nullptr);
     void setCurrent(int current);
-    // On a dark backdrop (the overlay) the labels of done and current steps turn light.
-    void setOnDark(bool onDark);
     int current() const { return _current; }
     QStringList labels() const { return _labels; }
     QSize sizeHint() const override;
@@ -34,8 +32,7 @@ public:
     static constexpr qreal kJoinWidth = 2;
     static qreal height();
     static CCStepperLayout layout(const QRectF &r, const QStringList &labels);
-    static void paint(QPainter *p, const QRectF &r, const QStringList &labels, int current,
-                      bool onDark = false);
+    static void paint(QPainter *p, const QRectF &r, const QStringList &labels, int current);
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -44,5 +41,4 @@ private:
     void updateAccessible();
     QStringList _labels;
     int _current;
-    bool _onDark = false;
 };

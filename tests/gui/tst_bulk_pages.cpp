@@ -3,6 +3,7 @@
 // wiring, and the risk dialog; each state photographed for the screenshot tour.
 
 #include "api/app_config.h"
+#include "contrast.h"
 #include "fake_service.h"
 #include "fake_ui_host.h"
 #include "pages/desktop_v2/desk_dashboard.h"
@@ -274,6 +275,7 @@ private Q_SLOTS:
         QTest::keyClick(screen.tokenButtons().at(3), Qt::Key_Space);
         QCOMPARE(screen.messageField()->toPlainText(), QStringLiteral("Hi Greeting {name}"));
         shoot(&screen, QStringLiteral("compose_contacts"));
+        CC_VERIFY_READABLE(&screen);
 
         // Every control speaks.
         for (QWidget *w : QList<QWidget *>{
@@ -295,6 +297,7 @@ private Q_SLOTS:
         QVERIFY(!screen.bottomBar()->isVisible());
         QVERIFY(!screen.hud()->isBusy());
         shoot(&screen, QStringLiteral("compose_sent"));
+        CC_VERIFY_READABLE(&screen);
         screen.state()->confirmationElapsed();
         QVERIFY(!screen.confirmation()->isVisible());
         QVERIFY(screen.bottomBar()->isVisible());
@@ -359,6 +362,7 @@ private Q_SLOTS:
             return w->accessibleName() == QStringLiteral("No recipients selected");
         }));
         shoot(&nobody, QStringLiteral("compose_no_recipients"));
+        CC_VERIFY_READABLE(&nobody);
     }
 
     void riskDialog_data() {

@@ -4,6 +4,7 @@
 // state for the screenshot tour.
 
 #include "api/app_config.h"
+#include "contrast.h"
 #include "fake_service.h"
 #include "fake_ui_host.h"
 #include "pages/desktop_v2/desk_dashboard.h"
@@ -20,6 +21,7 @@
 #include "provider/inbox_provider.h"
 #include "routes/contacts_routes.h"
 #include "screenshot_tour.h"
+#include "widgets/cc_buttons.h"
 #include "widgets/cc_control.h"
 #include "widgets/cc_search_field.h"
 #include "widgets/shell/page_stack.h"
@@ -295,6 +297,7 @@ private Q_SLOTS:
         QTest::keyClick(page.list(), Qt::Key_Return);
         QCOMPARE(page.state()->selected(), (QStringList{"971501001", "971501000"}));
         tour::shoot(&page, QStringLiteral("picker_ready"));
+        CC_VERIFY_READABLE(&page);
         auto *confirm = page.findChild<QWidget *>(QStringLiteral("pickerConfirm"));
         QCOMPARE(accessible(confirm)->text(QAccessible::Name), QStringLiteral("Add 2 recipients"));
 
@@ -304,6 +307,7 @@ private Q_SLOTS:
         failed.show();
         QTRY_COMPARE(failed.state()->loadState(), ContactPickerState::LoadState::Error);
         tour::shoot(&failed, QStringLiteral("picker_error"));
+        CC_VERIFY_READABLE(&failed);
     }
 
     void composerLeavesWithEscapeAndMouseBack() {
@@ -401,6 +405,12 @@ private Q_SLOTS:
         create.show();
         QCOMPARE(create.state()->title(), QStringLiteral("New broadcast list"));
         tour::shoot(&create, QStringLiteral("broadcast_form_create"));
+        // The way out is never dressed as the main action.
+        QCOMPARE(create.findChild<CCPrimaryButton *>(QStringLiteral("groupFormCancel"))->kind(),
+                 CCButtonKind::Quiet);
+        QCOMPARE(create.findChild<CCPrimaryButton *>(QStringLiteral("groupFormSubmit"))->kind(),
+                 CCButtonKind::Primary);
+        CC_VERIFY_READABLE(&create);
         contacts::ContactGroup g;
         g.id = "cg_1";
         g.name = "VIP Clients";

@@ -5,6 +5,7 @@
 
 #include "api/app_config.h"
 #include "fake_service.h"
+#include "theme/app_ink.h"
 #include "theme/app_theme.h"
 #include "theme/text_caret.h"
 #include "widgets/cc_accessible.h"
@@ -266,8 +267,9 @@ void TestGallery::pills() {
         }
         return false;
     };
-    QVERIFY(inkIn(CCPill::layout(daily->data(), daily->pos()).icon, AppColors::gold));
-    QVERIFY(inkIn(CCPill::layout(arabic->data(), arabic->pos()).icon, AppColors::amber));
+    // Icon and words in the deeper tone of the pill's colour, readable on its wash.
+    QVERIFY(inkIn(CCPill::layout(daily->data(), daily->pos()).icon, AppInk::gold));
+    QVERIFY(inkIn(CCPill::layout(arabic->data(), arabic->pos()).icon, AppInk::amber));
     // The connected pill's dot: green, 12 px in, on the middle line.
     const QPointF dot = connected->pos() + QPointF(12 + 3.5, connected->height() / 2.0);
     QVERIFY(near(pixelAt(img, dot), AppColors::green));
@@ -732,7 +734,7 @@ void TestGallery::stockWidgets() {
     w->resize(360, 0);
     w->show();
     QVERIFY(qApp->styleSheet().contains(QStringLiteral("border-radius: 13px")));
-    QCOMPARE(idle->palette().color(QPalette::PlaceholderText), AppColors::faint);
+    QCOMPARE(idle->palette().color(QPalette::PlaceholderText), AppInk::muted);
     QCOMPARE(idle->palette().color(QPalette::Text), AppColors::ink);
     const QImage img = shoot(w, QStringLiteral("stock_widgets"), {360, w->sizeHint().height()});
     // The filled text field: `field` inside its rounded border.

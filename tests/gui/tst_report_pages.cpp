@@ -17,6 +17,7 @@
 #include "routes/report_routes.h"
 #include "routes/routes.h"
 #include "screenshot_tour.h"
+#include "widgets/cc_charts.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_pill.h"
 #include "widgets/cc_report_controls.h"
@@ -39,6 +40,8 @@ namespace {
 
 const QString kReports = QStringLiteral("/api/message-reports");
 const QString kAnalytics = QStringLiteral("/api/inst-1/analytics/summary");
+// A glow this faint at a box's edge leaves no visible step where it stops.
+constexpr int kGlowEdgeAlpha = 12;
 const QString kCampaigns = QStringLiteral("/api/inst-1/campaigns");
 
 QJsonObject reportPage(int count) {
@@ -271,6 +274,29 @@ private Q_SLOTS:
                  QStringLiteral("7 days"));
         QCOMPARE(accessible(page->fromField())->text(QAccessible::Name), QStringLiteral("From"));
         tour::shoot(screen.get(), QStringLiteral("analytics_charts"));
+        // Each count's glow fades out inside its own box: none of it is cut at the box's edge.
+        const QList<CCAnimatedNumber *> numbers = page->findChildren<CCAnimatedNumber *>();
+        QCOMPARE(numbers.size(), 3);
+        for (CCAnimatedNumber *number : numbers) {
+            const QImage picture = number->grab().toImage();
+            int edge = 0;
+            for (int x = 0; x < picture.width(); ++x)
+                edge = std::max({edge, qAlpha(picture.pixel(x, 0)),
+                                 qAlpha(picture.pixel(x, picture.height() - 1))});
+            for (int y = 0; y < picture.height(); ++y)
+                edge = std::max({edge, qAlpha(picture.pixel(0, y)),
+                                 qAlpha(picture.pixel(picture.width() - 1, y))});
+            QVERIFY2(edge <= kGlowEdgeAlpha,
+                     qPrintable(number->accessibleName() + QStringLiteral(": %1").arg(edge)));
+        }
+        // With its date set, each field still shows which end of the range it holds.
+        QVERIFY(!page->fromField()->dateText().isEmpty());
+        DateFieldButton from(QStringLiteral("From")), to(QStringLiteral("To"));
+        for (DateFieldButton *field : {&from, &to}) {
+            field->resize(page->fromField()->size());
+            field->setDateText(page->fromField()->dateText());
+        }
+        QVERIFY(from.grab().toImage() != to.grab().toImage());
 
         // A preset chip reloads with its range.
         _service->on("GET", kAnalytics,

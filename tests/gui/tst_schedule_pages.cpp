@@ -2,6 +2,7 @@
 // to assistive technology, the pager, the empty state, and the wizard's steps and fields.
 
 #include "api/app_config.h"
+#include "contrast.h"
 #include "fake_date_picker.h"
 #include "fake_service.h"
 #include "fake_ui_host.h"
@@ -229,6 +230,7 @@ private Q_SLOTS:
         CreateScheduledMessageState *s = w.state();
         QTRY_VERIFY(!s->busy());
         tour::shoot(&w, QStringLiteral("schedule_wizard_recipients"));
+        CC_VERIFY_READABLE(&w);
         QCOMPARE(w.contactsList()->model()->rowCount(), 1);
         QCOMPARE(w.contactsList()->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(),
                  QStringLiteral("Alice, 971500000001"));
@@ -239,6 +241,7 @@ private Q_SLOTS:
         QTest::keyClicks(w.messageField(), "Hello");
         QCOMPARE(s->messageText(), QStringLiteral("Hello"));
         tour::shoot(&w, QStringLiteral("schedule_wizard_message"));
+        CC_VERIFY_READABLE(&w);
         w.primaryButton()->click();
         QCOMPARE(w.pages()->currentIndex(), 2);
         QCOMPARE(w.primaryButton()->label(), QStringLiteral("Schedule message"));
@@ -254,6 +257,7 @@ private Q_SLOTS:
         QVERIFY(!w.dayChips().first()->isVisible());
         QCOMPARE(w.zoneBox()->currentText(), QStringLiteral("America/New_York"));
         tour::shoot(&w, QStringLiteral("schedule_wizard_schedule"));
+        CC_VERIFY_READABLE(&w);
         QTest::keyClick(w.primaryButton(), Qt::Key_Escape);
         QCOMPARE(s->step(), 1);
     }

@@ -1,5 +1,6 @@
 // The window's notices, dialogs, sheets, prompts and progress layers, driven by keyboard and mouse.
 
+#include "contrast.h"
 #include "screenshot_tour.h"
 #include "theme/app_colors.h"
 #include "widgets/cc_icon_button.h"
@@ -190,6 +191,36 @@ private Q_SLOTS:
         QVERIFY(_host->currentNotice()->geometry().bottom() > _window->height() * 3 / 4);
     }
 
+    void noticeToneFillsOrOutlines_data() {
+        QTest::addColumn<int>("tone");
+        QTest::addColumn<QColor>("fill");
+        QTest::addColumn<QColor>("edge");
+        QTest::newRow("success") << int(ui::Tone::Success) << AppColors::green << AppColors::green;
+        QTest::newRow("error") << int(ui::Tone::Error) << AppColors::red << AppColors::red;
+        QTest::newRow("warning") << int(ui::Tone::Warning) << AppColors::surface
+                                 << AppColors::amber;
+        QTest::newRow("neutral") << int(ui::Tone::Neutral) << AppColors::surface << AppColors::line;
+    }
+
+    void noticeToneFillsOrOutlines() {
+        QFETCH(int, tone);
+        QFETCH(QColor, fill);
+        QFETCH(QColor, edge);
+        auto t = _host->showNotice(
+            {QStringLiteral("Saved"), ui::Tone(tone), 60000, QStringLiteral("Undo")});
+        auto *bar = _host->currentNotice();
+        QVERIFY(bar);
+        const QImage picture = bar->grab().toImage();
+        const int mid = picture.height() / 2;
+        // The same 1 px edge on the left as at the top: no thick stripe bent by the corners.
+        QCOMPARE(QColor(picture.pixel(0, mid)), edge);
+        QCOMPARE(QColor(picture.pixel(picture.width() / 2, 0)), edge);
+        for (int x : {2, 4, picture.width() - 3})
+            QCOMPARE(QColor(picture.pixel(x, mid)), fill);
+        CC_VERIFY_READABLE(bar);
+        bar->close(ui::NoticeClose::Dismissed);
+    }
+
     void aNoticeShownFromTheEndOfTheLastStillShows() {
         // A screen that shows a follow-up notice as soon as its first one is replaced.
         Captured<ui::NoticeClose> second;
@@ -319,10 +350,14 @@ private Q_SLOTS:
         request.confirmLabel = QStringLiteral("Log out");
         request.cancelLabel = QStringLiteral("Cancel");
         request.destructive = true;
+        request.icon = QStringLiteral("log-out");
+        request.accent = AppColors::gold; // the icon's; the answer stays red
         auto t = _host->showDialog(request);
         ShellOverlay *overlay = _host->topOverlay();
         auto *confirm = buttonNamed(overlay->card(), QStringLiteral("Log out"));
         auto *cancel = buttonNamed(overlay->card(), QStringLiteral("Cancel"));
+        QCOMPARE(confirm->objectName(), QStringLiteral("shellDestructiveButton"));
+        QCOMPARE(cancel->objectName(), QStringLiteral("shellTextButton"));
         QTRY_COMPARE(QApplication::focusWidget(), cancel);
         QTest::keyClick(cancel, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), confirm);

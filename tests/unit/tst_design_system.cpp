@@ -1,7 +1,9 @@
 // The design system's rules: palette helpers, type scale, text direction, and the pure
 // geometry and text rules of the controls and painters.
 
+#include "contrast.h"
 #include "theme/app_colors.h"
+#include "theme/app_ink.h"
 #include "theme/app_theme.h"
 #include "theme/app_typography.h"
 #include "theme/hex_color.h"
@@ -13,6 +15,7 @@
 #include "widgets/cc_charts.h"
 #include "widgets/cc_check.h"
 #include "widgets/cc_compose_bar.h"
+#include "widgets/cc_focus_ring.h"
 #include "widgets/cc_paint.h"
 #include "widgets/cc_pill.h"
 #include "widgets/cc_slide_stack.h"
@@ -44,6 +47,8 @@ private Q_SLOTS:
     void withOpacityReplacesAlpha();
     void shadowHelpers();
     void typeScale();
+    void textContrast_data();
+    void textContrast();
     void textLabelReadsAsALabel();
     void bundledFontsResolve();
     void pillUpperCasesOnlyLatinAndCentresALoneIcon();
@@ -52,8 +57,12 @@ private Q_SLOTS:
     void selectAllChecked_data();
     void selectAllChecked();
     void primaryButtonWithoutActionIsDisabled();
+    void buttonKindsFillAndInk_data();
+    void buttonKindsFillAndInk();
+    void focusRingOnlyFromTheKeyboard();
     void bottomNavLabelThreshold_data();
     void bottomNavLabelThreshold();
+    void bottomNavUpdatesItemsInPlace();
     void composeSummary_data();
     void composeSummary();
     void stepperAtStepThree();
@@ -210,7 +219,7 @@ void TestDesignSystem::typeScale() {
     QCOMPARE(caption.families,
              QStringList({QStringLiteral("Plus Jakarta Sans"), QStringLiteral("Tajawal")}));
     QCOMPARE(caption.size, 11.5);
-    QCOMPARE(caption.color, AppColors::muted);
+    QCOMPARE(caption.color, AppInk::muted);
     const CCTextStyle mono = AppType::mono();
     QCOMPARE(mono.families,
              QStringList({QStringLiteral("JetBrains Mono"), QStringLiteral("Tajawal")}));
@@ -221,6 +230,83 @@ void TestDesignSystem::typeScale() {
     const QFont f = AppType::buttonLg().font();
     QCOMPARE(f.families(), AppType::buttonLg().families);
     QCOMPARE(f.weight(), QFont::Bold);
+}
+
+void TestDesignSystem::textContrast_data() {
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<qreal>("required");
+    const QList<std::pair<const char *, QColor>> papers = {{"canvas", AppColors::canvas},
+                                                           {"surface", AppColors::surface},
+                                                           {"field", AppColors::field}};
+    auto row = [](const QString &name, const QColor &fg, const QColor &bg, qreal required) {
+        QTest::newRow(qPrintable(name)) << fg << bg << required;
+    };
+
+    // The type scale's own colours, on every paper they are set on.
+    const QList<std::pair<const char *, CCTextStyle>> styles = {
+        {"displayMd", AppType::displayMd()}, {"titleMd", AppType::titleMd()},
+        {"body", AppType::body()},           {"caption", AppType::caption()},
+        {"overline", AppType::overline()},   {"mono", AppType::mono()}};
+    for (const auto &[name, style] : styles)
+        for (const auto &[paper, bg] : papers)
+            row(QStringLiteral("%1 on %2").arg(name, paper), style.color, bg,
+                ccRequiredContrast(style));
+
+    // Pills in every palette colour a screen gives them, over their own wash on each paper.
+    const QList<std::pair<const char *, QColor>> hues = {
+        {"gold", AppColors::gold},
+        {"amber", AppColors::amber},
+        {"green", AppColors::green},
+        {"red", AppColors::red},
+        {"slate", AppColors::slate},
+        {"muted", AppColors::muted},
+        {"ink", AppColors::ink},
+        {"status scheduled", ccStatusColor(QStringLiteral("SCHEDULED"))},
+        {"status failed", ccStatusColor(QStringLiteral("failed"))}};
+    for (const auto &[hue, colour] : hues) {
+        CCPillData pill;
+        pill.text = QStringLiteral("SUGGEST");
+        pill.color = colour;
+        const CCPillLayout l = CCPill::layout(pill);
+        for (const auto &[paper, bg] : papers)
+            row(QStringLiteral("%1 pill on %2").arg(hue, paper), l.ink, ccOver(l.fill, bg), 4.5);
+    }
+    CCPillData unread; // the filled count badge
+    unread.text = QStringLiteral("3");
+    unread.color = AppColors::onGold;
+    unread.background = AppColors::gold;
+    const CCPillLayout badge = CCPill::layout(unread);
+    row(QStringLiteral("count badge"), badge.ink, badge.fill, 4.5);
+    for (const auto &[paper, bg] : papers)
+        row(QStringLiteral("connected pill on %1").arg(paper), CCConnectedPill::labelStyle().color,
+            ccOver(CCConnectedPill::fill(), bg), ccRequiredContrast(CCConnectedPill::labelStyle()));
+
+    // The stock widgets' text, hints and links as the theme's palette colours them.
+    const QPalette pal = CommandCenterTheme::dark().palette;
+    const QList<std::tuple<const char *, QPalette::ColorRole, QPalette::ColorRole>> roles = {
+        {"field text", QPalette::Text, QPalette::Base},
+        {"field hint", QPalette::PlaceholderText, QPalette::Base},
+        {"window text", QPalette::WindowText, QPalette::Window},
+        {"link on canvas", QPalette::Link, QPalette::Window},
+        {"link on surface", QPalette::Link, QPalette::AlternateBase},
+        {"button text", QPalette::ButtonText, QPalette::Button},
+        {"tooltip", QPalette::ToolTipText, QPalette::ToolTipBase},
+        {"selection", QPalette::HighlightedText, QPalette::Highlight}};
+    for (const auto &[name, fg, bg] : roles)
+        row(QString::fromLatin1(name), pal.color(QPalette::Active, fg),
+            pal.color(QPalette::Active, bg), 4.5);
+}
+
+void TestDesignSystem::textContrast() {
+    QFETCH(QColor, text);
+    QFETCH(QColor, background);
+    QFETCH(qreal, required);
+    const qreal ratio = ccContrast(ccOver(text, background), background);
+    QVERIFY2(ratio >= required, qPrintable(QStringLiteral("%1 on %2: %3:1, needs %4:1")
+                                               .arg(text.name(), background.name())
+                                               .arg(ratio, 0, 'f', 2)
+                                               .arg(required)));
 }
 
 void TestDesignSystem::bundledFontsResolve() {
@@ -348,6 +434,91 @@ void TestDesignSystem::primaryButtonWithoutActionIsDisabled() {
     QVERIFY(noAction.isEnabled());
 }
 
+void TestDesignSystem::buttonKindsFillAndInk_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<QColor>("ink");
+    QTest::newRow("primary") << int(CCButtonKind::Primary) << QColor() << AppColors::onGold;
+    QTest::newRow("quiet") << int(CCButtonKind::Quiet) << AppColors::field << AppColors::ink;
+    QTest::newRow("destructive") << int(CCButtonKind::Destructive) << AppColors::red
+                                 << AppColors::white;
+}
+
+void TestDesignSystem::buttonKindsFillAndInk() {
+    QFETCH(int, kind);
+    QFETCH(QColor, fill);
+    QFETCH(QColor, ink);
+    CCPrimaryButtonData d;
+    d.label = QStringLiteral("Delete");
+    d.kind = CCButtonKind(kind);
+    const QRectF box(20, 20, 160, 52);
+    QImage img(200, 92, QImage::Format_ARGB32_Premultiplied);
+    img.fill(AppColors::canvas);
+    QPainter p(&img);
+    CCPrimaryButton::paint(&p, box, d);
+    p.end();
+    // Just inside the box's left edge, on its middle line: the fill, clear of the label.
+    const QColor at(img.pixel(int(box.left()) + 6, int(box.center().y())));
+    if (fill.isValid())
+        QCOMPARE(at, fill);
+    else // the gold gradient
+        QVERIFY(at.red() > at.blue() + 80 && at.green() > at.blue() + 40);
+    // The label's colour reads on that fill.
+    QVERIFY(ccContrast(ink, at) >= ccRequiredContrast(AppType::buttonLg()));
+    bool labelDrawn = false;
+    for (int x = int(box.left()); x < int(box.right()) && !labelDrawn; ++x)
+        labelDrawn = QColor(img.pixel(x, int(box.center().y()))) == ink;
+    QVERIFY(labelDrawn);
+}
+
+void TestDesignSystem::focusRingOnlyFromTheKeyboard() {
+    QWidget window;
+    window.resize(300, 140);
+    auto *first = new CCPrimaryButton(
+        QStringLiteral("First"), [] {}, &window);
+    auto *second = new CCPrimaryButton(
+        QStringLiteral("Second"), [] {}, &window);
+    first->setGeometry(10, 10, 200, 60);
+    second->setGeometry(10, 75, 200, 60);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // The ring lies 1 to 3 px outside the box, in gold; the button's own pixels never are.
+    const QRectF box = first->boxRect();
+    const QPoint outside(int(box.center().x()), int(box.top()) - 2);
+    const QPoint inside(int(box.center().x()), int(box.top()) + 1);
+    auto pixel = [first](QPoint at) { return QColor(first->grab().toImage().pixel(at)); };
+    auto ringed = [&] { return pixel(outside) == AppColors::gold; };
+    QVERIFY(pixel(inside) != AppColors::gold);
+
+    // A click focuses without a ring; list rows, which ring their current row through the same
+    // painter, go plain too.
+    QTest::mouseClick(second, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), second);
+    QVERIFY(!ccFocusRingsShown());
+    QVERIFY(!ccShowsFocusRing(second));
+    QVERIFY(QColor(second->grab().toImage().pixel(outside)) != AppColors::gold);
+    QImage row(40, 40, QImage::Format_ARGB32_Premultiplied);
+    row.fill(Qt::transparent);
+    QPainter painter(&row);
+    ccDrawFocusRing(&painter, QRectF(10, 10, 20, 20), 4);
+    QCOMPARE(row.pixel(8, 20), 0u);
+
+    // The next key brings rings back: Tab moves the focus on, ringed, 1 to 3 px out in gold.
+    QTest::keyClick(second, Qt::Key_Tab);
+    QVERIFY(ccFocusRingsShown());
+    QCOMPARE(QApplication::focusWidget(), first);
+    QVERIFY(ccShowsFocusRing(first));
+    QVERIFY(ringed());
+    QVERIFY(pixel(inside) != AppColors::gold);
+    ccDrawFocusRing(&painter, QRectF(10, 10, 20, 20), 4);
+    QCOMPARE(QColor(row.pixel(8, 20)), AppColors::gold);
+
+    // Clicking the ringed control itself takes its ring away.
+    QTest::mouseClick(first, Qt::LeftButton);
+    QVERIFY(!ringed());
+}
+
 void TestDesignSystem::bottomNavLabelThreshold_data() {
     QTest::addColumn<qreal>("barWidth");
     QTest::addColumn<int>("items");
@@ -366,6 +537,43 @@ void TestDesignSystem::bottomNavLabelThreshold() {
     QFETCH(int, items);
     QFETCH(bool, labels);
     QCOMPARE(CCBottomNav::showsLabels(barWidth, items), labels);
+}
+
+void TestDesignSystem::bottomNavUpdatesItemsInPlace() {
+    const QList<CCNavItem> items{{QStringLiteral("inbox"), QStringLiteral("Messages"), false},
+                                 {QStringLiteral("users"), QStringLiteral("Contacts"), false},
+                                 {QStringLiteral("settings"), QStringLiteral("Settings"), false}};
+    CCBottomNav *owner = nullptr;
+    // As the narrow home does: every tap sets new items (here a badge appears) and the selection.
+    CCBottomNav nav(items, 0, [&](int index) {
+        QList<CCNavItem> next = items;
+        next[0].badge = true;
+        owner->setItems(next);
+        owner->setSelectedIndex(index);
+    });
+    owner = &nav;
+    nav.resize(360, nav.sizeHint().height());
+    nav.show();
+    nav.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&nav));
+    const QList<CCTapButton *> before = nav.buttons();
+    QPointer<CCTapButton> tapped = before.at(1);
+    tapped->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(tapped, Qt::Key_Space);
+    QVERIFY(tapped);
+    QCOMPARE(nav.buttons(), before);
+    QCOMPARE(QApplication::focusWidget(), tapped.data());
+    QCOMPARE(nav.selectedIndex(), 1);
+    QVERIFY(tapped->isChecked());
+    QCOMPARE(before.at(0)->accessibleDescription(), QStringLiteral("New activity"));
+
+    // Fewer items drop only the buttons past the end; more add after the kept ones.
+    nav.setItems(items.mid(0, 2));
+    QCOMPARE(nav.buttons(), before.mid(0, 2));
+    nav.setItems(items);
+    QCOMPARE(nav.buttons().mid(0, 2), before.mid(0, 2));
+    QCOMPARE(nav.buttons().size(), 3);
+    QCOMPARE(nav.buttons().at(2)->accessibleName(), QStringLiteral("Settings"));
 }
 
 void TestDesignSystem::composeSummary_data() {

@@ -5,6 +5,7 @@
 #include "theme/app_typography.h"
 #include "theme/motion.h"
 #include "widgets/cc_brand.h"
+#include "widgets/cc_focus_ring.h"
 #include "widgets/cc_icon_button.h"
 #include "widgets/cc_paint.h"
 
@@ -59,7 +60,9 @@ void RailItem::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled())
         p.setOpacity(kDisabledOpacity);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    // Room around the box for the focus ring, which would be cut off at the item's edges.
+    const qreal room = kCCFocusRingReach;
+    const QRectF box = QRectF(rect()).adjusted(room, room, -room, -room);
     const bool logout = _kind == Kind::LogOut;
 
     if (_selected) {
@@ -110,7 +113,7 @@ void RailItem::paintEvent(QPaintEvent *) {
         ccDrawText(&p, QRectF(x, 0, width() - x - 8, height()), style, text());
         p.restore();
     }
-    if (hasFocus())
+    if (ccShowsFocusRing(this))
         ccDrawFocusRing(&p, box, kItemRadius);
 }
 

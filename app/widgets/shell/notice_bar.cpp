@@ -1,6 +1,7 @@
 #include "widgets/shell/notice_bar.h"
 
 #include "theme/app_colors.h"
+#include "theme/app_ink.h"
 #include "widgets/cc_text_label.h"
 #include "widgets/shell/shell_style.h"
 
@@ -44,7 +45,28 @@ QString toneName(ui::Tone tone) {
     return QStringLiteral("neutral");
 }
 
-constexpr int kToneStripe = 4;
+// Success and error notices are filled with their colour and set in white; the others stay a
+// paper card outlined in their tone. An outline, unlike a thick edge on one side, keeps to the
+// rounded corners instead of bending into a bracket.
+QString noticeStyleSheet(ui::Tone tone) {
+    const bool filled = tone == ui::Tone::Success || tone == ui::Tone::Error;
+    const QColor fill = filled ? toneColor(tone) : AppColors::surface;
+    const QColor border = tone == ui::Tone::Neutral ? AppColors::line : toneColor(tone);
+    const QColor text = filled ? AppColors::white : AppColors::ink;
+    const QColor action = filled ? AppColors::white : AppInk::gold;
+    const QColor close = filled ? AppColors::withOpacity(AppColors::white, 0.85) : AppInk::muted;
+    return QStringLiteral(
+               "#shellNotice { background: %1; border: 1px solid %2; border-radius: %3px; }"
+               "#shellNotice QLabel { color: %4; background: transparent; border: none; }"
+               "#shellNoticeAction { color: %5; background: transparent;"
+               " border: 2px solid transparent; font-weight: 700; padding: 2px 6px; }"
+               "#shellNoticeAction:focus, #shellNoticeClose:focus {"
+               " border: 2px solid %6; border-radius: 6px; }"
+               "#shellNoticeClose { color: %7; background: transparent; border: none; }")
+        .arg(fill.name(), border.name())
+        .arg(style::kNoticeRadius)
+        .arg(text.name(), action.name(), AppColors::gold.name(), close.name(QColor::HexArgb));
+}
 
 } // namespace
 
@@ -52,22 +74,7 @@ NoticeBar::NoticeBar(QWidget *window, const ui::Notice &notice) : QFrame(window)
     setObjectName(QStringLiteral("shellNotice"));
     setProperty("tone", toneName(notice.tone));
     setAttribute(Qt::WA_StyledBackground, true);
-    const QColor tone = toneColor(notice.tone);
-    setStyleSheet(
-        QStringLiteral(
-            "#shellNotice { background: %1; border: 1px solid %2; border-left: %6px solid %3;"
-            " border-radius: %4px; }"
-            "#shellNotice QLabel { color: %5; background: transparent; border: none; }"
-            "#shellNoticeAction { color: %7; background: transparent; border: none;"
-            " font-weight: 700; padding: 4px 8px; }"
-            "#shellNoticeAction:focus, #shellNoticeClose:focus {"
-            " border: 1px solid %7; border-radius: 6px; }"
-            "#shellNoticeClose { color: %8; background: transparent; border: none; }")
-            .arg(AppColors::surface.name(), AppColors::line.name(), tone.name())
-            .arg(style::kNoticeRadius)
-            .arg(AppColors::ink.name())
-            .arg(kToneStripe)
-            .arg(AppColors::gold.name(), AppColors::muted.name()));
+    setStyleSheet(noticeStyleSheet(notice.tone));
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 10, 8, 10);

@@ -44,20 +44,21 @@ QPushButton *makeButton(const QString &label, ButtonKind kind, QWidget *parent) 
     auto *b = plainButton(label, parent);
     if (kind == ButtonKind::Primary) {
         b->setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; border: none; border-radius: 12px;"
-                           " padding: 8px 18px; background: qlineargradient(x1:0, y1:0, x2:1,"
+            QStringLiteral("QPushButton { color: %1; border: 2px solid transparent;"
+                           " border-radius: 12px; padding: 6px 16px; background-clip: padding;"
+                           " background: qlineargradient(x1:0, y1:0, x2:1,"
                            " y2:1, stop:0 %2, stop:1 %3); }"
-                           "QPushButton:focus { border: 2px solid %4; }"
+                           "QPushButton:focus { border-color: %4; }"
                            "QPushButton:disabled { background: %5; color: %6; }")
                 .arg(AppColors::onGold.name(), AppColors::goldLight.name(), AppColors::gold.name(),
-                     AppColors::goldDeep.name(), AppColors::chip.name(), AppColors::faint.name()));
+                     AppColors::gold.name(), AppColors::chip.name(), AppColors::faint.name()));
         b->setObjectName(QStringLiteral("shellPrimaryButton"));
     } else {
         b->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; border: 1px solid transparent;"
                            " border-radius: 12px; padding: 8px 14px; background: transparent; }"
                            "QPushButton:hover { background: %2; }"
-                           "QPushButton:focus { border: 1px solid %3; }")
+                           "QPushButton:focus { border: 2px solid %3; padding: 7px 13px; }")
                 .arg(AppColors::inkSoft.name(), AppColors::goldWash.name(QColor::HexArgb),
                      AppColors::gold.name()));
         b->setObjectName(QStringLiteral("shellTextButton"));
@@ -68,10 +69,11 @@ QPushButton *makeButton(const QString &label, ButtonKind kind, QWidget *parent) 
 QPushButton *makeFilledButton(const QString &label, const QColor &fill, QWidget *parent) {
     auto *b = plainButton(label, parent);
     b->setObjectName(QStringLiteral("shellFilledButton"));
-    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; border-radius: 12px;"
-                                    " padding: 8px 18px; background: %2; }"
-                                    "QPushButton:focus { border: 2px solid %3; }")
-                         .arg(AppColors::white.name(), fill.name(), AppColors::ink.name()));
+    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 2px solid transparent;"
+                                    " border-radius: 12px; padding: 6px 16px;"
+                                    " background-clip: padding; background: %2; }"
+                                    "QPushButton:focus { border-color: %3; }")
+                         .arg(AppColors::white.name(), fill.name(), AppColors::gold.name()));
     return b;
 }
 

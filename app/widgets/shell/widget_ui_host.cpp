@@ -240,7 +240,8 @@ QCoro::Task<bool> WidgetUiHost::showDialog(ui::DialogSpec request) {
         }
     }
     QPushButton *confirm = nullptr;
-    if (request.accent.isValid())
+    // A destructive answer is red whatever the dialog's accent.
+    if (request.accent.isValid() && !request.destructive)
         confirm = shell::makeFilledButton(request.confirmLabel, request.accent, card);
     else
         confirm = shell::makeButton(request.confirmLabel,

@@ -4,6 +4,7 @@
 #include "pages/v2/analytics/analytics_charts.h"
 #include "pages/v2/analytics/analytics_state.h"
 #include "theme/app_colors.h"
+#include "theme/app_ink.h"
 #include "theme/app_typography.h"
 #include "widgets/cc_charts.h"
 #include "widgets/cc_empty.h"
@@ -18,6 +19,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -62,19 +64,39 @@ struct Kpi {
     CCAnimatedNumber *number;
 };
 
-Kpi kpiCard(const QString &caption, const QColor &color, QWidget *parent) {
+// The KPI cards' number keeps room on every side for its glow, which would otherwise be cut
+// into a tinted box at the number's edges. The card's padding gives way to that room, and the
+// caption steps in by as much, so that caption and number still start on one line.
+CCAnimatedNumber *kpiNumber(const QColor &color) {
+    return new CCAnimatedNumber(0, AppType::statValue().withColor(AppInk::of(color)), color);
+}
+
+CCPanelStyle kpiPanelStyle(const QMarginsF &glow) {
+    CCPanelStyle style;
+    const QMarginsF usual = style.padding;
+    style.padding = {0, usual.top(), 0, std::max<qreal>(0, usual.bottom() - glow.bottom())};
+    return style;
+}
+
+QWidget *kpiPanel(const QString &caption, QWidget *value, const QMarginsF &glow, QWidget *parent) {
     auto *inner = new QWidget;
     auto *col = new QVBoxLayout(inner);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(4);
-    col->addWidget(label(caption, AppType::caption(), inner));
-    auto *number = new CCAnimatedNumber(0, AppType::statValue().withColor(color), color, inner);
-    number->setGlowMarginsEnabled(false);
-    number->setAccessibleName(caption);
-    col->addWidget(number);
-    auto *panel = new CCPanel(inner, {}, parent);
+    col->setSpacing(0);
+    QLabel *title = label(caption, AppType::caption(), inner);
+    title->setContentsMargins(int(glow.left()), 0, int(glow.right()), 0);
+    col->addWidget(title);
+    value->setParent(inner);
+    col->addWidget(value);
+    auto *panel = new CCPanel(inner, kpiPanelStyle(glow), parent);
     panel->setAccessibleName(caption);
-    return {panel, number};
+    return panel;
+}
+
+Kpi kpiCard(const QString &caption, const QColor &color, QWidget *parent) {
+    CCAnimatedNumber *number = kpiNumber(color);
+    number->setAccessibleName(caption);
+    return {kpiPanel(caption, number, number->glowMargins(), parent), number};
 }
 
 } // namespace
@@ -184,17 +206,13 @@ QWidget *AnalyticsPage::buildKpis(QWidget *parent) {
     grid->addWidget(sent.panel, 0, 1);
     grid->addWidget(failed.panel, 1, 0);
 
-    auto *inner = new QWidget;
-    auto *col = new QVBoxLayout(inner);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(4);
-    col->addWidget(
-        label(QString::fromLatin1(AnalyticsState::kPeakHour), AppType::caption(), inner));
-    _peak = label(QString(), AppType::statValue().withColor(AppColors::slate), inner);
-    col->addWidget(_peak);
-    auto *peakPanel = new CCPanel(inner, {}, box);
-    peakPanel->setAccessibleName(QString::fromLatin1(AnalyticsState::kPeakHour));
-    grid->addWidget(peakPanel, 1, 1);
+    // The peak hour has no glow but sits in the same frame as the counts beside it.
+    const QMarginsF frame = _total->glowMargins();
+    _peak = label(QString(), AppType::statValue().withColor(AppColors::slate), nullptr);
+    _peak->setContentsMargins(int(frame.left()), int(frame.top()), int(frame.right()),
+                              int(frame.bottom()));
+    grid->addWidget(kpiPanel(QString::fromLatin1(AnalyticsState::kPeakHour), _peak, frame, box), 1,
+                    1);
     return box;
 }
 

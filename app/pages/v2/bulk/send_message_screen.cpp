@@ -45,19 +45,11 @@ constexpr int kBarGap = 10;
 constexpr qreal kFieldRadius = 13;
 constexpr qreal kCheckCircle = 72;
 constexpr qreal kCheckIcon = 34;
-// Texts straight on the overlay's dark scrim.
-constexpr qreal kOnDarkText = 0.78;
-constexpr qreal kTokenFill = 0.08;
-constexpr qreal kTokenBorder = 0.22;
 
 using State = SendMessageState;
 
 CCTextStyle chipStyle(const QColor &color) {
     return AppType::body().withWeight(600).withColor(color);
-}
-
-QColor onDark(qreal opacity = kOnDarkText) {
-    return AppColors::withOpacity(AppColors::surface, opacity);
 }
 
 CCTextLabel *heading(const char *text, QWidget *parent) {
@@ -111,7 +103,7 @@ private:
     State::Chip _chip;
 };
 
-// An insert token: a light outlined chip on the dark overlay.
+// An insert token: an outlined chip on the overlay's paper.
 class TokenButton final : public CCTapButton {
 public:
     TokenButton(const QString &token, QWidget *parent) : CCTapButton(parent) {
@@ -121,7 +113,7 @@ public:
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     QSize sizeHint() const override {
-        const qreal w = kChipPadH * 2 + ccTextWidth(chipStyle(AppColors::surface), text()) + 1;
+        const qreal w = kChipPadH * 2 + ccTextWidth(chipStyle(AppColors::ink), text()) + 1;
         return {int(std::ceil(w)), int(kChipHeight)};
     }
 
@@ -130,11 +122,10 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(onDark(kTokenBorder), 1));
-        p.setBrush(isDown() ? AppColors::goldWash : onDark(kTokenFill));
+        p.setPen(QPen(AppColors::line, 1));
+        p.setBrush(isDown() ? AppColors::goldWash : AppColors::field);
         p.drawRoundedRect(box, kChipRadius, kChipRadius);
-        ccDrawText(&p, box, chipStyle(AppColors::surface), text(),
-                   Qt::AlignHCenter | Qt::AlignVCenter);
+        ccDrawText(&p, box, chipStyle(AppColors::ink), text(), Qt::AlignHCenter | Qt::AlignVCenter);
         if (showFocusRing())
             ccDrawFocusRing(&p, box, kChipRadius);
     }
@@ -270,8 +261,8 @@ QWidget *SendMessageScreen::buildComposer() {
         _chips->setAccessibleName(QString::fromLatin1(State::kRecipients));
         const QList<State::Chip> chips = _state->chips();
         if (chips.isEmpty()) {
-            auto *none = new CCTextLabel(QString::fromLatin1(State::kNoRecipients),
-                                         AppType::body().withColor(onDark()), _chips);
+            auto *none =
+                new CCTextLabel(QString::fromLatin1(State::kNoRecipients), AppType::body(), _chips);
             none->setAccessibleName(none->text());
             auto *one = new QVBoxLayout(_chips);
             one->setContentsMargins(0, 0, 0, 0);
@@ -309,13 +300,12 @@ QWidget *SendMessageScreen::buildConfirmation() {
     col->addStretch(1);
     col->addWidget(new SentMark(box), 0, Qt::AlignHCenter);
     col->addSpacing(kHeadingGap);
-    auto *title = new CCTextLabel(QString::fromLatin1(State::kSentTitle),
-                                  AppType::displayMd().withColor(AppColors::surface), box);
+    auto *title =
+        new CCTextLabel(QString::fromLatin1(State::kSentTitle), AppType::displayMd(), box);
     title->setAlignment(Qt::AlignHCenter);
     title->setAccessibleName(title->text());
     col->addWidget(title);
-    auto *text = new CCTextLabel(QString::fromUtf8(State::kSentText),
-                                 AppType::body().withColor(onDark()), box);
+    auto *text = new CCTextLabel(QString::fromUtf8(State::kSentText), AppType::body(), box);
     text->setAlignment(Qt::AlignHCenter);
     text->setAccessibleName(text->text());
     col->addWidget(text);

@@ -85,8 +85,7 @@ public:
         } else {
             ccDrawText(p, QRectF(left, mid - 22, right - left, 22), nameStyle, name,
                        Qt::AlignLeft | Qt::AlignVCenter, ccDirOf(name));
-            ccDrawText(p, QRectF(left, mid, right - left, 20),
-                       AppType::caption().withColor(AppColors::muted), description,
+            ccDrawText(p, QRectF(left, mid, right - left, 20), AppType::caption(), description,
                        Qt::AlignLeft | Qt::AlignVCenter, ccDirOf(description));
         }
         CCPill::paint(p, QPointF(right + kGap, mid - pillSize.height() / 2), pill);
@@ -275,14 +274,14 @@ GroupFormPage::GroupFormPage(const QVariantMap &args, QWidget *parent)
     col->setSpacing(kit::kFieldGap);
 
     col->addWidget(reportui::label(QString::fromLatin1(GroupFormState::kNameLabel),
-                                   AppType::overline().withColor(AppColors::faint), body));
+                                   AppType::overline(), body));
     _name = formField(QString::fromLatin1(GroupFormState::kNameLabel),
                       QString::fromLatin1(GroupFormState::kNameHint), body);
     _name->setText(_state->name());
     connect(_name, &QLineEdit::textChanged, this, [this](const QString &t) { _state->setName(t); });
     col->addWidget(_name);
     col->addWidget(reportui::label(QString::fromLatin1(GroupFormState::kDescriptionLabel),
-                                   AppType::overline().withColor(AppColors::faint), body));
+                                   AppType::overline(), body));
     _description = formField(QString::fromLatin1(GroupFormState::kDescriptionLabel),
                              QString::fromLatin1(GroupFormState::kDescriptionHint), body);
     _description->setText(_state->description());
@@ -292,7 +291,7 @@ GroupFormPage::GroupFormPage(const QVariantMap &args, QWidget *parent)
 
     if (!_state->isEdit()) {
         col->addWidget(reportui::label(QString::fromLatin1(GroupFormState::kRecipients),
-                                       AppType::overline().withColor(AppColors::faint), body));
+                                       AppType::overline(), body));
         const QList<CCSegment> segments{
             {QString::fromLatin1(GroupFormState::kFromContacts), {}, {}},
             {QString::fromLatin1(GroupFormState::kPasteNumbers), {}, {}}};
@@ -325,7 +324,7 @@ GroupFormPage::GroupFormPage(const QVariantMap &args, QWidget *parent)
         _blocks->addWidget(_numbers);
         col->addWidget(_blocks);
         col->addWidget(reportui::label(QString::fromLatin1(GroupFormState::kLaterNote),
-                                       AppType::caption().withColor(AppColors::faint), body));
+                                       AppType::caption(), body));
     }
     col->addStretch(1);
 
@@ -335,6 +334,7 @@ GroupFormPage::GroupFormPage(const QVariantMap &args, QWidget *parent)
     _cancel = new CCPrimaryButton(
         QString::fromLatin1(GroupFormState::kCancel), [this] { _state->cancel(); }, footer);
     _cancel->setObjectName(QStringLiteral("groupFormCancel"));
+    _cancel->setKind(CCButtonKind::Quiet);
     _submit = new CCPrimaryButton(
         QString(), [this] { tasks::start(_state->_submit()); }, footer);
     _submit->setObjectName(QStringLiteral("groupFormSubmit"));

@@ -4,6 +4,7 @@
 #include "pages/v2/contact_picker/contact_picker_state.h"
 #include "platform/ui_host.h"
 #include "theme/app_colors.h"
+#include "theme/app_ink.h"
 #include "theme/app_typography.h"
 #include "utils/text_direction.h"
 #include "widgets/cc_accessible.h"
@@ -65,7 +66,7 @@ public:
             r.setHeight(r.height() - kEndSpace);
         const QString name = index.data(PickerListModel::NameRole).toString();
         if (index.data(PickerListModel::KindRole).toInt() == int(PickerListModel::Kind::Header)) {
-            ccDrawText(p, r, AppType::overline().withColor(AppColors::overlineGold), name);
+            ccDrawText(p, r, AppType::overline(), name);
             p->restore();
             return;
         }
@@ -88,12 +89,12 @@ public:
                              CCCheck::kSize);
         CCCheck::paint(p, boxRect, ticked ? 1 : 0, AppColors::gold);
         const qreal mid = r.center().y();
-        const CCTextStyle nameStyle = AppType::body().withWeight(700).withColor(AppColors::surface);
+        const CCTextStyle nameStyle = AppType::body().withWeight(700).withColor(AppColors::ink);
         qreal nameWidth = checkLeft - kGap - left;
         if (const auto badge =
                 ContactPickerState::badgeFor(index.data(PickerListModel::BandRole).toString())) {
             const CCTextStyle badgeStyle =
-                AppType::overline().withColor(badge->color).withLetterSpacing(0.6);
+                AppType::overline().withColor(AppInk::of(badge->color)).withLetterSpacing(0.6);
             const QString text = badge->emoji + QLatin1Char(' ') + badge->label.toUpper();
             const qreal w = ccTextWidth(badgeStyle, text) + 12;
             nameWidth -= w + 6;
@@ -106,8 +107,7 @@ public:
         }
         ccDrawText(p, QRectF(left, mid - 22, nameWidth, 22), nameStyle, name,
                    Qt::AlignLeft | Qt::AlignVCenter, ccDirOf(name));
-        ccDrawText(p, QRectF(left, mid, checkLeft - kGap - left, 20),
-                   AppType::mono().withColor(AppColors::faint),
+        ccDrawText(p, QRectF(left, mid, checkLeft - kGap - left, 20), AppType::mono(),
                    index.data(PickerListModel::PhoneRole).toString());
         p->restore();
     }
@@ -166,8 +166,7 @@ ContactPickerPage::ContactPickerPage(ContactPickerInputs inputs, QWidget *parent
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(kBodyMargin, 0, kBodyMargin, 0);
     col->setSpacing(10);
-    col->addWidget(
-        reportui::label(_state->subtitle(), AppType::caption().withColor(AppColors::faint), body));
+    col->addWidget(reportui::label(_state->subtitle(), AppType::caption(), body));
 
     _pages = new QStackedWidget(body);
     ccAddSpinnerPage(_pages);
@@ -226,10 +225,8 @@ QWidget *ContactPickerPage::buildReady() {
     _selectAll = new CCCheck(false, AppColors::gold, ready);
     _selectAll->setObjectName(QStringLiteral("pickerSelectAll"));
     _selectAll->setOnTap([this] { _state->toggleAllFiltered(); });
-    _selectAllLabel =
-        reportui::label(QString(), AppType::body().withColor(AppColors::surface), ready);
-    _selectAllCount =
-        reportui::label(QString(), AppType::mono().withColor(AppColors::faint), ready);
+    _selectAllLabel = reportui::label(QString(), AppType::body(), ready);
+    _selectAllCount = reportui::label(QString(), AppType::mono(), ready);
     row->addWidget(_selectAll);
     row->addWidget(_selectAllLabel, 1);
     row->addWidget(_selectAllCount);
@@ -250,8 +247,7 @@ QWidget *ContactPickerPage::buildReady() {
             _state->_toggle(phone);
     });
     _listOrNone->addWidget(_list);
-    _noMatches =
-        reportui::label(QString(), AppType::body().withColor(AppColors::surface), _listOrNone);
+    _noMatches = reportui::label(QString(), AppType::body(), _listOrNone);
     _noMatches->setAlignment(Qt::AlignCenter);
     _listOrNone->addWidget(_noMatches);
     col->addWidget(_listOrNone, 1);
@@ -265,7 +261,7 @@ QWidget *ContactPickerPage::buildConfirmBar() {
     row->setSpacing(10);
     auto *stack = new AvatarStack(_state, bar);
     _avatars = stack;
-    _more = reportui::label(QString(), AppType::caption().withColor(AppColors::surface), bar);
+    _more = reportui::label(QString(), AppType::caption(), bar);
     _confirm = new CCPrimaryButton(
         QString(), [this] { _state->_confirm(); }, bar);
     _confirm->setObjectName(QStringLiteral("pickerConfirm"));

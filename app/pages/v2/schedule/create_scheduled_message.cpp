@@ -117,7 +117,7 @@ QLabel *plainText(const QString &text, QWidget *parent) {
     l->setAccessibleName(text);
     l->setAlignment(Qt::AlignCenter);
     QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, AppColors::surface);
+    pal.setColor(QPalette::WindowText, AppType::body().color);
     l->setPalette(pal);
     return l;
 }
@@ -240,7 +240,6 @@ CreateScheduledMessage::CreateScheduledMessage(QWidget *parent)
     _pages->addWidget(_buildSchedule());
     _stepper = new CCStepper(
         {QStringLiteral("Recipients"), QStringLiteral("Message"), QStringLiteral("Schedule")}, 0);
-    _stepper->setOnDark(true);
     _primary = new CCPrimaryButton(QString::fromLatin1(State::kContinue),
                                    [this] { tasks::start(_state->primary()); });
     _primary->setAccessibleName(_primary->label());
@@ -339,8 +338,8 @@ QWidget *CreateScheduledMessage::_buildMessage() {
     attach->setToolTip(QStringLiteral("Add attachment"));
     attach->setAccessibleName(QStringLiteral("Add attachment"));
     attachRow->addWidget(attach);
-    auto *attachText = new CCTextLabel(QStringLiteral("Add an attachment"),
-                                       AppType::body().withColor(AppColors::surface), content);
+    auto *attachText =
+        new CCTextLabel(QStringLiteral("Add an attachment"), AppType::body(), content);
     attachRow->addWidget(attachText, 1);
     col->addLayout(attachRow);
     col->addStretch(1);

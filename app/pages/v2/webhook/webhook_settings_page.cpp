@@ -3,6 +3,7 @@
 
 #include "pages/v2/webhook/webhook_settings_state.h"
 #include "theme/app_colors.h"
+#include "theme/app_ink.h"
 #include "theme/app_typography.h"
 #include "widgets/cc_buttons.h"
 #include "widgets/cc_empty.h"
@@ -203,7 +204,7 @@ WebhookSettingsScreen::WebhookSettingsScreen(QWidget *parent)
         "QLineEdit { background: transparent; border: none; padding: 8px 0px; margin: 0px; }"));
     QPalette pal = _field->palette();
     pal.setColor(QPalette::Text, AppColors::ink);
-    pal.setColor(QPalette::PlaceholderText, AppColors::faint);
+    pal.setColor(QPalette::PlaceholderText, AppInk::of(AppColors::muted));
     pal.setColor(QPalette::Highlight, AppColors::goldWash);
     pal.setColor(QPalette::HighlightedText, AppColors::ink);
     _field->setPalette(pal);
