@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QPointer>
-#include <QPushButton>
 #include <QWidget>
 
 namespace {
@@ -33,7 +32,7 @@ public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
+    bool eventFilter(QObject *, QEvent *event) override {
         switch (event->type()) {
         case QEvent::KeyPress:
             setKeyboard(true);
@@ -57,13 +56,6 @@ protected:
             default:
                 break;
             }
-            break;
-        case QEvent::Polish:
-            // A stock push button takes the focus from the keyboard only, as the design
-            // system's own buttons do, so a click never leaves its focus border behind.
-            if (auto *button = qobject_cast<QPushButton *>(watched);
-                button && button->focusPolicy() == Qt::StrongFocus)
-                button->setFocusPolicy(Qt::TabFocus);
             break;
         default:
             break;
