@@ -1,5 +1,4 @@
 #include "main.h"
-#include "utils/task_start.h"
 
 #include "api/shared_service.h"
 #include "pages/screens.h"
@@ -7,6 +6,7 @@
 #include "platform/ui_host.h"
 #include "routes/routes.h"
 #include "theme/app_theme.h"
+#include "utils/task_start.h"
 #include "widgets/cc_text_label.h"
 #include "widgets/shell/page_stack.h"
 #include "widgets/shell/widget_ui_host.h"

@@ -1,5 +1,4 @@
 #include "api/shared_service.h"
-#include "utils/task_start.h"
 
 #include "api/api_service.h"
 #include "platform/default_facilities.h"
@@ -7,6 +6,7 @@
 #include "platform/ui_host.h"
 #include "routes/routes.h"
 #include "utils/json_read.h"
+#include "utils/task_start.h"
 
 #include <QCoroTimer>
 #include <QJsonDocument>

@@ -1,11 +1,11 @@
 #include "model/media_attachment_picker.h"
-#include "utils/task_start.h"
 
 #include "platform/facilities.h"
 #include "platform/local_file.h"
 #include "platform/registry.h"
 #include "platform/ui_host.h"
 #include "theme/app_colors.h"
+#include "utils/task_start.h"
 
 #include <QCoroTimer>
 #include <exception>

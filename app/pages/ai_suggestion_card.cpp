@@ -1,7 +1,7 @@
 #include "pages/ai_suggestion_card.h"
-#include "utils/task_start.h"
 
 #include "theme/app_typography.h"
+#include "utils/task_start.h"
 #include "utils/text_direction.h"
 #include "widgets/cc_control.h"
 #include "widgets/cc_growing_text_edit.h"

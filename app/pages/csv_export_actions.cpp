@@ -1,5 +1,4 @@
 #include "pages/csv_export_actions.h"
-#include "utils/task_start.h"
 
 #include "api/result_map.h"
 #include "platform/facilities.h"
@@ -7,10 +6,14 @@
 #include "platform/ui_host.h"
 #include "utils/csv.h"
 #include "utils/json_read.h"
+#include "utils/task_start.h"
 
 #include <QJsonArray>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <memory>
+
+Q_LOGGING_CATEGORY(lcExport, "norvik.export")
 
 namespace csvexport {
 
@@ -133,48 +136,48 @@ QCoro::Task<bool> failedNotice(ScreenState *screen, QString text) {
 
 namespace {
 
-QCoro::Task<> failed(ScreenState *screen, Export spec, QString error) {
-    spec.setBusy(false);
-    spec.logFailure(error);
-    QString text = spec.failedText;
+QCoro::Task<> failed(ScreenState *screen, Export job, QString error) {
+    job.setBusy(false);
+    qCDebug(lcExport).noquote() << "[export]" << job.what << "export failed:" << error;
+    QString text = job.failedText;
     auto asking = failedNotice(screen, std::move(text));
     const auto retry = co_await screen->guarded(std::move(asking));
     if (retry && *retry)
-        tasks::start(run(screen, std::move(spec)));
+        tasks::start(run(screen, std::move(job)));
 }
 
 } // namespace
 
-QCoro::Task<> run(ScreenState *screen, Export spec) {
-    spec.setBusy(true);
-    auto collecting = spec.collect();
+QCoro::Task<> run(ScreenState *screen, Export job) {
+    job.setBusy(true);
+    auto collecting = job.collect();
     const auto collected = co_await screen->guarded(std::move(collecting));
     if (!collected || collected->closed)
         co_return;
     if (!collected->error.isEmpty()) {
-        co_await failed(screen, std::move(spec), collected->error);
+        co_await failed(screen, std::move(job), collected->error);
         co_return;
     }
     if (collected->objects.isEmpty()) {
-        spec.setBusy(false);
-        screen->toast(spec.nothingText, ui::Tone::Success);
+        job.setBusy(false);
+        screen->toast(job.nothingText, ui::Tone::Success);
         co_return;
     }
     const qsizetype count = collected->objects.size();
     const Cut cut = collected->cut;
-    QString name = spec.fileName(QDateTime::currentDateTime());
-    QString text = spec.build(*collected);
+    QString name = job.fileName(QDateTime::currentDateTime());
+    QString text = job.build(*collected);
     auto saving = save(screen, std::move(name), std::move(text));
     const auto saved = co_await screen->guarded(std::move(saving));
     if (!saved || saved->kind == Saved::Kind::Closed)
         co_return;
-    spec.setBusy(false);
+    job.setBusy(false);
     switch (saved->kind) {
     case Saved::Kind::Failed:
-        co_await failed(screen, std::move(spec), saved->error);
+        co_await failed(screen, std::move(job), saved->error);
         co_return;
     case Saved::Kind::Written:
-        screen->toast(exportedText(count, spec.noun, cut, spec.limits),
+        screen->toast(exportedText(count, job.noun, cut, job.limits),
                       cut == Cut::None ? ui::Tone::Success : ui::Tone::Warning);
         co_return;
     case Saved::Kind::Cancelled:

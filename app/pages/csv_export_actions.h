@@ -101,9 +101,9 @@ struct Export {
     QString failedText;  // before "Retry"
     // The screen's "exporting" flag; set while the export runs.
     std::function<void(bool)> setBusy;
-    // Where a failure's reason goes (the user sees `failedText`).
-    std::function<void(const QString &)> logFailure;
+    // What is exported, for the log that keeps a failure's reason (the user sees `failedText`).
+    QString what;
 };
-QCoro::Task<> run(ScreenState *screen, Export spec);
+QCoro::Task<> run(ScreenState *screen, Export job);
 
 } // namespace csvexport

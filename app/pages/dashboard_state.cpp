@@ -1,5 +1,4 @@
 #include "pages/dashboard_state.h"
-#include "utils/task_start.h"
 
 #include "api/api_service.h"
 #include "api/shared_service.h"
@@ -7,6 +6,7 @@
 #include "provider/inbox_provider.h"
 #include "utils/image_decode.h"
 #include "utils/json_read.h"
+#include "utils/task_start.h"
 
 #include <QJsonObject>
 #include <QLoggingCategory>

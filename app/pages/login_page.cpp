@@ -1,10 +1,10 @@
 #include "pages/login_page.h"
-#include "utils/task_start.h"
 
 #include "api/app_config.h"
 #include "pages/login_state.h"
 #include "theme/app_theme.h"
 #include "theme/hex_color.h"
+#include "utils/task_start.h"
 #include "widgets/cc_text_label.h"
 #include "widgets/shell/page_stack.h"
 

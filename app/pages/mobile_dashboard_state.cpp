@@ -1,8 +1,8 @@
 #include "pages/mobile_dashboard_state.h"
-#include "utils/task_start.h"
 
 #include "api/shared_service.h"
 #include "provider/inbox_provider.h"
+#include "utils/task_start.h"
 
 #include <QGuiApplication>
 

@@ -1,9 +1,9 @@
 #include "pages/settings_page.h"
-#include "utils/task_start.h"
 
 #include "pages/settings_state.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
+#include "utils/task_start.h"
 #include "widgets/cc_brand.h"
 #include "widgets/cc_paint.h"
 #include "widgets/cc_panel.h"

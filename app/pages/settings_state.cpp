@@ -1,5 +1,4 @@
 #include "pages/settings_state.h"
-#include "utils/task_start.h"
 
 #include "api/api_service.h"
 #include "api/app_config.h"
@@ -8,6 +7,7 @@
 #include "routes/settings_routes.h"
 #include "theme/app_colors.h"
 #include "utils/json_read.h"
+#include "utils/task_start.h"
 
 #include <QLoggingCategory>
 

@@ -1,7 +1,7 @@
 #include "platform/outlived_notice.h"
-#include "utils/task_start.h"
 
 #include "platform/ui_host.h"
+#include "utils/task_start.h"
 
 namespace ui {
 

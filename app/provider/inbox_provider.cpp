@@ -1,18 +1,17 @@
 #include "provider/inbox_provider.h"
-#include "utils/task_start.h"
 
 #include "api/api_service.h"
 #include "model/conversation_display.h"
 #include "model/live_events.h"
 #include "utils/json_read.h"
 #include "utils/phone.h"
+#include "utils/task_start.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QPointer>
-
 #include <algorithm>
 #include <climits>
 #include <cstring>

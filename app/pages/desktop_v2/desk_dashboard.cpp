@@ -7,7 +7,6 @@
 #include "pages/desktop_v2/desk_rail.h"
 #include "pages/home_keys.h"
 #include "pages/shortcuts.h"
-#include "pages/v2/inbox/inbox_page.h"
 #include "platform/ui_host.h"
 #include "routes/conversation_route.h"
 #include "utils/task_start.h"
@@ -154,8 +153,8 @@ void NorvikHomePage::_installKeys(InboxProvider *store) {
         const int tab = _state->selectedTab();
         QWidget *rail = _rail->items().value(tab);
         if (tab == DeskDashboardState::kMessagesTab)
-            focusNextRegion(QList<QWidget *>{rail, _messages->inbox()->listView(),
-                                             _messages->conversationPane()});
+            focusNextRegion(
+                QList<QWidget *>{rail, _messages->listPane(), _messages->conversationPane()});
         else
             focusNextRegion(QList<QWidget *>{rail, currentScreen()});
     };

@@ -224,3 +224,7 @@ bool DeskMessagesSplit::eventFilter(QObject *watched, QEvent *event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+QWidget *DeskMessagesSplit::listPane() const {
+    return _inbox->listView();
+}

@@ -32,6 +32,8 @@ public:
     [[nodiscard]] CCEmptyState *emptyState() const { return _empty; }
     // The open conversation screen, if any.
     [[nodiscard]] QWidget *conversationPane() const { return _pane; }
+    // The inbox's list of conversations, where the keyboard lands in the list region.
+    [[nodiscard]] QWidget *listPane() const;
     [[nodiscard]] QWidget *divider() const { return _divider; }
     [[nodiscard]] QWidget *rightPane() const;
 

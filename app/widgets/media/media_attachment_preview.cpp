@@ -1,9 +1,9 @@
 #include "widgets/media/media_attachment_preview.h"
-#include "utils/task_start.h"
 
 #include "model/media_attachment.h"
 #include "model/media_attachment_picker.h"
 #include "theme/app_typography.h"
+#include "utils/task_start.h"
 #include "widgets/cc_control.h"
 #include "widgets/cc_icon_button.h"
 #include "widgets/cc_paint.h"

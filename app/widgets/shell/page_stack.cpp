@@ -1,8 +1,7 @@
 #include "widgets/shell/page_stack.h"
 
-#include "widgets/shell/first_field.h"
-
 #include "widgets/shell/completion.h"
+#include "widgets/shell/first_field.h"
 #include "widgets/shell/shell_overlay.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "pages/v2/ai_settings/ai_settings_page.h"
-#include "utils/task_start.h"
 
+#include "utils/task_start.h"
 #include "widgets/cc_accessible.h"
 #include "widgets/cc_check.h"
 #include "widgets/cc_empty.h"

@@ -1,11 +1,11 @@
 #include "pages/v2/analytics/analytics_page.h"
-#include "utils/task_start.h"
 
 #include "pages/v2/analytics/analytics_charts.h"
 #include "pages/v2/analytics/analytics_state.h"
 #include "theme/app_colors.h"
 #include "theme/app_ink.h"
 #include "theme/app_typography.h"
+#include "utils/task_start.h"
 #include "widgets/cc_charts.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_panel.h"

@@ -1,9 +1,8 @@
 #include "pages/v2/bulk/send_message_screen.h"
-#include "utils/task_start.h"
-#include "widgets/shell/first_field.h"
 
 #include "pages/v2/bulk/send_message_state.h"
 #include "theme/app_typography.h"
+#include "utils/task_start.h"
 #include "widgets/cc_accessible.h"
 #include "widgets/cc_control.h"
 #include "widgets/cc_growing_text_edit.h"
@@ -16,6 +15,7 @@
 #include "widgets/dialogs/risk_assessment_dialog.h"
 #include "widgets/media/media_attachment_button.h"
 #include "widgets/media/media_attachment_preview.h"
+#include "widgets/shell/first_field.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

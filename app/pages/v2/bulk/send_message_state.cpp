@@ -1,16 +1,15 @@
 #include "pages/v2/bulk/send_message_state.h"
-#include "utils/task_start.h"
 
 #include "api/api_service.h"
 #include "api/shared_service.h"
 #include "platform/ui_host.h"
 #include "utils/json_read.h"
 #include "utils/phone.h"
+#include "utils/task_start.h"
 #include "utils/text_direction.h"
 
 #include <QRegularExpression>
 #include <QTimer>
-
 #include <algorithm>
 
 namespace {

@@ -1,7 +1,7 @@
 #include "pages/v2/business_profile/business_profile_page.h"
-#include "utils/task_start.h"
 
 #include "pages/v2/business_profile/business_profile_state.h"
+#include "utils/task_start.h"
 #include "widgets/cc_buttons.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_panel.h"

@@ -1,10 +1,10 @@
 #include "pages/v2/campaigns/campaigns_page.h"
-#include "utils/task_start.h"
 
 #include "pages/v2/campaigns/campaigns_state.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
 #include "theme/motion.h"
+#include "utils/task_start.h"
 #include "widgets/cc_accessible.h"
 #include "widgets/cc_control.h"
 #include "widgets/cc_empty.h"

@@ -1,10 +1,10 @@
 #include "pages/v2/contact_groups/contact_groups_page.h"
-#include "utils/task_start.h"
 
 #include "pages/v2/contact_groups/contact_groups_state.h"
 #include "platform/ui_host.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
+#include "utils/task_start.h"
 #include "utils/text_direction.h"
 #include "widgets/cc_accessible.h"
 #include "widgets/cc_avatar.h"

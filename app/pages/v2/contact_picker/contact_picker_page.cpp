@@ -1,11 +1,11 @@
 #include "pages/v2/contact_picker/contact_picker_page.h"
-#include "utils/task_start.h"
 
 #include "pages/v2/contact_picker/contact_picker_state.h"
 #include "platform/ui_host.h"
 #include "theme/app_colors.h"
 #include "theme/app_ink.h"
 #include "theme/app_typography.h"
+#include "utils/task_start.h"
 #include "utils/text_direction.h"
 #include "widgets/cc_accessible.h"
 #include "widgets/cc_avatar.h"

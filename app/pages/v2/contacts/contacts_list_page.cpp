@@ -1,9 +1,9 @@
 #include "pages/v2/contacts/contacts_list_page.h"
-#include "utils/task_start.h"
 
 #include "pages/v2/contacts/contacts_list_state.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
+#include "utils/task_start.h"
 #include "utils/text_direction.h"
 #include "widgets/cc_avatar.h"
 #include "widgets/cc_buttons.h"

@@ -8,10 +8,7 @@
 #include "utils/csv.h"
 #include "utils/json_read.h"
 
-#include <QLoggingCategory>
 #include <QRandomGenerator>
-
-Q_LOGGING_CATEGORY(lcContactsExport, "norvik.contacts.export")
 
 namespace {
 
@@ -150,24 +147,20 @@ QString ContactsListState::exportFileName(const QDateTime &at) {
 QCoro::Task<> ContactsListState::exportExcel() {
     if (_exporting)
         return []() -> QCoro::Task<> { co_return; }();
-    csvexport::Export spec;
-    spec.collect = [this, search = _searchText] { return _fetchAllContactsForExport(search); };
-    spec.build = [](const csvexport::Collected &collected) {
-        return exportText(collected.objects);
-    };
-    spec.fileName = &ContactsListState::exportFileName;
-    spec.noun = QStringLiteral("contacts");
-    spec.limits = exportLimits();
-    spec.nothingText = QString::fromLatin1(kNothingToExport);
-    spec.failedText = QString::fromLatin1(kExportFailed);
-    spec.setBusy = [this](bool busy) {
+    csvexport::Export job;
+    job.collect = [this, search = _searchText] { return _fetchAllContactsForExport(search); };
+    job.build = [](const csvexport::Collected &collected) { return exportText(collected.objects); };
+    job.fileName = &ContactsListState::exportFileName;
+    job.noun = QStringLiteral("contacts");
+    job.limits = exportLimits();
+    job.nothingText = QString::fromLatin1(kNothingToExport);
+    job.failedText = QString::fromLatin1(kExportFailed);
+    job.setBusy = [this](bool busy) {
         _exporting = busy;
         Q_EMIT changed();
     };
-    spec.logFailure = [](const QString &error) {
-        qCDebug(lcContactsExport).noquote() << "[export] contacts export failed:" << error;
-    };
-    return csvexport::run(this, std::move(spec));
+    job.what = QStringLiteral("contacts");
+    return csvexport::run(this, std::move(job));
 }
 
 // ---- ContactListModel ----

@@ -1,6 +1,4 @@
 #include "pages/v2/conversation/conversation_page.h"
-#include "utils/task_start.h"
-#include "widgets/shell/first_field.h"
 
 #include "pages/ai_suggestion_card.h"
 #include "pages/v2/conversation/thread_view.h"
@@ -8,6 +6,7 @@
 #include "platform/ui_host.h"
 #include "provider/inbox_provider.h"
 #include "theme/app_typography.h"
+#include "utils/task_start.h"
 #include "widgets/cc_avatar.h"
 #include "widgets/cc_control.h"
 #include "widgets/cc_icon_button.h"
@@ -17,6 +16,7 @@
 #include "widgets/media/media_attachment_button.h"
 #include "widgets/media/media_attachment_preview.h"
 #include "widgets/media/media_style.h"
+#include "widgets/shell/first_field.h"
 #include "widgets/shell/page_stack.h"
 
 #include <QHBoxLayout>

@@ -1,5 +1,4 @@
 #include "pages/v2/conversation/conversation_state.h"
-#include "utils/task_start.h"
 
 #include "api/api_service.h"
 #include "model/conversation_display.h"
@@ -8,6 +7,7 @@
 #include "provider/composer_drafts.h"
 #include "provider/inbox_provider.h"
 #include "utils/json_read.h"
+#include "utils/task_start.h"
 #include "utils/text_direction.h"
 
 #include <QFileInfo>

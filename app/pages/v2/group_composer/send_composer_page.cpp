@@ -1,9 +1,9 @@
 #include "pages/v2/group_composer/send_composer_page.h"
-#include "utils/task_start.h"
 
 #include "pages/v2/group_composer/send_composer_state.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
+#include "utils/task_start.h"
 #include "utils/text_direction.h"
 #include "widgets/cc_accessible.h"
 #include "widgets/cc_avatar.h"

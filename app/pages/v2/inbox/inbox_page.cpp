@@ -1,5 +1,4 @@
 #include "pages/v2/inbox/inbox_page.h"
-#include "utils/task_start.h"
 
 #include "model/conversation_display.h"
 #include "pages/v2/inbox/inbox_row_delegate.h"
@@ -7,6 +6,7 @@
 #include "provider/inbox_provider.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
+#include "utils/task_start.h"
 #include "widgets/cc_accessible.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_icon_button.h"

@@ -1,11 +1,11 @@
 #include "pages/v2/inbox/inbox_state.h"
-#include "utils/task_start.h"
 
 #include "api/api_service.h"
 #include "model/conversation_display.h"
 #include "platform/ui_host.h"
 #include "provider/inbox_provider.h"
 #include "routes/conversation_route.h"
+#include "utils/task_start.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "pages/v2/instagram/instagram_connect_page.h"
-#include "utils/task_start.h"
 
 #include "pages/v2/instagram/instagram_connect_state.h"
 #include "pages/v2/instagram/instagram_consent_dialog.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
+#include "utils/task_start.h"
 #include "widgets/cc_avatar.h"
 #include "widgets/cc_buttons.h"
 #include "widgets/cc_icon_button.h"

@@ -1,9 +1,9 @@
 #include "pages/v2/knowledge/knowledge_home_page.h"
-#include "utils/task_start.h"
 
 #include "pages/v2/knowledge/knowledge_home_state.h"
 #include "routes/routes.h"
 #include "theme/app_typography.h"
+#include "utils/task_start.h"
 #include "widgets/cc_buttons.h"
 #include "widgets/cc_icon_button.h"
 #include "widgets/cc_paint.h"

@@ -1,10 +1,10 @@
 #include "pages/v2/knowledge/knowledge_item_form_page.h"
-#include "utils/task_start.h"
 
 #include "model/media_attachment.h"
 #include "pages/v2/knowledge/knowledge_item_form_state.h"
 #include "platform/local_file.h"
 #include "utils/image_decode.h"
+#include "utils/task_start.h"
 #include "widgets/cc_buttons.h"
 #include "widgets/cc_icon_button.h"
 #include "widgets/cc_image_cache.h"

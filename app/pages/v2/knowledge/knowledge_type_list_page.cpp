@@ -1,8 +1,8 @@
 #include "pages/v2/knowledge/knowledge_type_list_page.h"
-#include "utils/task_start.h"
 
 #include "pages/v2/knowledge/knowledge_type_list_state.h"
 #include "theme/app_typography.h"
+#include "utils/task_start.h"
 #include "utils/text_direction.h"
 #include "widgets/cc_buttons.h"
 #include "widgets/cc_empty.h"

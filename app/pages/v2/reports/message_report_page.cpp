@@ -1,11 +1,11 @@
 #include "pages/v2/reports/message_report_page.h"
-#include "utils/task_start.h"
 
 #include "model/report_model.h"
 #include "pages/v2/reports/message_report_state.h"
 #include "pages/v2/reports/report_row_delegate.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
+#include "utils/task_start.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_icon_button.h"
 #include "widgets/cc_list_accessible.h"

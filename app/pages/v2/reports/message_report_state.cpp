@@ -10,9 +10,6 @@
 #include "utils/json_strict.h"
 
 #include <QLocale>
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcReports, "norvik.reports")
 
 namespace {
 
@@ -180,24 +177,22 @@ QStringList MessageReportState::exportHeader(const csvexport::Collected &collect
 QCoro::Task<> MessageReportState::exportExcel() {
     if (_exporting)
         return []() -> QCoro::Task<> { co_return; }();
-    csvexport::Export spec;
-    spec.collect = [this, filters = _applied] { return _collect(filters); };
-    spec.build = [](const csvexport::Collected &collected) {
+    csvexport::Export job;
+    job.collect = [this, filters = _applied] { return _collect(filters); };
+    job.build = [](const csvexport::Collected &collected) {
         return csv::text(report::exportRows(exportHeader(collected), collected.objects));
     };
-    spec.fileName = &MessageReportState::exportFileName;
-    spec.noun = QStringLiteral("rows");
-    spec.limits = exportLimits();
-    spec.nothingText = QString::fromLatin1(kNothingToExport);
-    spec.failedText = QString::fromLatin1(kExportFailed);
-    spec.setBusy = [this](bool busy) {
+    job.fileName = &MessageReportState::exportFileName;
+    job.noun = QStringLiteral("rows");
+    job.limits = exportLimits();
+    job.nothingText = QString::fromLatin1(kNothingToExport);
+    job.failedText = QString::fromLatin1(kExportFailed);
+    job.setBusy = [this](bool busy) {
         _exporting = busy;
         Q_EMIT changed();
     };
-    spec.logFailure = [](const QString &error) {
-        qCDebug(lcReports).noquote() << "[export] activity export failed:" << error;
-    };
-    return csvexport::run(this, std::move(spec));
+    job.what = QStringLiteral("activity");
+    return csvexport::run(this, std::move(job));
 }
 
 QString MessageReportState::_format(const QString &timestamp, const QString &pattern) {

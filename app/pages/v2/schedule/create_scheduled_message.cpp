@@ -1,10 +1,10 @@
 #include "pages/v2/schedule/create_scheduled_message.h"
-#include "utils/task_start.h"
 
 #include "model/recipient_row.h"
 #include "pages/v2/schedule/create_scheduled_message_state.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
+#include "utils/task_start.h"
 #include "widgets/cc_accessible.h"
 #include "widgets/cc_buttons.h"
 #include "widgets/cc_overlay_scaffold.h"

@@ -1,10 +1,10 @@
 #include "pages/v2/schedule/schedule_messages_list_page.h"
-#include "utils/task_start.h"
 
 #include "pages/v2/schedule/schedule_list_state.h"
 #include "theme/app_colors.h"
 #include "theme/app_typography.h"
 #include "theme/motion.h"
+#include "utils/task_start.h"
 #include "utils/text_direction.h"
 #include "widgets/cc_accessible.h"
 #include "widgets/cc_buttons.h"

@@ -1,8 +1,8 @@
 #include "pages/v2/test_your_ai/test_your_ai_page.h"
-#include "utils/task_start.h"
 
 #include "pages/ai_suggestion_card.h"
 #include "pages/v2/test_your_ai/test_your_ai_state.h"
+#include "utils/task_start.h"
 #include "utils/text_direction.h"
 #include "widgets/cc_buttons.h"
 #include "widgets/cc_empty.h"

@@ -1,10 +1,10 @@
 #include "pages/v2/webhook/webhook_settings_page.h"
-#include "utils/task_start.h"
 
 #include "pages/v2/webhook/webhook_settings_state.h"
 #include "theme/app_colors.h"
 #include "theme/app_ink.h"
 #include "theme/app_typography.h"
+#include "utils/task_start.h"
 #include "widgets/cc_buttons.h"
 #include "widgets/cc_empty.h"
 #include "widgets/cc_icon_button.h"
